@@ -1,0 +1,146 @@
+// Owners for Win32 handles: one template over a traits type that says what the
+// empty value is and how the handle is given back.
+#pragma once
+#include <windows.h>
+
+template <class Traits>
+class CHandle {
+public:
+    using Type = typename Traits::Type;
+
+    CHandle() noexcept : m_h(Traits::Empty()) {}
+    explicit CHandle(Type h) noexcept : m_h(h) {}
+    ~CHandle() { Reset(); }
+
+    CHandle(const CHandle&) = delete;
+    CHandle& operator=(const CHandle&) = delete;
+    CHandle(CHandle&& other) noexcept : m_h(other.Release()) {}
+    CHandle& operator=(CHandle&& other) noexcept {
+        if (this != &other) Reset(other.Release());
+        return *this;
+    }
+
+    Type Get() const noexcept { return m_h; }
+    bool IsValid() const noexcept { return m_h != Traits::Empty(); }
+    explicit operator bool() const noexcept { return IsValid(); }
+
+    // Gives up ownership without closing.
+    Type Release() noexcept {
+        Type h = m_h;
+        m_h = Traits::Empty();
+        return h;
+    }
+    void Reset(Type h = Traits::Empty()) noexcept {
+        if (m_h != Traits::Empty()) Traits::Close(m_h);
+        m_h = h;
+    }
+
+private:
+    Type m_h;
+};
+
+struct KernelHandleTraits {
+    using Type = HANDLE;
+    static Type Empty() { return nullptr; }
+    static void Close(Type h) { CloseHandle(h); }
+};
+// CreateFile and FindFirstFile report failure as INVALID_HANDLE_VALUE, not null.
+struct FileHandleTraits {
+    using Type = HANDLE;
+    static Type Empty() { return INVALID_HANDLE_VALUE; }
+    static void Close(Type h) { CloseHandle(h); }
+};
+struct FindHandleTraits {
+    using Type = HANDLE;
+    static Type Empty() { return INVALID_HANDLE_VALUE; }
+    static void Close(Type h) { FindClose(h); }
+};
+struct RegKeyTraits {
+    using Type = HKEY;
+    static Type Empty() { return nullptr; }
+    static void Close(Type h) { RegCloseKey(h); }
+};
+struct ModuleTraits {
+    using Type = HMODULE;
+    static Type Empty() { return nullptr; }
+    static void Close(Type h) { FreeLibrary(h); }
+};
+struct ViewTraits {
+    using Type = void*;
+    static Type Empty() { return nullptr; }
+    static void Close(Type p) { UnmapViewOfFile(p); }
+};
+struct GdiObjectTraits {
+    using Type = HGDIOBJ;
+    static Type Empty() { return nullptr; }
+    static void Close(Type h) { DeleteObject(h); }
+};
+struct IconTraits {
+    using Type = HICON;
+    static Type Empty() { return nullptr; }
+    static void Close(Type h) { DestroyIcon(h); }
+};
+struct PrinterTraits {
+    using Type = HANDLE;
+    static Type Empty() { return nullptr; }
+    static void Close(Type h);  // ClosePrinter; defined where winspool is linked
+};
+
+using CKernelHandle = CHandle<KernelHandleTraits>;
+using CFileHandle = CHandle<FileHandleTraits>;
+using CFindHandle = CHandle<FindHandleTraits>;
+using CRegKeyHandle = CHandle<RegKeyTraits>;
+using CModule = CHandle<ModuleTraits>;
+using CMappedView = CHandle<ViewTraits>;
+using CGdiObject = CHandle<GdiObjectTraits>;
+using CIconHandle = CHandle<IconTraits>;
+using CPrinterHandle = CHandle<PrinterTraits>;
+
+// A window DC, released on scope exit.
+class CWindowDC {
+public:
+    explicit CWindowDC(HWND hwnd) : m_hwnd(hwnd), m_hdc(GetDC(hwnd)) {}
+    ~CWindowDC() { if (m_hdc) ReleaseDC(m_hwnd, m_hdc); }
+    CWindowDC(const CWindowDC&) = delete;
+    CWindowDC& operator=(const CWindowDC&) = delete;
+    HDC Get() const { return m_hdc; }
+private:
+    HWND m_hwnd;
+    HDC m_hdc;
+};
+
+// Selects an object into a DC and selects the previous one back on scope exit.
+class CSelectObject {
+public:
+    CSelectObject(HDC hdc, HGDIOBJ obj) : m_hdc(hdc), m_old(obj ? SelectObject(hdc, obj) : nullptr) {}
+    ~CSelectObject() { if (m_old) SelectObject(m_hdc, m_old); }
+    CSelectObject(const CSelectObject&) = delete;
+    CSelectObject& operator=(const CSelectObject&) = delete;
+private:
+    HDC m_hdc;
+    HGDIOBJ m_old;
+};
+
+// A critical section and its scoped lock.
+class CCriticalSection {
+public:
+    CCriticalSection() { InitializeCriticalSection(&m_cs); }
+    ~CCriticalSection() { DeleteCriticalSection(&m_cs); }
+    CCriticalSection(const CCriticalSection&) = delete;
+    CCriticalSection& operator=(const CCriticalSection&) = delete;
+    void Enter() { EnterCriticalSection(&m_cs); }
+    void Leave() { LeaveCriticalSection(&m_cs); }
+private:
+    CRITICAL_SECTION m_cs;
+};
+
+class CLock {
+public:
+    explicit CLock(CCriticalSection& cs) : m_cs(cs) { m_cs.Enter(); }
+    ~CLock() { m_cs.Leave(); }
+    CLock(const CLock&) = delete;
+    CLock& operator=(const CLock&) = delete;
+private:
+    CCriticalSection& m_cs;
+};
+

@@ -1,0 +1,28 @@
+// Trace log: a plain-text, append-only trace in C:\TALOR.LOG, on only when the
+// HKLM "Software\Veska\PRW3" value "log" is non-zero when the library loads.
+#pragma once
+
+class CTraceScope {
+public:
+    // An index of 3 or more selects counter 0.
+    explicit CTraceScope(const char* name, unsigned counter = 0);
+    ~CTraceScope();
+    CTraceScope(const CTraceScope&) = delete;
+    CTraceScope& operator=(const CTraceScope&) = delete;
+    unsigned Counter() const { return m_counter; }
+
+private:
+    unsigned m_counter;
+};
+
+// Formats one line (printf rules, at most nine 32-bit argument words) and appends
+// it. 0 when tracing is off or the file cannot be opened, else fclose's result.
+int Write(const CTraceScope& scope, const char* format, ...);
+
+void SetTraceSwitch(int on);
+int GetTraceSwitch();
+// Reads the switch from the registry (once, from the application object).
+int ReadTraceSwitchFromRegistry();
+// The trace file; tests may point it elsewhere before any line is written.
+const char* GetTraceFilePath();
+void SetTraceFilePath(const char* path);
