@@ -1,0 +1,230 @@
+#include "status/StatusReply.h"
+
+#include <cstring>
+
+namespace {
+
+const char kTextHeader[] = "@BDC ST\r\n";
+const int kTextHeaderLength = 9;
+const int kMaxInkValues = 7;
+const int kMaxWarnings = 10;
+
+enum FieldTag { TAG_NONE, TAG_ST, TAG_ER, TAG_IQ, TAG_WR, TAG_RV, TAG_TC, TAG_RC };
+
+// tag text, tag
+struct TAG_ROW {
+    const char* pszTag;
+    FieldTag tag;
+};
+const TAG_ROW kTags[] = {
+    { "ST:", TAG_ST },
+    { "ER:", TAG_ER },
+    { "IQ:", TAG_IQ },
+    { "WR:", TAG_WR },
+    { "RV:", TAG_RV },
+    { "TC:", TAG_TC },
+    { "RC:", TAG_RC },
+};
+
+char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualNoCase(const char* p, const char* text, int count) {
+    for (int i = 0; i < count; ++i)
+        if (ToUpper(p[i]) != ToUpper(text[i])) return false;
+    return true;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The caller has checked that three bytes lie at p.
+FieldTag MatchTag(const char* p) {
+    for (const TAG_ROW& row : kTags)
+        if (EqualNoCase(p, row.pszTag, 3)) return row.tag;
+    return TAG_NONE;
+}
+
+// Cursor over the reply: every read goes through Has(), so a field that runs into
+// the end of the data fails instead of reading past it.
+struct Cursor {
+    const char* data;
+    int length;
+    int pos;
+    bool Has(int count) const { return count <= length - pos; }
+    const char* At() const { return data + pos; }
+};
+
+bool ReadHexByte(Cursor& c, unsigned char* out) {
+    if (!c.Has(2) || !ParseHexByte(c.At(), out)) return false;
+    c.pos += 2;
+    return true;
+}
+
+bool IsSemicolon(const Cursor& c) { return c.Has(1) && *c.At() == ';'; }
+
+// One IQ item: "NA", "RE", "WE" or a hex level capped at 100.
+bool ReadInkItem(Cursor& c, unsigned char* out) {
+    if (!c.Has(2)) return false;
+    if (EqualNoCase(c.At(), "NA", 2)) {
+        *out = 0xFF;
+    } else if (EqualNoCase(c.At(), "RE", 2) || EqualNoCase(c.At(), "WE", 2)) {
+        *out = 0xFE;
+    } else {
+        unsigned char v;
+        if (!ParseHexByte(c.At(), &v)) return false;
+        *out = v > 100 ? 100 : v;
+    }
+    c.pos += 2;
+    return true;
+}
+
+bool ReadInkField(Cursor& c, StatusReply* out) {
+    for (;;) {
+        if (!ReadInkItem(c, &out->IQ[out->IQNum])) return false;
+        ++out->IQNum;
+        if (!c.Has(1)) return false;
+        if (*c.At() == ';') return true;
+        if (out->IQNum == kMaxInkValues) return false;
+    }
+}
+
+bool ReadWarningField(Cursor& c, StatusReply* out) {
+    for (;;) {
+        if (!ReadHexByte(c, &out->WR[out->WRNum])) return false;
+        ++out->WRNum;
+        if (!c.Has(1)) return false;
+        if (*c.At() == ',') {
+            ++c.pos;
+            if (!c.Has(1)) return false;
+        }
+        if (*c.At() == ';') return true;
+        if (out->WRNum == kMaxWarnings) return false;
+    }
+}
+
+// Decodes the value that starts at c.pos and leaves c.pos on its ";".
+bool ReadFieldValue(FieldTag tag, Cursor& c, StatusReply* out) {
+    switch (tag) {
+    case TAG_ST:
+        return ReadHexByte(c, &out->ST);
+    case TAG_ER:
+        return ReadHexByte(c, &out->ER);
+    case TAG_IQ:
+        return ReadInkField(c, out);
+    case TAG_WR:
+        return ReadWarningField(c, out);
+    case TAG_RV: {
+        if (!c.Has(1)) return false;
+        int d = HexDigit(*c.At());
+        if (d < 0) return false;
+        out->RV = static_cast<uint8_t>(d);
+        ++c.pos;
+        return true;
+    }
+    case TAG_TC: {
+        unsigned char hi, lo;
+        if (!ReadHexByte(c, &hi) || !ReadHexByte(c, &lo)) return false;
+        out->TC = static_cast<uint16_t>(hi * 256 + lo);
+        return true;
+    }
+    case TAG_RC:
+        // The two characters carry nothing we use; they are skipped unread.
+        if (!c.Has(2)) return false;
+        c.pos += 2;
+        out->RC = 1;
+        return true;
+    case TAG_NONE:
+        break;
+    }
+    return false;
+}
+
+// Finds the record of `type`: its data and how many of its data bytes lie inside
+// the reply (the record's own length byte may claim more than the reply holds).
+int LocateBinaryRecord(const char* data, int length, unsigned char type,
+                       const char** recordData, int* available) {
+    if (data == nullptr || length < 3 || !EqualNoCase(data, "hbm", 3)) return -1;
+    int p = 3;
+    while (p < length) {
+        unsigned char recordType = static_cast<unsigned char>(data[p]);
+        if (recordType == type) {
+            if (p + 1 >= length) return 1;  // the record has no length byte
+            int claimed = static_cast<unsigned char>(data[p + 1]);
+            int remaining = length - (p + 2);
+            *recordData = data + p + 2;
+            *available = claimed < remaining ? claimed : remaining;
+            return 0;
+        }
+        if (recordType == 0xFF) return 1;
+        if (p + 1 >= length) return 1;
+        p += 2 + static_cast<unsigned char>(data[p + 1]);
+    }
+    return 1;
+}
+
+}  // namespace
+
+void InitStatusReply(StatusReply* reply) {
+    std::memset(reply, 0, sizeof(*reply));
+    reply->ST = 0xFF;
+    reply->ER = 0xFF;
+    reply->TC = 0xFFFF;
+    reply->RC = 0xFF;
+}
+
+int ParseHexByte(const char* two, unsigned char* out) {
+    int hi = HexDigit(two[0]);
+    int lo = HexDigit(two[1]);
+    if (hi < 0 || lo < 0) return 0;
+    *out = static_cast<unsigned char>(hi * 16 + lo);
+    return 1;
+}
+
+int ParseStatusReply(StatusReply* out, const char* data, int length) {
+    InitStatusReply(out);
+    if (data == nullptr || length < kTextHeaderLength ||
+        std::memcmp(data, kTextHeader, kTextHeaderLength) != 0)
+        return 0;
+
+    int stFields = 0;
+    int p = kTextHeaderLength;
+    for (;;) {
+        FieldTag tag = (p + 3 <= length) ? MatchTag(data + p) : TAG_NONE;
+        if (tag == TAG_NONE) {
+            // Unknown bytes, binary ones included, are stepped over one at a time.
+            ++p;
+        } else {
+            Cursor c = { data, length, p + 3 };
+            if (!ReadFieldValue(tag, c, out) || !IsSemicolon(c)) return 0;
+            if (tag == TAG_ST) ++stFields;
+            p = c.pos + 1;
+        }
+        if (p + 1 > length) return 0;  // the reply must end with a terminator byte
+        unsigned char b = static_cast<unsigned char>(data[p]);
+        if (b == 0x0C || b == 0xFF) return stFields > 0 ? 1 : 0;
+    }
+}
+
+int FindBinaryRecord(const char* data, int length, unsigned char type, unsigned char* out, int capacity) {
+    const char* recordData = nullptr;
+    int available = 0;
+    int result = LocateBinaryRecord(data, length, type, &recordData, &available);
+    if (result != 0) return result;
+    int count = available < capacity ? available : capacity;
+    if (count > 0) std::memcpy(out, recordData, count);
+    return 0;
+}
+
+int ParseBinaryStatus(int* statusNo, const char* data, int length) {
+    const char* recordData = nullptr;
+    int available = 0;
+    // A status record whose data byte lies beyond the reply carries no number.
+    if (LocateBinaryRecord(data, length, 0xFE, &recordData, &available) != 0 || available < 1)
+        return 0;
+    *statusNo = static_cast<unsigned char>(recordData[0]);
+    return 1;
+}
