@@ -1,0 +1,92 @@
+// The simulated printer world as a scenario file describes it: printers, their
+// channels, device IDs, status timelines and command replies, and the faults to
+// inject. Pure data and lookups: no Windows headers, so it builds natively too.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What ZBGetStatus gives while a timeline step lasts.
+enum SIM_STEP_KIND {
+    SIM_STEP_STATUS = 0,    // the reply bytes
+    SIM_STEP_PRINTING = 1,  // the reply bytes, and a job prints (printing marker)
+    SIM_STEP_NOSTATUS = 2,  // 0: the printer has no status to give
+    SIM_STEP_RESULT = 3,    // nResult from both calls (communication lost and the like)
+};
+
+struct SIM_CHANNEL {
+    uint32_t dwId;
+    uint16_t wAttributes;
+};
+
+struct SIM_STEP {
+    uint32_t dwDuration;  // ms; 0 = lasts for ever
+    int nKind;            // SIM_STEP_KIND
+    int nResult;          // for SIM_STEP_RESULT
+    std::string strReply; // raw bytes
+};
+
+struct SIM_REPLY {
+    char szCommand[3];    // two letters and NUL, lower case
+    bool bNone;           // the command is taken but never answered
+    uint32_t dwDelay;     // ms from ZBSend until the reply is ready
+    std::string strReply; // raw bytes
+};
+
+// The entry point answers nResult without doing anything, for the next dwCount
+// calls in each process that loaded the scenario (0 = every call).
+struct SIM_FAULT {
+    std::string strEntry;
+    int nResult;
+    uint32_t dwCount;
+};
+
+struct SIM_PAIR {
+    std::string strKey;
+    std::string strValue;
+};
+
+struct SIM_PRINTER {
+    std::string strName;
+    int nType = 1;                 // 1 local, 0 network
+    std::string strDriver;         // default: the name
+    std::string strProfile;        // default: the MDL of the device ID, else the name
+    std::string strPort = "LPT1:";
+    std::string strLibrary;        // written as "ZBAPI32" when given
+    std::string strResDll = "PWRES.DLL";
+    std::string strPrnDll = "VKPRN.DLL";
+    std::string strInstallPath;    // default chosen by the world set-up
+    std::string strLocalTimer;     // "LocalMonitoringTimer" when given
+    std::string strNetworkTimer;   // "NetworkMonitoringTimer" when given
+    bool bHasDeviceId = false;
+    std::string strDeviceId;       // raw bytes
+    bool bLoop = false;            // the timeline starts again after its last step
+    std::vector<SIM_CHANNEL> channels;
+    std::vector<SIM_STEP> steps;
+    std::vector<SIM_REPLY> replies;
+    std::vector<SIM_PAIR> languages;      // [Language] lines: section name, numbers
+    std::vector<SIM_PAIR> languageValues; // extra keys of the language section
+    std::vector<SIM_PAIR> defaults;       // keys of the profile-name section
+};
+
+struct SIM_SCENARIO {
+    std::string strSetupDir = "C:\\Printwatch\\Sim\\";
+    uint32_t dwReceiveWait = 5000;  // ms, upper bound of every ZBReceive wait
+    std::vector<SIM_FAULT> faults;
+    std::vector<SIM_PRINTER> printers;
+};
+
+// Type must match; names compare without regard to ASCII case.
+const SIM_PRINTER* FindPrinter(const SIM_SCENARIO& scenario, int type, const char* name);
+
+// The step in force elapsedMs after the timeline's origin, or null when the
+// printer has no timeline. *index (may be null) gets the step's position.
+const SIM_STEP* FindStep(const SIM_PRINTER& printer, uint64_t elapsedMs, size_t* index);
+
+// The reply configured for a two-letter command, or null.
+const SIM_REPLY* FindReply(const SIM_PRINTER& printer, const char* command, size_t length);
+
+// The printing marker's name: "V_PTMS_" and the printer name, backslashes
+// turned into forward slashes (mapping names may not hold backslashes).
+std::string MarkerName(const std::string& printerName);

@@ -1,0 +1,435 @@
+#include "sim/ScenarioParser.h"
+
+#include <cstring>
+
+namespace {
+
+const uint32_t kMaxMs = 24u * 3600u * 1000u;  // a day: longer is a typo
+const size_t kMaxName = 259;                  // names and paths end up in 260-byte buffers
+
+enum SECTION { SECTION_NONE, SECTION_WORLD, SECTION_PRINTER };
+
+struct PARSE_STATE {
+    SIM_SCENARIO* pScenario;
+    SECTION section;
+    SIM_PRINTER* pPrinter;  // the printer of the current [Printer] section
+    std::string* pError;
+};
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualNoCase(const std::string& a, const char* b) {
+    size_t n = std::strlen(b);
+    if (a.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+std::string Trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    return s.substr(b, e - b);
+}
+
+// Splits at the first separator; false when there is none.
+bool SplitAt(const std::string& s, char separator, std::string* head, std::string* tail) {
+    size_t pos = s.find(separator);
+    if (pos == std::string::npos) return false;
+    *head = Trim(s.substr(0, pos));
+    *tail = Trim(s.substr(pos + 1));
+    return true;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool Fail(PARSE_STATE& st, const char* message) {
+    *st.pError = message;
+    return false;
+}
+
+// Printable text without control bytes, short enough for a 260-byte buffer.
+bool TakeName(PARSE_STATE& st, const std::string& value, std::string* out, bool allowEmpty) {
+    if (value.empty() && !allowEmpty) return Fail(st, "empty value");
+    if (value.size() > kMaxName) return Fail(st, "value longer than 259 bytes");
+    for (char c : value)
+        if (static_cast<unsigned char>(c) < 0x20) return Fail(st, "control byte in value");
+    *out = value;
+    return true;
+}
+
+bool TakeBytes(PARSE_STATE& st, const std::string& value, std::string* out) {
+    if (!DecodeEscapes(value.data(), value.size(), out)) return Fail(st, "bad escape");
+    return true;
+}
+
+bool TakeMs(PARSE_STATE& st, const std::string& value, uint32_t* out) {
+    long long n = 0;
+    if (!ParseNumber(value, 0, kMaxMs, &n)) return Fail(st, "expected milliseconds (0 to 86400000)");
+    *out = static_cast<uint32_t>(n);
+    return true;
+}
+
+bool TakePair(PARSE_STATE& st, const std::string& value, std::vector<SIM_PAIR>* list) {
+    SIM_PAIR pair;
+    if (!SplitAt(value, '=', &pair.strKey, &pair.strValue)) {
+        pair.strKey = value;  // a [Language] line may be a bare section name
+    }
+    if (pair.strKey.empty()) return Fail(st, "expected KEY=VALUE");
+    if (!TakeName(st, pair.strKey, &pair.strKey, false)) return false;
+    if (!TakeName(st, pair.strValue, &pair.strValue, true)) return false;
+    if (list->size() >= SIM_MAX_ITEMS) return Fail(st, "too many entries");
+    list->push_back(pair);
+    return true;
+}
+
+// ---- [World] keys -------------------------------------------------------
+
+bool OnSetupDir(PARSE_STATE& st, const std::string& v) {
+    if (!TakeName(st, v, &st.pScenario->strSetupDir, false)) return false;
+    if (st.pScenario->strSetupDir.back() != '\\') {
+        if (st.pScenario->strSetupDir.size() >= kMaxName) return Fail(st, "value longer than 259 bytes");
+        st.pScenario->strSetupDir += '\\';
+    }
+    return true;
+}
+
+bool OnReceiveWait(PARSE_STATE& st, const std::string& v) { return TakeMs(st, v, &st.pScenario->dwReceiveWait); }
+
+// Fault = ENTRY, RESULT[, COUNT]
+bool OnFault(PARSE_STATE& st, const std::string& v) {
+    static const char* const kEntries[] = {
+        "ZBInitialize", "ZBRelease", "ZBGetAvailableChannel", "ZBGetDeviceID", "ZBOpenChannel",
+        "ZBCloseChannel", "ZBSetOption", "ZBReceiveCancel", "ZBGetStatus", "ZBReceive", "ZBSend",
+    };
+    SIM_FAULT fault;
+    std::string rest, result, count;
+    if (!SplitAt(v, ',', &fault.strEntry, &rest)) return Fail(st, "expected ENTRY, RESULT[, COUNT]");
+    bool known = false;
+    for (const char* name : kEntries)
+        if (EqualNoCase(fault.strEntry, name)) { fault.strEntry = name; known = true; }
+    if (!known) return Fail(st, "unknown entry point");
+    if (!SplitAt(rest, ',', &result, &count)) { result = rest; count = "0"; }
+    long long n = 0;
+    if (!ParseNumber(result, INT32_MIN, INT32_MAX, &n)) return Fail(st, "bad fault result");
+    fault.nResult = static_cast<int>(n);
+    if (!ParseNumber(count, 0, UINT32_MAX, &n)) return Fail(st, "bad fault count");
+    fault.dwCount = static_cast<uint32_t>(n);
+    if (st.pScenario->faults.size() >= SIM_MAX_ITEMS) return Fail(st, "too many faults");
+    st.pScenario->faults.push_back(fault);
+    return true;
+}
+
+// ---- [Printer] keys -----------------------------------------------------
+
+bool OnName(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pPrinter->strName, false); }
+bool OnDriver(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pPrinter->strDriver, false); }
+bool OnProfile(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pPrinter->strProfile, false); }
+bool OnPort(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pPrinter->strPort, false); }
+bool OnLibrary(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pPrinter->strLibrary, true); }
+bool OnResDll(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pPrinter->strResDll, true); }
+bool OnPrnDll(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pPrinter->strPrnDll, true); }
+bool OnInstallPath(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pPrinter->strInstallPath, true); }
+bool OnLocalTimer(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pPrinter->strLocalTimer, true); }
+bool OnNetworkTimer(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pPrinter->strNetworkTimer, true); }
+bool OnLanguage(PARSE_STATE& st, const std::string& v) { return TakePair(st, v, &st.pPrinter->languages); }
+bool OnLanguageValue(PARSE_STATE& st, const std::string& v) { return TakePair(st, v, &st.pPrinter->languageValues); }
+bool OnDefault(PARSE_STATE& st, const std::string& v) { return TakePair(st, v, &st.pPrinter->defaults); }
+
+bool OnType(PARSE_STATE& st, const std::string& v) {
+    long long n = 0;
+    if (!ParseNumber(v, 0, 1, &n)) return Fail(st, "type is 1 (local) or 0 (network)");
+    st.pPrinter->nType = static_cast<int>(n);
+    return true;
+}
+
+bool OnLoop(PARSE_STATE& st, const std::string& v) {
+    long long n = 0;
+    if (!ParseNumber(v, 0, 1, &n)) return Fail(st, "loop is 0 or 1");
+    st.pPrinter->bLoop = n != 0;
+    return true;
+}
+
+bool OnDeviceId(PARSE_STATE& st, const std::string& v) {
+    if (!TakeBytes(st, v, &st.pPrinter->strDeviceId)) return false;
+    st.pPrinter->bHasDeviceId = true;
+    return true;
+}
+
+// Channel = ID, ATTRIBUTES
+bool OnChannel(PARSE_STATE& st, const std::string& v) {
+    std::string id, attributes;
+    long long a = 0, b = 0;
+    if (!SplitAt(v, ',', &id, &attributes)) return Fail(st, "expected ID, ATTRIBUTES");
+    if (!ParseNumber(id, 0, UINT32_MAX, &a)) return Fail(st, "bad channel ID");
+    if (!ParseNumber(attributes, 0, 0xFFFF, &b)) return Fail(st, "bad attribute word");
+    if (st.pPrinter->channels.size() >= SIM_MAX_ITEMS) return Fail(st, "too many channels");
+    st.pPrinter->channels.push_back(SIM_CHANNEL{static_cast<uint32_t>(a), static_cast<uint16_t>(b)});
+    return true;
+}
+
+bool AddStep(PARSE_STATE& st, const SIM_STEP& step) {
+    if (st.pPrinter->steps.size() >= SIM_MAX_ITEMS) return Fail(st, "too many steps");
+    st.pPrinter->steps.push_back(step);
+    return true;
+}
+
+// Status = BYTES: the reply for ever (a timeline of one endless step).
+bool OnStatus(PARSE_STATE& st, const std::string& v) {
+    SIM_STEP step{0, SIM_STEP_STATUS, 0, std::string()};
+    if (!TakeBytes(st, v, &step.strReply)) return false;
+    return AddStep(st, step);
+}
+
+// Step = MS, KIND[, PAYLOAD]
+bool OnStep(PARSE_STATE& st, const std::string& v) {
+    // kind           step kind          payload
+    static const struct { const char* pszName; int nKind; int nResult; bool bPayload; } kKinds[] = {
+        {"status",   SIM_STEP_STATUS,   0,  true},
+        {"printing", SIM_STEP_PRINTING, 0,  true},
+        {"nostatus", SIM_STEP_NOSTATUS, 0,  false},
+        {"lost",     SIM_STEP_RESULT,   -1, false},
+        {"result",   SIM_STEP_RESULT,   0,  true},
+    };
+    std::string ms, rest, kind, payload;
+    if (!SplitAt(v, ',', &ms, &rest)) return Fail(st, "expected MS, KIND[, PAYLOAD]");
+    SIM_STEP step{0, 0, 0, std::string()};
+    if (!TakeMs(st, ms, &step.dwDuration)) return false;
+    bool hasPayload = SplitAt(rest, ',', &kind, &payload);
+    if (!hasPayload) kind = rest;
+    for (const auto& k : kKinds) {
+        if (!EqualNoCase(kind, k.pszName)) continue;
+        step.nKind = k.nKind;
+        step.nResult = k.nResult;
+        if (k.bPayload != hasPayload) return Fail(st, k.bPayload ? "step needs a payload" : "step takes no payload");
+        if (k.nKind == SIM_STEP_RESULT && k.bPayload) {
+            long long n = 0;
+            if (!ParseNumber(payload, INT32_MIN, -1, &n)) return Fail(st, "result must be negative");
+            step.nResult = static_cast<int>(n);
+        } else if (k.bPayload && !TakeBytes(st, payload, &step.strReply)) {
+            return false;
+        }
+        return AddStep(st, step);
+    }
+    return Fail(st, "step kind is status, printing, nostatus, lost or result");
+}
+
+// Reply = CC, MS, BYTES   or   Reply = CC, none
+bool OnReply(PARSE_STATE& st, const std::string& v) {
+    SIM_REPLY reply{{0, 0, 0}, false, 0, std::string()};
+    std::string command, rest, delay, bytes;
+    if (!SplitAt(v, ',', &command, &rest) || command.size() != 2) return Fail(st, "expected CC, MS, BYTES or CC, none");
+    reply.szCommand[0] = LowerAscii(command[0]);
+    reply.szCommand[1] = LowerAscii(command[1]);
+    if (EqualNoCase(rest, "none")) {
+        reply.bNone = true;
+    } else {
+        if (!SplitAt(rest, ',', &delay, &bytes)) return Fail(st, "expected CC, MS, BYTES or CC, none");
+        if (!TakeMs(st, delay, &reply.dwDelay)) return false;
+        if (!TakeBytes(st, bytes, &reply.strReply)) return false;
+    }
+    if (FindReply(*st.pPrinter, reply.szCommand, 2)) return Fail(st, "second reply for one command");
+    if (st.pPrinter->replies.size() >= SIM_MAX_ITEMS) return Fail(st, "too many replies");
+    st.pPrinter->replies.push_back(reply);
+    return true;
+}
+
+typedef bool (*KEY_HANDLER)(PARSE_STATE&, const std::string&);
+
+struct KEY_ENTRY {
+    SECTION section;
+    const char* pszKey;
+    KEY_HANDLER pfnHandler;
+};
+
+// section          key                        handler
+const KEY_ENTRY kKeys[] = {
+    {SECTION_WORLD,   "SetupDir",               OnSetupDir},
+    {SECTION_WORLD,   "ReceiveWait",            OnReceiveWait},
+    {SECTION_WORLD,   "Fault",                  OnFault},
+    {SECTION_PRINTER, "Name",                   OnName},
+    {SECTION_PRINTER, "Type",                   OnType},
+    {SECTION_PRINTER, "Driver",                 OnDriver},
+    {SECTION_PRINTER, "Profile",                OnProfile},
+    {SECTION_PRINTER, "Port",                   OnPort},
+    {SECTION_PRINTER, "Library",                OnLibrary},
+    {SECTION_PRINTER, "ResDll",                 OnResDll},
+    {SECTION_PRINTER, "PrnDll",                 OnPrnDll},
+    {SECTION_PRINTER, "InstallPath",            OnInstallPath},
+    {SECTION_PRINTER, "LocalMonitoringTimer",   OnLocalTimer},
+    {SECTION_PRINTER, "NetworkMonitoringTimer", OnNetworkTimer},
+    {SECTION_PRINTER, "Language",               OnLanguage},
+    {SECTION_PRINTER, "LanguageValue",          OnLanguageValue},
+    {SECTION_PRINTER, "Default",                OnDefault},
+    {SECTION_PRINTER, "Loop",                   OnLoop},
+    {SECTION_PRINTER, "DeviceID",               OnDeviceId},
+    {SECTION_PRINTER, "Channel",                OnChannel},
+    {SECTION_PRINTER, "Status",                 OnStatus},
+    {SECTION_PRINTER, "Step",                   OnStep},
+    {SECTION_PRINTER, "Reply",                  OnReply},
+};
+
+// The profile name defaults to the model of the device ID, so that the status
+// window's identification (MDL against profile name) succeeds by default.
+std::string ModelOf(const std::string& deviceId) {
+    size_t pos = deviceId.find("MDL:");
+    if (pos == std::string::npos) return std::string();
+    size_t end = deviceId.find(';', pos + 4);
+    if (end == std::string::npos) return std::string();
+    return deviceId.substr(pos + 4, end - pos - 4);
+}
+
+bool FinishPrinter(PARSE_STATE& st) {
+    SIM_PRINTER& p = *st.pPrinter;
+    if (p.strName.empty()) return Fail(st, "printer without Name");
+    // The spooler keeps a local printer as a registry key named after it.
+    if (p.nType == 1 && p.strName.find_first_of("\\,") != std::string::npos)
+        return Fail(st, "a local printer name may not hold \\ or ,");
+    if (p.strDriver.empty()) p.strDriver = p.strName;
+    if (p.strProfile.empty()) {
+        std::string model = ModelOf(p.strDeviceId);
+        bool usable = !model.empty() && model.size() <= kMaxName;
+        for (char c : model)
+            if (static_cast<unsigned char>(c) < 0x20) usable = false;
+        p.strProfile = usable ? model : p.strName;
+    }
+    if (p.languages.empty()) p.languages.push_back(SIM_PAIR{"ENGLISH", "09,01"});
+    for (size_t i = 0; i + 1 < st.pScenario->printers.size(); ++i) {
+        const SIM_PRINTER& other = st.pScenario->printers[i];
+        if (other.nType == p.nType && EqualNoCase(other.strName, p.strName.c_str()))
+            return Fail(st, "two printers of one type and name");
+    }
+    return true;
+}
+
+bool OnSectionHeader(PARSE_STATE& st, const std::string& name) {
+    if (st.section == SECTION_PRINTER && !FinishPrinter(st)) return false;
+    if (EqualNoCase(name, "World")) {
+        st.section = SECTION_WORLD;
+        st.pPrinter = nullptr;
+        return true;
+    }
+    if (EqualNoCase(name, "Printer")) {
+        if (st.pScenario->printers.size() >= SIM_MAX_PRINTERS) return Fail(st, "too many printers");
+        st.pScenario->printers.emplace_back();
+        st.pPrinter = &st.pScenario->printers.back();
+        st.section = SECTION_PRINTER;
+        return true;
+    }
+    return Fail(st, "unknown section (World or Printer)");
+}
+
+bool OnLine(PARSE_STATE& st, const std::string& raw) {
+    std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#' || line[0] == ';') return true;
+    if (line[0] == '[') {
+        if (line.back() != ']') return Fail(st, "section header without ]");
+        return OnSectionHeader(st, Trim(line.substr(1, line.size() - 2)));
+    }
+    std::string key, value;
+    if (!SplitAt(line, '=', &key, &value)) return Fail(st, "expected KEY = VALUE");
+    if (st.section == SECTION_NONE) return Fail(st, "key before any section");
+    for (const KEY_ENTRY& entry : kKeys)
+        if (entry.section == st.section && EqualNoCase(key, entry.pszKey)) return entry.pfnHandler(st, value);
+    return Fail(st, "unknown key");
+}
+
+}  // namespace
+
+int ParseNumber(const std::string& text, long long minimum, long long maximum, long long* out) {
+    std::string s = Trim(text);
+    size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    int base = 10;
+    if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= s.size()) return 0;
+    unsigned long long value = 0;
+    for (; i < s.size(); ++i) {
+        int d = HexValue(s[i]);
+        if (d < 0 || d >= base) return 0;
+        value = value * base + d;
+        if (value > (1ull << 40)) return 0;  // far beyond any 32-bit field
+    }
+    long long v = negative ? -static_cast<long long>(value) : static_cast<long long>(value);
+    if (v < minimum || v > maximum) return 0;
+    *out = v;
+    return 1;
+}
+
+int DecodeEscapes(const char* text, size_t length, std::string* out) {
+    out->clear();
+    for (size_t i = 0; i < length; ++i) {
+        char c = text[i];
+        if (c != '\\') {
+            out->push_back(c);
+            continue;
+        }
+        if (++i >= length) return 0;
+        switch (text[i]) {
+        case 'r': out->push_back('\r'); break;
+        case 'n': out->push_back('\n'); break;
+        case 't': out->push_back('\t'); break;
+        case 'f': out->push_back('\x0C'); break;
+        case '0': out->push_back('\0'); break;
+        case '\\': out->push_back('\\'); break;
+        case 'x': {
+            if (length - i < 3) return 0;  // fewer than two digits left after \x
+            int hi = HexValue(text[i + 1]);
+            int lo = HexValue(text[i + 2]);
+            if (hi < 0 || lo < 0) return 0;
+            out->push_back(static_cast<char>(hi * 16 + lo));
+            i += 2;
+            break;
+        }
+        default: return 0;
+        }
+    }
+    return 1;
+}
+
+int ParseScenario(const char* text, size_t length, SIM_SCENARIO* out, std::string* error) {
+    *out = SIM_SCENARIO();
+    std::string message;
+    PARSE_STATE st{out, SECTION_NONE, nullptr, &message};
+    size_t lineNo = 0;
+    size_t pos = 0;
+    bool ok = true;
+    if (!text && length) ok = Fail(st, "no text");
+    while (ok && pos < length) {
+        ++lineNo;
+        size_t end = pos;
+        while (end < length && text[end] != '\n') ++end;
+        size_t lineEnd = end;
+        if (lineEnd > pos && text[lineEnd - 1] == '\r') --lineEnd;
+        if (lineEnd - pos > SIM_MAX_LINE) {
+            ok = Fail(st, "line longer than 4096 bytes");
+            break;
+        }
+        std::string line(text + pos, lineEnd - pos);
+        if (line.find('\0') != std::string::npos) {
+            ok = Fail(st, "NUL byte in line (write \\0)");
+            break;
+        }
+        ok = OnLine(st, line);
+        pos = end + 1;
+    }
+    if (ok && st.section == SECTION_PRINTER) {
+        ++lineNo;  // the error belongs to the end of the file
+        ok = FinishPrinter(st);
+    }
+    if (!ok) {
+        if (error) *error = "line " + std::to_string(lineNo) + ": " + message;
+        return 0;
+    }
+    return 1;
+}

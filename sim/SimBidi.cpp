@@ -1,0 +1,361 @@
+#include "sim/SimBidi.h"
+
+#include <cstring>
+
+#include "sim/SimDefs.h"
+
+extern HINSTANCE g_hSimInstance;
+
+namespace {
+
+const DWORD kEveryCall = MAXDWORD;
+
+// The two-call exchange: without a buffer, or with one too small, the caller
+// learns the size; otherwise the bytes are copied (and ended with NUL when the
+// buffer has room) and their count is returned.
+int CopyOut(const std::string& bytes, void* buffer, int* size) {
+    int need = static_cast<int>(bytes.size());
+    if (!buffer || *size < need) {
+        *size = need;
+        return ZBR_MORE_DATA;
+    }
+    if (need) std::memcpy(buffer, bytes.data(), bytes.size());
+    if (*size > need) static_cast<char*>(buffer)[need] = '\0';
+    *size = need;
+    return need;
+}
+
+DWORD WINAPI WatcherProc(void* param) {
+    HANDLE stop = static_cast<HANDLE>(param);
+    while (WaitForSingleObject(stop, SIM_WATCH_PERIOD) == WAIT_TIMEOUT) {
+        try {
+            CSimBidi::Instance().WatchOnce();
+        } catch (...) {
+        }
+    }
+    CloseHandle(stop);
+    // The thread holds its own reference on the module (see StartWatcher).
+    FreeLibraryAndExitThread(g_hSimInstance, 0);
+    return 0;
+}
+
+}  // namespace
+
+CSimBidi& CSimBidi::Instance() {
+    static CSimBidi instance;
+    return instance;
+}
+
+CSimBidi::CSimBidi() : m_szPath(), m_bLoaded(false), m_stamp(), m_nInitCount(0), m_nNextHandle(1) {}
+
+CSimBidi::~CSimBidi() {}
+
+bool CSimBidi::Refresh() {
+    char path[MAX_PATH];
+    if (!FindScenarioPath(path, sizeof path)) {
+        m_bLoaded = false;
+        m_szPath[0] = '\0';
+        m_scenario = SIM_SCENARIO();
+        return false;
+    }
+    SIM_FILE_STAMP stamp;
+    bool samePath = std::strcmp(path, m_szPath) == 0;
+    if (samePath && GetFileStamp(path, &stamp) && SameStamp(stamp, m_stamp)) return m_bLoaded;
+
+    std::strcpy(m_szPath, path);
+    std::string error;
+    SIM_SCENARIO scenario;
+    if (LoadScenario(path, &scenario, &m_stamp, &error)) {
+        m_scenario = scenario;
+        m_bLoaded = true;
+    } else {
+        // A broken scenario leaves no printers rather than the old ones, so that
+        // the mistake shows at once.
+        m_scenario = SIM_SCENARIO();
+        m_bLoaded = false;
+        OutputDebugStringA(("ZBAPI simulation: " + error + "\n").c_str());
+    }
+    m_faultLeft.clear();
+    for (const SIM_FAULT& f : m_scenario.faults) m_faultLeft.push_back(f.dwCount ? f.dwCount : kEveryCall);
+    return m_bLoaded;
+}
+
+bool CSimBidi::TakeFault(const char* entry, int* result) {
+    for (size_t i = 0; i < m_scenario.faults.size() && i < m_faultLeft.size(); ++i) {
+        if (m_scenario.faults[i].strEntry != entry || m_faultLeft[i] == 0) continue;
+        if (m_faultLeft[i] != kEveryCall) --m_faultLeft[i];
+        *result = m_scenario.faults[i].nResult;
+        return true;
+    }
+    return false;
+}
+
+CSimBidi::OPEN_CHANNEL* CSimBidi::FindChannel(int handle) {
+    for (OPEN_CHANNEL& c : m_channels)
+        if (c.nHandle == handle) return &c;
+    return nullptr;
+}
+
+const SIM_PRINTER* CSimBidi::PrinterOf(const OPEN_CHANNEL& channel) const {
+    return FindPrinter(m_scenario, channel.nType, channel.strPrinter.c_str());
+}
+
+const SIM_STEP* CSimBidi::CurrentStep(const SIM_PRINTER& printer) const {
+    return FindStep(printer, ElapsedSince(m_stamp.ftWrite), nullptr);
+}
+
+std::string CSimBidi::StatusSignature(const OPEN_CHANNEL& channel) const {
+    const SIM_PRINTER* printer = PrinterOf(channel);
+    if (!printer) return "gone";
+    const SIM_STEP* step = CurrentStep(*printer);
+    if (!step || step->nKind == SIM_STEP_NOSTATUS) return "none";
+    if (step->nKind == SIM_STEP_RESULT) return "result " + std::to_string(step->nResult);
+    return "reply " + step->strReply;
+}
+
+// Every entry below starts the same way: take the lock, look at the file,
+// refuse when not initialised, then let a configured fault answer instead.
+#define SIM_ENTER(name)                                   \
+    CLock lock(m_cs);                                     \
+    Refresh();                                            \
+    if (m_nInitCount <= 0) return ZBR_FAILED;             \
+    {                                                     \
+        int forced = 0;                                   \
+        if (TakeFault(name, &forced)) return forced;      \
+    }
+
+int CSimBidi::Initialize() {
+    CLock lock(m_cs);
+    if (!Refresh()) return ZBR_FAILED;
+    int forced = 0;
+    if (TakeFault("ZBInitialize", &forced)) return forced;
+    ++m_nInitCount;
+    return ZBR_OK;
+}
+
+int CSimBidi::Release() {
+    bool stop = false;
+    {
+        SIM_ENTER("ZBRelease");
+        if (--m_nInitCount == 0) {
+            m_channels.clear();
+            stop = true;
+        }
+    }
+    if (stop) StopWatcher();
+    return ZBR_OK;
+}
+
+int CSimBidi::GetAvailableChannel(int type, const char* name, void* buffer, int* size) {
+    SIM_ENTER("ZBGetAvailableChannel");
+    if (!name || !size) return ZBR_BAD_ARGUMENT;
+    const SIM_PRINTER* printer = FindPrinter(m_scenario, type, name);
+    if (!printer) return ZBR_NO_PRINTER;
+    // channel ID (4 bytes), attribute word (2), two unused bytes; little-endian
+    std::string list;
+    for (const SIM_CHANNEL& c : printer->channels) {
+        const unsigned char entry[8] = {
+            static_cast<unsigned char>(c.dwId), static_cast<unsigned char>(c.dwId >> 8),
+            static_cast<unsigned char>(c.dwId >> 16), static_cast<unsigned char>(c.dwId >> 24),
+            static_cast<unsigned char>(c.wAttributes), static_cast<unsigned char>(c.wAttributes >> 8), 0, 0,
+        };
+        list.append(reinterpret_cast<const char*>(entry), sizeof entry);
+    }
+    int result = CopyOut(list, buffer, size);
+    return result < 0 ? result : static_cast<int>(printer->channels.size());
+}
+
+int CSimBidi::GetDeviceID(int type, const char* name, char* buffer, int* size) {
+    SIM_ENTER("ZBGetDeviceID");
+    if (!name || !size) return ZBR_BAD_ARGUMENT;
+    const SIM_PRINTER* printer = FindPrinter(m_scenario, type, name);
+    if (!printer) return ZBR_NO_PRINTER;
+    if (!printer->bHasDeviceId) return ZBR_NO_DEVICE_ID;
+    return CopyOut(printer->strDeviceId, buffer, size);
+}
+
+int CSimBidi::OpenChannel(int type, const char* name, DWORD channelId) {
+    SIM_ENTER("ZBOpenChannel");
+    if (!name) return ZBR_BAD_ARGUMENT;
+    const SIM_PRINTER* printer = FindPrinter(m_scenario, type, name);
+    if (!printer) return ZBR_NO_PRINTER;
+    bool offered = false;
+    for (const SIM_CHANNEL& c : printer->channels)
+        if (c.dwId == channelId) offered = true;
+    if (!offered) return ZBR_NO_CHANNEL;
+    if (m_nNextHandle >= 0x7FFFFFFF) return ZBR_FAILED;
+    OPEN_CHANNEL channel{m_nNextHandle++, type, printer->strName, channelId, nullptr, nullptr,
+                         std::string(), false, 0, std::string(), false, false};
+    m_channels.push_back(channel);
+    return channel.nHandle;
+}
+
+int CSimBidi::CloseChannel(int handle) {
+    SIM_ENTER("ZBCloseChannel");
+    for (size_t i = 0; i < m_channels.size(); ++i) {
+        if (m_channels[i].nHandle == handle) {
+            m_channels.erase(m_channels.begin() + i);
+            return ZBR_OK;
+        }
+    }
+    return ZBR_BAD_HANDLE;
+}
+
+int CSimBidi::SetOption(int handle, int option, const void* value) {
+    {
+        SIM_ENTER("ZBSetOption");
+        OPEN_CHANNEL* channel = FindChannel(handle);
+        if (!channel) return ZBR_BAD_HANDLE;
+        if (!value || (option != ZB_OPTION_READ_WINDOW && option != ZB_OPTION_STATUS_WINDOW)) return ZBR_BAD_ARGUMENT;
+        HWND hwnd = reinterpret_cast<HWND>(static_cast<UINT_PTR>(*static_cast<const DWORD*>(value)));
+        if (option == ZB_OPTION_READ_WINDOW) {
+            channel->hwndRead = hwnd;
+        } else {
+            channel->hwndStatus = hwnd;
+            // Only later changes are announced: the window reads the status
+            // it has now by itself.
+            channel->strLastStatus = StatusSignature(*channel);
+        }
+        if (!hwnd) return ZBR_OK;
+    }
+    StartWatcher();
+    return ZBR_OK;
+}
+
+int CSimBidi::ReceiveCancel(int handle) {
+    SIM_ENTER("ZBReceiveCancel");
+    OPEN_CHANNEL* channel = FindChannel(handle);
+    if (!channel) return ZBR_BAD_HANDLE;
+    channel->bCancel = true;
+    channel->bPending = false;
+    channel->strReply.clear();
+    return ZBR_OK;
+}
+
+int CSimBidi::GetStatus(int handle, void* buffer, int* size) {
+    SIM_ENTER("ZBGetStatus");
+    if (!size) return ZBR_BAD_ARGUMENT;
+    OPEN_CHANNEL* channel = FindChannel(handle);
+    if (!channel) return ZBR_BAD_HANDLE;
+    const SIM_PRINTER* printer = PrinterOf(*channel);
+    if (!printer) return ZBR_NO_PRINTER;
+    const SIM_STEP* step = CurrentStep(*printer);
+    if (!step || step->nKind == SIM_STEP_NOSTATUS) return ZBR_OK;  // no status
+    if (step->nKind == SIM_STEP_RESULT) return step->nResult;
+    return CopyOut(step->strReply, buffer, size);
+}
+
+int CSimBidi::Receive(int handle, void* buffer, int* size, int timeout) {
+    DWORD start = GetTickCount();
+    DWORD wait = 0;
+    {
+        SIM_ENTER("ZBReceive");
+        if (!size) return ZBR_BAD_ARGUMENT;
+        OPEN_CHANNEL* channel = FindChannel(handle);
+        if (!channel) return ZBR_BAD_HANDLE;
+        channel->bCancel = false;
+        wait = timeout > 0 ? static_cast<DWORD>(timeout) : 0;
+        if (wait > m_scenario.dwReceiveWait) wait = m_scenario.dwReceiveWait;
+    }
+    for (;;) {
+        {
+            CLock lock(m_cs);
+            OPEN_CHANNEL* channel = FindChannel(handle);
+            if (!channel) return ZBR_BAD_HANDLE;  // closed while we waited
+            if (channel->bCancel) return ZBR_NO_REPLY;
+            DWORD now = GetTickCount();
+            if (channel->bPending && static_cast<int>(now - channel->dwReadyTick) >= 0) {
+                int result = CopyOut(channel->strReply, buffer, size);
+                if (result >= 0) {
+                    channel->bPending = false;
+                    channel->strReply.clear();
+                }
+                return result;
+            }
+            if (now - start >= wait) return ZBR_NO_REPLY;
+        }
+        Sleep(5);
+    }
+}
+
+int CSimBidi::Send(int handle, const void* data, int length) {
+    SIM_ENTER("ZBSend");
+    OPEN_CHANNEL* channel = FindChannel(handle);
+    if (!channel) return ZBR_BAD_HANDLE;
+    if (!data || length < 2) return ZBR_BAD_ARGUMENT;
+    const SIM_PRINTER* printer = PrinterOf(*channel);
+    if (!printer) return ZBR_NO_PRINTER;
+    const SIM_REPLY* reply = FindReply(*printer, static_cast<const char*>(data), static_cast<size_t>(length));
+    // A new command supersedes a reply that was never collected.
+    channel->bPending = reply && !reply->bNone;
+    channel->bReadPosted = false;
+    channel->strReply = channel->bPending ? reply->strReply : std::string();
+    channel->dwReadyTick = GetTickCount() + (reply ? reply->dwDelay : 0);
+    return length;
+}
+
+bool CSimBidi::WatchOnce() {
+    std::vector<POST> posts;
+    {
+        CLock lock(m_cs);
+        Refresh();
+        DWORD now = GetTickCount();
+        for (OPEN_CHANNEL& c : m_channels) {
+            if (c.hwndStatus) {
+                std::string signature = StatusSignature(c);
+                if (signature != c.strLastStatus) {
+                    c.strLastStatus = signature;
+                    posts.push_back(POST{c.hwndStatus, WM_ZBAPI_STATUS, c.nHandle});
+                }
+            }
+            if (c.hwndRead && c.bPending && !c.bReadPosted && static_cast<int>(now - c.dwReadyTick) >= 0) {
+                c.bReadPosted = true;
+                posts.push_back(POST{c.hwndRead, WM_ZBAPI_READ, c.nHandle});
+            }
+        }
+    }
+    for (const POST& p : posts) PostMessageA(p.hwnd, p.uMsg, 0, static_cast<LPARAM>(p.nHandle));
+    return !posts.empty();
+}
+
+void CSimBidi::StartWatcher() {
+    CLock lock(m_cs);
+    if (m_hWatcher) return;
+    // The thread keeps the DLL loaded while it runs, so that a FreeLibrary
+    // without ZBRelease cannot pull the code from under it.
+    HMODULE self = nullptr;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&WatcherProc), &self))
+        return;
+    HANDLE stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE stopForThread = nullptr;
+    if (!stop || !DuplicateHandle(GetCurrentProcess(), stop, GetCurrentProcess(), &stopForThread, 0, FALSE,
+                                  DUPLICATE_SAME_ACCESS)) {
+        if (stop) CloseHandle(stop);
+        FreeLibrary(self);
+        return;
+    }
+    HANDLE thread = CreateThread(nullptr, 0, WatcherProc, stopForThread, 0, nullptr);
+    if (!thread) {
+        CloseHandle(stopForThread);
+        CloseHandle(stop);
+        FreeLibrary(self);
+        return;
+    }
+    m_hStop.Reset(stop);
+    m_hWatcher.Reset(thread);
+}
+
+void CSimBidi::StopWatcher() {
+    CKernelHandle thread, stop;
+    {
+        CLock lock(m_cs);
+        thread.Reset(m_hWatcher.Release());
+        stop.Reset(m_hStop.Release());
+    }
+    if (!thread) return;
+    SetEvent(stop.Get());
+    // Bounded: ZBRelease may be called while the loader lock is held (from a
+    // DLL's detach), and the thread cannot finish its exit then. It ends on
+    // its own later; its module reference keeps the code in place.
+    WaitForSingleObject(thread.Get(), 500);
+}

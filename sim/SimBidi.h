@@ -1,0 +1,81 @@
+// The simulated bidirectional library behind the ZBAPI exports: it answers from
+// the scenario file, which it reads again whenever the file changes, keeps the
+// open channels of this process and runs the watcher thread that posts the
+// notification messages. All state is guarded by one critical section.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/Handle.h"
+#include "sim/Scenario.h"
+#include "sim/ScenarioFile.h"
+
+class CSimBidi {
+public:
+    static CSimBidi& Instance();
+
+    int Initialize();
+    int Release();
+    int GetAvailableChannel(int type, const char* name, void* buffer, int* size);
+    int GetDeviceID(int type, const char* name, char* buffer, int* size);
+    int OpenChannel(int type, const char* name, DWORD channelId);
+    int CloseChannel(int handle);
+    int SetOption(int handle, int option, const void* value);
+    int ReceiveCancel(int handle);
+    int GetStatus(int handle, void* buffer, int* size);
+    int Receive(int handle, void* buffer, int* size, int timeout);
+    int Send(int handle, const void* data, int length);
+
+    // The watcher's work for one period; public for the thread procedure.
+    bool WatchOnce();
+
+private:
+    struct OPEN_CHANNEL {
+        int nHandle;
+        int nType;
+        std::string strPrinter;
+        DWORD dwId;
+        HWND hwndRead;
+        HWND hwndStatus;
+        std::string strLastStatus;  // what the status window was last told about
+        bool bPending;              // a command reply is on its way
+        DWORD dwReadyTick;
+        std::string strReply;
+        bool bReadPosted;
+        bool bCancel;
+    };
+    struct POST {
+        HWND hwnd;
+        UINT uMsg;
+        int nHandle;
+    };
+
+    CSimBidi();
+    ~CSimBidi();
+    CSimBidi(const CSimBidi&) = delete;
+    CSimBidi& operator=(const CSimBidi&) = delete;
+
+    // Both expect m_cs to be held.
+    bool Refresh();
+    bool TakeFault(const char* entry, int* result);
+    OPEN_CHANNEL* FindChannel(int handle);
+    const SIM_PRINTER* PrinterOf(const OPEN_CHANNEL& channel) const;
+    std::string StatusSignature(const OPEN_CHANNEL& channel) const;
+    const SIM_STEP* CurrentStep(const SIM_PRINTER& printer) const;
+    void StartWatcher();
+    void StopWatcher();
+
+    CCriticalSection m_cs;
+    char m_szPath[MAX_PATH];
+    bool m_bLoaded;
+    SIM_FILE_STAMP m_stamp;
+    SIM_SCENARIO m_scenario;
+    std::vector<DWORD> m_faultLeft;  // calls left per fault; MAXDWORD = every call
+    int m_nInitCount;
+    int m_nNextHandle;
+    std::vector<OPEN_CHANNEL> m_channels;
+    CKernelHandle m_hWatcher;
+    CKernelHandle m_hStop;
+};

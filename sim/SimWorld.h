@@ -1,0 +1,51 @@
+// The simulated printer world outside the library: what a printer installation
+// would have left on the machine (spooler printers, the installation keys, the
+// setup files), the scenario file itself, and the printing marker. Used by the
+// simworld tool and, directly, by tests and the demo.
+//
+// Every function returning int gives 0 on success and otherwise a non-zero
+// value, with the reason in SimLastError(). None of them throws.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "sim/Scenario.h"
+
+// Writes the world of a scenario file: for each printer the spooler entry
+// (local printers only), HKLM "software\VESKA\PRW3\Profile" <profile> = setup
+// file, the driver key "software\VESKA\PRW3\Driver\<driver>" (ZBAPI32,
+// LocalMonitoringTimer, NetworkMonitoringTimer when given, InstallPath), the
+// setup file in the scenario's SetupDir, and HKLM "Software\PrintwatchSim"
+// "Scenario" = the scenario's full path. The world applied before is cleared
+// first. A file named like a printer's ResDll that lies beside the running
+// program is copied next to the setup file, where the language lookup looks.
+int SimApplyWorld(const char* scenarioPath);
+
+// Removes everything the last SimApplyWorld wrote (it keeps a list of it under
+// HKLM "Software\PrintwatchSim\Applied"), and the "Scenario" value.
+int SimClearWorld();
+
+// Replaces a file in one step (temporary file renamed over it, retried while a
+// reader holds it open). Use it for every rewrite of a scenario in use.
+int SimWriteScenario(const char* path, const char* text);
+
+// The printing marker of a printer: a named file mapping "V_PTMS_" + name (with
+// \ turned into /). It exists as long as the returned handle, or another handle
+// to it, is open. Null on failure.
+HANDLE SimCreateMarker(const char* printerName);
+
+// Holds the marker for ms milliseconds, then lets it go.
+int SimHoldMarker(const char* printerName, DWORD ms);
+
+// Follows the scenario's timelines for ms milliseconds and holds each printer's
+// marker while its current step is a "printing" step (the file is re-read when
+// it changes). This is the process that "prints" in a demo.
+int SimPlayMarkers(const char* scenarioPath, DWORD ms);
+
+// Where SimApplyWorld puts the setup file of a printer: SetupDir, the profile
+// name with characters unfit for file names replaced by '_', ".ini".
+std::string SimSetupFilePath(const SIM_SCENARIO& scenario, const SIM_PRINTER& printer);
+
+// Why the last failing call of this header failed.
+const char* SimLastError();
