@@ -67,7 +67,10 @@ pw_wine_cleanup() {
   return 0
 }
 
-case "${1-}" in
-  setup) pw_wine_setup "$2" ;;
-  cleanup) pw_wine_cleanup "$2" ;;
-esac
+# Run as a command (not sourced): do what the first argument says.
+if [ "${0##*/}" = "wine-env.sh" ]; then
+  case "${1-}" in
+    setup) pw_wine_setup "$2" ;;
+    cleanup) pw_wine_cleanup "$2" ;;
+  esac
+fi

@@ -1,0 +1,12 @@
+#include <windows.h>
+#include "monitor/MonitorApp.h"
+
+// The static objects (the bidirectional library loader, the driver key text and
+// the application object) are built before this runs and destroyed after detach.
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        DisableThreadLibraryCalls(instance);
+        TheApp().InitInstance(instance);
+    }
+    return TRUE;
+}

@@ -1,0 +1,102 @@
+#include "monitor/RegistryStore.h"
+#include "foundation/RegistryKey.h"
+#include "foundation/Handle.h"
+#include "foundation/Trace.h"
+#include "link/BidiChannel.h"
+#include "monitor/MonitorApp.h"
+#include "prefs/NotifyDefaults.h"
+#include "resources/ResourceIds.h"
+#include <cstdlib>
+
+namespace {
+
+const char kDriverKeyPrefix[] = "software\\VESKA\\PRW3\\Driver\\";
+const DWORD ATTRIBUTE_STATUS = 4;
+const WORD ATTRIBUTE_NETWORK = 0x8000;
+const int NETWORK_TIMER_FACTOR = 3;
+
+// The switches are always written; the printer-specific values only when the
+// setup file has them.
+const char* const kSwitchValues[] = {"SoundNotifyEnable", "TrayIconEnable", "TrayIconSelected"};
+const char* const kPrinterValues[] = {"InkNearEndB", "InkNearEndC", "SizeUnitH", "SlipMax",
+                                      "MaxCaset",    "MaxIC",       "PaperNearEnd"};
+
+int ProfileInt(const char* section, const char* key, int defaultValue, const char* setupFile) {
+    if (!setupFile || !*setupFile || !section) return defaultValue;
+    return static_cast<int>(GetPrivateProfileIntA(section, key, defaultValue, setupFile));
+}
+
+}  // namespace
+
+int WriteDefaultValues(const char* setupFile, const char* section, const char* targetKey) {
+    CRegistryKey key(HKEY_CURRENT_USER, targetKey, FALSE, KEY_ALL_ACCESS);
+    if (!key.IsOpen()) return 1;
+    for (const char* name : kSwitchValues)
+        key.WriteDword(name, static_cast<DWORD>(ProfileInt(section, name, 0, setupFile)));
+    for (const char* name : kPrinterValues) {
+        int value = ProfileInt(section, name, -1, setupFile);
+        if (value != -1) key.WriteDword(name, static_cast<DWORD>(value));
+    }
+    return CopyNotifyDefaults(targetKey, section, setupFile) ? 0 : 4;
+}
+
+int SetRegDefaultValue(const char* localName, const char* driverName, const char* networkName,
+                       const char* profileName, const char* setupFile) {
+    CTraceScope scope("PrSetRegDefaultValue()");
+    CPrinterProfile& profile = TheApp().GetProfile();
+    if (profile.Setup(localName, driverName, networkName, profileName, setupFile, nullptr) < 0)
+        return 1;
+    CRefString targetKey = profile.GetTargetKey();
+    return WriteDefaultValues(setupFile, profileName, targetKey);
+}
+
+int ReleaseRegistry(const char* localName, const char* driverName, const char* networkName,
+                    const char* profileName) {
+    CTraceScope scope("PrReleaseRegistry()");
+    return TheApp().GetProfile().Setup(localName, driverName, networkName, profileName, nullptr,
+                                       nullptr) < 0
+               ? 1
+               : 0;
+}
+
+int GetTimerValue(DWORD channelId, int* networkFlag) {
+    CTraceScope scope("PrGetTimerValue()");
+    CPrinterProfile& profile = TheApp().GetProfile();
+    if (!profile.IsValid()) return -1;
+
+    CBidiChannel channel(1, profile.GetLocalName(), 0, 0);
+    if (!channel.IsUsable()) return -1;
+    if (channel.Select(channelId, ATTRIBUTE_STATUS) == 0) return -1;
+    bool network = (channel.GetSelectedAttributes() & ATTRIBUTE_NETWORK) != 0;
+
+    CRefString text;
+    CRefString driverKey(kDriverKeyPrefix);
+    driverKey += profile.GetDriverName();
+    CRegistryKey key(HKEY_LOCAL_MACHINE, driverKey);
+    if (key.IsOpen()) {
+        if (networkFlag) *networkFlag = network ? 1 : 0;
+        text = key.ReadString(network ? "NetworkMonitoringTimer" : "LocalMonitoringTimer", "", MAX_PATH);
+    }
+    Write(scope, "Get Timer String(for Registry) : %s\n", text.c_str());
+
+    if (text.IsEmpty()) {
+        CModule resources(LoadLibraryA(profile.GetResourceLibrary()));
+        if (!resources) return -1;
+        char value[MAX_PATH] = {0};
+        int interval = -1;
+        if (LoadStringA(resources.Get(), IDS_DEFAULT_TIMER, value, sizeof(value)) > 0) {
+            interval = atoi(value);
+            if (network) interval *= NETWORK_TIMER_FACTOR;
+        }
+        resources.Reset();
+        Write(scope, "Return, Timer Value(for Resource) : %d\n", interval);
+        return interval;
+    }
+
+    int comma = text.Find(',');
+    CRefString number = comma < 0 ? text : text.Left(comma);
+    int interval = atoi(number);
+    if (interval == 0) return -1;
+    Write(scope, "Return, Timer Value(for Registry) : %d\n", interval);
+    return interval;
+}

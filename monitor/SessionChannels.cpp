@@ -1,0 +1,83 @@
+#include "monitor/SessionChannels.h"
+#include "link/BidiChannel.h"
+#include "monitor/MonitorApp.h"
+#include "monitor/MonitorSession.h"
+
+namespace {
+
+const DWORD ATTRIBUTE_STATUS = 4;
+const DWORD ATTRIBUTE_ANY = 0;
+const int ZB_SIZE_NEEDED = -4;
+const int ZB_OPTION_STATUS_WINDOW = 4;
+
+// Status channels, in the order they are preferred.
+const DWORD kMainChannels[] = {0x00000004, 0x10000005, 0x10010003, 0x10000003, 0x02000001};
+// The session's second channel.
+const DWORD kSubChannels[] = {0x10010003, 0x00000004, 0x10000003};
+
+// The first ID of the list that the channel can select with the mask, or 0. A
+// listing error counts as a match, so the ID at hand is taken.
+template <size_t N>
+DWORD ChooseChannel(CBidiChannel& channel, const DWORD (&ids)[N], DWORD mask) {
+    for (DWORD id : ids)
+        if (channel.Select(id, mask) != 0) return id;
+    return 0;
+}
+
+bool SessionReady(CMonitorSession*& session) {
+    CMonitorApp& app = TheApp();
+    session = app.GetSession();
+    return session && app.GetProfile().IsValid();
+}
+
+}  // namespace
+
+int OpenSessionChannels(DWORD* mainChannelId, DWORD* subChannelId) {
+    if (mainChannelId) *mainChannelId = 0;
+    if (subChannelId) *subChannelId = 0;
+    CMonitorSession* session = nullptr;
+    if (!SessionReady(session)) return 1;
+    CPrinterProfile& profile = TheApp().GetProfile();
+
+    CBidiChannel channel(profile.GetTargetType(), profile.GetTargetName(), 0, 0);
+    if (!channel.IsUsable()) return 1;
+
+    DWORD mainId = ChooseChannel(channel, kMainChannels, ATTRIBUTE_STATUS);
+    if (mainId == 0) return 1;
+    if (mainChannelId) *mainChannelId = mainId;
+    DWORD subId = ChooseChannel(channel, kSubChannels, ATTRIBUTE_ANY);
+    if (subId == 0) return 1;
+    if (subChannelId) *subChannelId = subId;
+
+    // The library posts WM_ZBAPI_STATUS to the caller's window for both channels.
+    DWORD notifyWindow = session->m_dwNotifyWindow;
+    session->m_dwMainChannelId = mainId;
+    session->m_nMainHandle = channel.ZBOpenChannel(channel.GetType(), channel.GetName(), mainId);
+    channel.ZBSetOption(session->m_nMainHandle, ZB_OPTION_STATUS_WINDOW, &notifyWindow);
+    session->m_dwSubChannelId = subId;
+    session->m_nSubHandle = channel.ZBOpenChannel(channel.GetType(), channel.GetName(), subId);
+    channel.ZBSetOption(session->m_nSubHandle, ZB_OPTION_STATUS_WINDOW, &notifyWindow);
+    return 0;
+}
+
+int ReadSessionDeviceID(char* buffer, int* size) {
+    if (buffer) buffer[0] = '\0';
+    CMonitorSession* session = nullptr;
+    if (!SessionReady(session) || !size) return 1;
+    CPrinterProfile& profile = TheApp().GetProfile();
+
+    CBidiLink link;
+    if (!link.IsUsable()) return 1;
+    int type = profile.GetTargetType();
+    const char* name = profile.GetTargetName();
+
+    int needed = 0;
+    int first = link.ZBGetDeviceID(type, name, nullptr, &needed);
+    if (!buffer || *size < needed) {
+        *size = needed;
+        return 1;
+    }
+    *size = needed;
+    if (first != ZB_SIZE_NEEDED || needed <= 0) return 1;
+    return link.ZBGetDeviceID(type, name, buffer, size) < 0 ? 1 : 0;
+}

@@ -1,0 +1,76 @@
+// A simulated printer set up from a scenario, and V_PMON02.DLL loaded the way a
+// printer driver loads it. Each test runs in a process of its own, so the
+// library's process-wide state starts fresh.
+#pragma once
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+typedef int(__cdecl* PFN_PrMonitoringStart)(DWORD, const char*, const char*, const char*,
+                                             const char*, const char*, const char*, void*);
+typedef int(__cdecl* PFN_PrMonitoringEnd)(void);
+typedef int(__cdecl* PFN_PrGetChannel)(DWORD*, DWORD*);
+typedef int(__cdecl* PFN_PrGetDeviceID)(char*, int*);
+typedef int(__cdecl* PFN_PrGetStatus)(int, int*, int*, int*, int*, int*);
+typedef int(__cdecl* PFN_PrData)(int, int*, void**);
+typedef int(__cdecl* PFN_PrReleasePrinterData)(void**);
+typedef int(__cdecl* PFN_PrSetRegDefaultValue)(const char*, const char*, const char*, const char*,
+                                                const char*);
+typedef int(__cdecl* PFN_PrReleaseRegistry)(const char*, const char*, const char*, const char*);
+typedef int(__cdecl* PFN_PrGetTimerValue)(DWORD, int*);
+
+// The test printer's names.
+extern const char kPrinter[];
+extern const char kDriver[];
+extern const char kProfile[];
+extern const char kDeviceId[];
+
+// Scenario text for one local printer with the given extra lines in its section.
+std::string PrinterScenario(const std::string& printerLines, const std::string& worldLines = "");
+
+struct STATUS_RESULT {
+    int result;
+    int notify;
+    int sound;
+    int printState;
+    int statusNo;
+    int notifyClass;
+};
+
+class ExportsTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes and applies a scenario (the monitoring targets are removed first).
+    void ApplyScenario(const std::string& text);
+    // Rewrites the scenario in place (the library sees it on its next call).
+    void RewriteScenario(const std::string& text);
+    void LoadLibrary();
+
+    int Start(const char* profile = kProfile, DWORD window = 0);
+    STATUS_RESULT GetStatus(int mode = 0);
+
+    // The printer's monitoring target key, empty when there is none.
+    std::string TargetKey() const;
+    bool ReadTargetDword(const char* name, DWORD* value) const;
+    std::vector<BYTE> ReadTargetBinary(const char* name) const;
+    void WriteTargetDword(const char* subkey, const char* name, DWORD value);
+
+    std::string m_scenarioPath;
+    HMODULE m_hLibrary = nullptr;
+    PFN_PrMonitoringStart PrMonitoringStart = nullptr;
+    PFN_PrMonitoringEnd PrMonitoringEnd = nullptr;
+    PFN_PrGetChannel PrGetChannel = nullptr;
+    PFN_PrGetDeviceID PrGetDeviceID = nullptr;
+    PFN_PrGetStatus PrGetStatus = nullptr;
+    PFN_PrData PrSendPrinterData = nullptr;
+    PFN_PrData PrGetPrinterData = nullptr;
+    PFN_PrReleasePrinterData PrReleasePrinterData = nullptr;
+    PFN_PrSetRegDefaultValue PrSetRegDefaultValue = nullptr;
+    PFN_PrReleaseRegistry PrReleaseRegistry = nullptr;
+    PFN_PrGetTimerValue PrGetTimerValue = nullptr;
+};

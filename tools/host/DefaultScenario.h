@@ -1,0 +1,35 @@
+// The printer the host plays when it is given nothing else: one local printer
+// that is ready, prints a job, runs low on black ink, runs out of paper and then
+// stops answering. Each step lasts a few seconds; the host polls every second.
+#pragma once
+
+static const char kDefaultScenario[] =
+    "# Built-in demo: a local VESKA PX-700.\n"
+    "[World]\n"
+    "SetupDir = C:\\Printwatch\\Demo\\\n"
+    "\n"
+    "[Printer]\n"
+    "Name = VESKA PX-700\n"
+    "Type = 1\n"
+    "Driver = VESKA PX-700\n"
+    "Profile = PX-700\n"
+    "LocalMonitoringTimer = 1\n"
+    "DeviceID = MFG:VESKA;CMD:ESCPL2,BDC;MDL:PX-700;CLS:PRINTER;\n"
+    "Channel = 0x00000004, 0x0007\n"
+    "Channel = 0x10010003, 0x0003\n"
+    "Default = SoundNotifyEnable=1\n"
+    "Default = ITEMNUM=4\n"
+    "Default = ITEM012=1\n"
+    "Default = ITEM011=1\n"
+    "Default = ITEM009=1\n"
+    "Default = ITEM501=0\n"
+    "# ready, ink levels black 75%, colours 60 to 100%\n"
+    "Step = 3000, status, @BDC ST\\r\\nST:04;IQ:4B3C50645A4664;\\f\n"
+    "# printing a job\n"
+    "Step = 4000, printing, @BDC ST\\r\\nST:03;IQ:4B3C50645A4664;\\f\n"
+    "# black ink low\n"
+    "Step = 3000, status, @BDC ST\\r\\nST:04;WR:10;IQ:083C50645A4664;\\f\n"
+    "# paper out\n"
+    "Step = 3000, status, @BDC ST\\r\\nST:00;ER:06;WR:10;IQ:083C50645A4664;\\f\n"
+    "# the printer stops answering\n"
+    "Step = 0, lost\n";

@@ -1,0 +1,287 @@
+// pwhost: drives V_PMON02.DLL the way a printer driver does. It starts a
+// monitor session, asks for the channels once, then reads the device ID and the
+// status every polling interval and prints one line per poll, and ends the
+// session. Without arguments it sets up a simulated printer and plays it.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "foundation/Handle.h"
+#include "prefs/MonitoringTarget.h"
+#include "sim/ScenarioParser.h"
+#include "sim/SimWorld.h"
+#include "status/StatusReply.h"
+#include "status/StatusTable.h"
+#include "tools/host/DefaultScenario.h"
+
+namespace {
+
+typedef int(__cdecl* PFN_PrMonitoringStart)(DWORD, const char*, const char*, const char*,
+                                             const char*, const char*, const char*, void*);
+typedef int(__cdecl* PFN_PrMonitoringEnd)(void);
+typedef int(__cdecl* PFN_PrGetChannel)(DWORD*, DWORD*);
+typedef int(__cdecl* PFN_PrGetDeviceID)(char*, int*);
+typedef int(__cdecl* PFN_PrGetStatus)(int, int*, int*, int*, int*, int*);
+typedef int(__cdecl* PFN_PrGetTimerValue)(DWORD, int*);
+typedef int(__cdecl* PFN_PrStartView)(int, const char*, const char*, const char*, const char*,
+                                       const char*, const char*, void*, DWORD);
+
+struct OPTIONS {
+    std::string scenario;   // a scenario file to apply, empty: the built-in one
+    bool simulated = true;  // false: a printer that is set up already
+    std::string localName;
+    std::string driverName;
+    std::string networkName;
+    std::string profileName;
+    std::string setupFile;
+    std::string resourceLibrary = "PWRES.DLL";
+    int polls = 16;
+    int intervalMs = 0;     // 0: the printer's polling interval
+    int viewRequest = 0;    // 1 to 4: open the status window with this request
+};
+
+struct EXPORTS {
+    PFN_PrMonitoringStart MonitoringStart;
+    PFN_PrMonitoringEnd MonitoringEnd;
+    PFN_PrGetChannel GetChannel;
+    PFN_PrGetDeviceID GetDeviceID;
+    PFN_PrGetStatus GetStatus;
+    PFN_PrGetTimerValue GetTimerValue;
+    PFN_PrStartView StartView;
+};
+
+void Usage() {
+    printf(
+        "usage: pwhost [options]\n"
+        "  with no options: plays a built-in simulated printer (ready, printing,\n"
+        "  ink low, paper out, communication lost)\n"
+        "  --scenario FILE     play this scenario file on the simulated printer world\n"
+        "  --printer NAME      monitor a printer that is set up already (local name)\n"
+        "  --network NAME      its network name\n"
+        "  --driver NAME       its driver name\n"
+        "  --profile NAME      its profile name\n"
+        "  --setup FILE        its setup file (default: from the registry)\n"
+        "  --resdll FILE       the resource library (default PWRES.DLL)\n"
+        "  --polls N           number of status reads (default 16)\n"
+        "  --interval MS       milliseconds between reads (default: the polling interval)\n"
+        "  --view N            also open the status window with request N (1 to 4)\n");
+}
+
+bool ParseOptions(int argc, char** argv, OPTIONS* options) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") return false;
+        if (i + 1 >= argc) return false;
+        std::string value = argv[++i];
+        if (arg == "--scenario") options->scenario = value;
+        else if (arg == "--printer") { options->localName = value; options->simulated = false; }
+        else if (arg == "--network") options->networkName = value;
+        else if (arg == "--driver") options->driverName = value;
+        else if (arg == "--profile") options->profileName = value;
+        else if (arg == "--setup") options->setupFile = value;
+        else if (arg == "--resdll") options->resourceLibrary = value;
+        else if (arg == "--polls") options->polls = atoi(value.c_str());
+        else if (arg == "--interval") options->intervalMs = atoi(value.c_str());
+        else if (arg == "--view") options->viewRequest = atoi(value.c_str());
+        else return false;
+    }
+    if (!options->simulated && (options->driverName.empty() || options->profileName.empty()))
+        return false;
+    return options->polls > 0;
+}
+
+// Writes the scenario (the built-in one unless a file was given) and applies it.
+bool SetUpSimulatedWorld(OPTIONS* options) {
+    std::string path = options->scenario;
+    if (path.empty()) {
+        CreateDirectoryA("C:\\Printwatch", nullptr);
+        CreateDirectoryA("C:\\Printwatch\\Demo", nullptr);
+        path = "C:\\Printwatch\\Demo\\demo.scn";
+        if (SimWriteScenario(path.c_str(), kDefaultScenario) != 0) {
+            printf("cannot write the scenario %s: %s\n", path.c_str(), SimLastError());
+            return false;
+        }
+    }
+    if (SimApplyWorld(path.c_str()) != 0) {
+        printf("cannot set up the simulated printer: %s\n", SimLastError());
+        return false;
+    }
+    // The first printer of the scenario is the one the host monitors.
+    std::string text;
+    {
+        CFileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!file) return false;
+        char chunk[4096];
+        DWORD got = 0;
+        while (ReadFile(file.Get(), chunk, sizeof(chunk), &got, nullptr) && got > 0)
+            text.append(chunk, got);
+    }
+    SIM_SCENARIO scenario;
+    std::string error;
+    if (!ParseScenario(text.data(), text.size(), &scenario, &error) || scenario.printers.empty()) {
+        printf("scenario %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    const SIM_PRINTER& printer = scenario.printers.front();
+    if (printer.nType == 1) {
+        options->localName = printer.strName;
+        options->networkName = printer.strName;
+    } else {
+        options->localName = "";
+        options->networkName = printer.strName;
+    }
+    options->driverName = printer.strDriver.empty() ? printer.strName : printer.strDriver;
+    options->profileName = printer.strProfile;
+    options->setupFile = SimSetupFilePath(scenario, printer);
+    return true;
+}
+
+// The status text of a status number, through the record the library uses.
+std::string StatusText(HMODULE resources, DWORD channelId, int statusNo) {
+    int kind = GetChannelKind(channelId);
+    int index = FindStatusRecord(static_cast<uint16_t>(kind), statusNo);
+    if (index < 0) index = FindStatusRecord(static_cast<uint16_t>(kind), -1);
+    if (index < 0 || !resources) return "?";
+    char text[256] = {0};
+    LoadStringA(resources, static_cast<UINT>(StatusRecord(index).nStatusText), text, sizeof(text));
+    return text;
+}
+
+// Ink levels from the reply the library left under the printer's monitoring target.
+std::string InkLevels(const OPTIONS& options) {
+    const bool network = options.localName.empty();
+    char keyPath[MAX_PATH] = {0};
+    if (FindTarget(network ? options.networkName.c_str() : options.localName.c_str(),
+                   network ? 1 : 0, keyPath) != 0)
+        return "";
+    CRegKeyHandle key;
+    HKEY raw = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &raw) != ERROR_SUCCESS) return "";
+    key.Reset(raw);
+    BYTE data[1024];
+    DWORD size = sizeof(data), type = 0;
+    if (RegQueryValueExA(key.Get(), "Status", nullptr, &type, data, &size) != ERROR_SUCCESS ||
+        type != REG_BINARY)
+        return "";
+    StatusReply reply;
+    if (!ParseStatusReply(&reply, reinterpret_cast<const char*>(data), static_cast<int>(size)))
+        return "";
+    static const char* const kInks[7] = {"K", "C", "M", "Y", "LC", "LM", "DY"};
+    std::string out = "ink";
+    for (int i = 0; i < reply.IQNum && i < 7; ++i) {
+        char item[16];
+        int v = reply.IQ[i];
+        if (v == 0xFF) snprintf(item, sizeof(item), " %s --", kInks[i]);
+        else if (v == 0xFE) snprintf(item, sizeof(item), " %s ??", kInks[i]);
+        else snprintf(item, sizeof(item), " %s %d%%", kInks[i], v);
+        out += item;
+    }
+    return out;
+}
+
+template <class PFN>
+bool Resolve(HMODULE module, const char* name, PFN* out) {
+    *out = reinterpret_cast<PFN>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    if (!*out) printf("V_PMON02.DLL has no export %s\n", name);
+    return *out != nullptr;
+}
+
+int Run(const OPTIONS& options, const EXPORTS& pr) {
+    printf("printer \"%s\" (driver \"%s\", profile \"%s\")\n", options.localName.c_str(),
+           options.driverName.c_str(), options.profileName.c_str());
+    const char* setup = options.setupFile.empty() ? nullptr : options.setupFile.c_str();
+    int result = pr.MonitoringStart(0, options.localName.c_str(), options.driverName.c_str(),
+                                    options.networkName.c_str(), options.profileName.c_str(),
+                                    setup, options.resourceLibrary.c_str(), nullptr);
+    printf("PrMonitoringStart: %d\n", result);
+    if (result != 0) return 1;
+
+    DWORD mainId = 0, subId = 0;
+    result = pr.GetChannel(&mainId, &subId);
+    printf("PrGetChannel: %d  main channel %08lx  sub channel %08lx\n", result,
+           static_cast<unsigned long>(mainId), static_cast<unsigned long>(subId));
+
+    int network = 0;
+    int interval = pr.GetTimerValue(mainId, &network);
+    printf("PrGetTimerValue: %d s (%s)\n", interval, network ? "network" : "local");
+    DWORD waitMs = options.intervalMs > 0 ? static_cast<DWORD>(options.intervalMs)
+                   : interval > 0          ? static_cast<DWORD>(interval) * 1000u
+                                           : 1000u;
+
+    CModule resources(LoadLibraryExA(options.resourceLibrary.c_str(), nullptr,
+                                     LOAD_LIBRARY_AS_DATAFILE));
+    printf("\n  time  status  text                                    notify sound class  print\n");
+    DWORD start = GetTickCount();
+    for (int poll = 0; poll < options.polls; ++poll) {
+        if (poll > 0) Sleep(waitMs);
+        char deviceId[512] = {0};
+        int size = 0;
+        pr.GetDeviceID(nullptr, &size);
+        if (size > 0 && size < static_cast<int>(sizeof(deviceId))) pr.GetDeviceID(deviceId, &size);
+
+        int notify = 0, sound = 0, printState = 0, statusNo = 0, notifyClass = 0;
+        result = pr.GetStatus(0, &notify, &sound, &printState, &statusNo, &notifyClass);
+        double seconds = (GetTickCount() - start) / 1000.0;
+        if (result == 0) {
+            printf("%6.1fs  (no status from the printer)\n", seconds);
+            continue;
+        }
+        if (result < 0) {
+            printf("%6.1fs  PrGetStatus failed (%d)\n", seconds, result);
+            continue;
+        }
+        // A substituted status (the printer did not answer) comes with status
+        // number 0 and only its notify class.
+        std::string text = statusNo != 0 ? StatusText(resources.Get(), mainId, statusNo)
+                                         : "(no answer: communication lost)";
+        printf("%6.1fs  %6d  %-40s %6d %5d %5d  %5d  %s\n", seconds, statusNo, text.c_str(),
+               notify, sound, notifyClass, printState, statusNo != 0 ? InkLevels(options).c_str() : "");
+        fflush(stdout);
+    }
+
+    if (options.viewRequest >= 1 && options.viewRequest <= 4 && pr.StartView) {
+        printf("\nPrStartView(%d)...\n", options.viewRequest);
+        result = pr.StartView(options.viewRequest, options.localName.c_str(),
+                              options.driverName.c_str(), options.networkName.c_str(),
+                              options.profileName.c_str(), setup, options.resourceLibrary.c_str(),
+                              nullptr, 9);
+        printf("PrStartView: %d\n", result);
+    }
+
+    result = pr.MonitoringEnd();
+    printf("\nPrMonitoringEnd: %d\n", result);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    OPTIONS options;
+    if (!ParseOptions(argc, argv, &options)) {
+        Usage();
+        return 2;
+    }
+    if (options.simulated && !SetUpSimulatedWorld(&options)) return 1;
+
+    CModule library(LoadLibraryA("V_PMON02.DLL"));
+    if (!library) {
+        printf("cannot load V_PMON02.DLL (error %lu)\n", static_cast<unsigned long>(GetLastError()));
+        return 1;
+    }
+    EXPORTS pr = {};
+    if (!Resolve(library.Get(), "PrMonitoringStart", &pr.MonitoringStart) ||
+        !Resolve(library.Get(), "PrMonitoringEnd", &pr.MonitoringEnd) ||
+        !Resolve(library.Get(), "PrGetChannel", &pr.GetChannel) ||
+        !Resolve(library.Get(), "PrGetDeviceID", &pr.GetDeviceID) ||
+        !Resolve(library.Get(), "PrGetStatus", &pr.GetStatus) ||
+        !Resolve(library.Get(), "PrGetTimerValue", &pr.GetTimerValue))
+        return 1;
+    pr.StartView = reinterpret_cast<PFN_PrStartView>(
+        reinterpret_cast<void*>(GetProcAddress(library.Get(), "PrStartView")));
+    return Run(options, pr);
+}
