@@ -1,0 +1,165 @@
+#include "link/BidiLibrary.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/RegistryKey.h"
+
+namespace {
+
+// Resolved in this order; resolution stops at the first one missing.
+static const char* const s_entryNames[ZB_ENTRY_COUNT] = {
+    "ZBInitialize",
+    "ZBRelease",
+    "ZBGetDeviceID",
+    "ZBGetAvailableChannel",
+    "ZBOpenChannel",
+    "ZBCloseChannel",
+    "ZBSetOption",
+    "ZBReceiveCancel",
+    "ZBGetStatus",
+    "ZBReceive",
+    "ZBSend",
+};
+
+const char kDriverKeyPrefix[] = "Software\\VESKA\\PRW3\\Driver\\";
+const char kLibraryValue[] = "ZBAPI32";
+const char kDefaultLibrary[] = "ZBAPI.DLL";
+
+char s_driverName[MAX_PATH];
+
+// Constructed before and destroyed after the objects of default priority, so
+// that the application object can rely on it from its construction to its end.
+CBidiLibrary s_library __attribute__((init_priority(1000)));
+
+}  // namespace
+
+CBidiLibrary& CBidiLibrary::Instance() {
+    return s_library;
+}
+
+void CBidiLibrary::SetDriverName(const char* driverName) {
+    CLock lock(s_library.m_lock);
+    lstrcpynA(s_driverName, driverName ? driverName : "", sizeof(s_driverName));
+}
+
+CBidiLibrary::CBidiLibrary()
+    : m_nChannelCount(-1),
+      m_pChannelList(nullptr),
+      m_nUseCount(0),
+      m_bUsable(0),
+      m_hModule(nullptr),
+      m_nInitResult(-1) {
+    ForgetEntries();
+}
+
+CBidiLibrary::~CBidiLibrary() {
+    CLock lock(m_lock);
+    m_nUseCount = 0;
+    UnloadIfUnused();
+}
+
+void CBidiLibrary::ForgetEntries() {
+    for (FARPROC& entry : m_entries) entry = nullptr;
+}
+
+int CBidiLibrary::IsUsable() {
+    CLock lock(m_lock);
+    return m_bUsable;
+}
+
+unsigned CBidiLibrary::GetUseCount() {
+    CLock lock(m_lock);
+    return m_nUseCount;
+}
+
+int CBidiLibrary::Load() {
+    CLock lock(m_lock);
+    if (!m_hModule) {
+        char keyName[sizeof(kDriverKeyPrefix) + MAX_PATH];
+        snprintf(keyName, sizeof(keyName), "%s%s", kDriverKeyPrefix, s_driverName);
+        CRegistryKey driverKey(HKEY_LOCAL_MACHINE, keyName, FALSE, KEY_READ);
+        if (driverKey.IsOpen()) {
+            char file[MAX_PATH] = "";
+            if (driverKey.ReadStringTo(kLibraryValue, file, sizeof(file)) && file[0])
+                m_hModule = LoadLibraryA(file);
+        }
+        if (!m_hModule) m_hModule = LoadLibraryA(kDefaultLibrary);
+    }
+    if (m_nInitResult >= 0) return m_bUsable;
+    if (m_hModule) {
+        int found = 0;
+        while (found < ZB_ENTRY_COUNT) {
+            m_entries[found] = GetProcAddress(m_hModule, s_entryNames[found]);
+            if (!m_entries[found]) break;
+            ++found;
+        }
+        if (found == ZB_ENTRY_COUNT) {
+            m_nInitResult = Entry<PFN_ZBInitialize>(ZB_INITIALIZE)();
+            if (m_nInitResult == 0) m_bUsable = 1;
+        }
+    }
+    return m_bUsable;
+}
+
+void CBidiLibrary::UnloadIfUnused() {
+    CLock lock(m_lock);
+    if (m_nUseCount > 0) return;
+    free(m_pChannelList);
+    m_pChannelList = nullptr;
+    m_nChannelCount = -1;
+    if (m_nInitResult >= 0) {
+        if (Entry<PFN_ZBRelease>(ZB_RELEASE)() >= 0) m_nInitResult = -1;
+    }
+    if (m_hModule) {
+        FreeLibrary(m_hModule);
+        m_hModule = nullptr;
+        // Nothing of the freed module survives it: a library whose release
+        // failed is initialised afresh when it is loaded again, and no entry
+        // point into the freed image remains to be called.
+        m_nInitResult = -1;
+        ForgetEntries();
+    }
+    m_bUsable = 0;
+}
+
+int CBidiLibrary::ListChannels(int type, const char* name) {
+    CLock lock(m_lock);
+    if (!name) return 0;
+    if (m_nChannelCount > 0 && m_pChannelList) return m_nChannelCount;
+    free(m_pChannelList);
+    m_pChannelList = nullptr;
+    m_nChannelCount = -1;
+    PFN_ZBGetAvailableChannel getAvailable =
+        Entry<PFN_ZBGetAvailableChannel>(ZB_GET_AVAILABLE_CHANNEL);
+    if (!m_bUsable || !getAvailable) return -1;
+
+    int size = 0;
+    m_nChannelCount = getAvailable(type, name, nullptr, &size);
+    if (m_nChannelCount != ZB_ERR_MORE_DATA) return -1;
+    if (size < 0 || size == INT_MAX) {
+        m_nChannelCount = -1;
+        return -1;
+    }
+    const int allocated = size;
+    BYTE* list = static_cast<BYTE*>(calloc(static_cast<size_t>(allocated) + 1, 1));
+    if (!list) {
+        m_nChannelCount = -1;
+        return -1;
+    }
+    int count = getAvailable(type, name, list, &size);
+    // The count comes from outside: never let it claim more entries than the
+    // buffer that was filled holds.
+    const int fits = allocated / ZB_CHANNEL_ENTRY_SIZE;
+    if (count > fits) count = fits;
+    if (count > 0) {
+        m_pChannelList = list;
+        m_nChannelCount = count;
+        return count;
+    }
+    free(list);
+    m_nChannelCount = -1;
+    return -1;
+}

@@ -1,0 +1,54 @@
+// CBidiLibrary: the single loader of the bidirectional communication library.
+// It counts the holds that links and sessions take, loads and initialises the
+// library on demand, releases and unloads it when the last hold is given back,
+// and caches the first successful channel listing while it stays loaded.
+#pragma once
+#include <windows.h>
+#include "foundation/Handle.h"
+#include "link/BidiApi.h"
+
+class CBidiLink;
+
+class CBidiLibrary {
+public:
+    CBidiLibrary();
+    // Forces the use count to 0 and unloads.
+    virtual ~CBidiLibrary();
+    CBidiLibrary(const CBidiLibrary&) = delete;
+    CBidiLibrary& operator=(const CBidiLibrary&) = delete;
+
+    // The one process-wide loader.
+    static CBidiLibrary& Instance();
+
+    // The printer's driver name; its driver key may name another library file.
+    // Set by the printer profile whenever it is set up; read by the next Load.
+    static void SetDriverName(const char* driverName);
+
+    // -> usable flag (1 or 0).
+    int Load();
+    void UnloadIfUnused();
+    // -> entry count (greater than 0) or -1; 0 for a null name. Not keyed by
+    // type or name: the first successful listing is returned until unloaded.
+    int ListChannels(int type, const char* name);
+
+    int IsUsable();
+    unsigned GetUseCount();
+
+private:
+    friend class CBidiLink;
+
+    template <class PFN> PFN Entry(BidiEntry slot) const {
+        return reinterpret_cast<PFN>(m_entries[slot]);
+    }
+    void ForgetEntries();
+
+    // Guards everything below; links take it around their hold changes too.
+    CCriticalSection m_lock;
+    int m_nChannelCount;
+    BYTE* m_pChannelList;
+    unsigned m_nUseCount;
+    int m_bUsable;
+    HMODULE m_hModule;
+    int m_nInitResult;
+    FARPROC m_entries[ZB_ENTRY_COUNT];
+};

@@ -1,0 +1,83 @@
+#include "link/CommandChannel.h"
+
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+// Two ASCII letters, a 16-bit little-endian count of parameter bytes, the parameters.
+struct PRINTER_COMMAND {
+    const char* name;
+    BYTE bytes[10];
+    int length;
+};
+
+enum { CMD_PE, CMD_PJ, CMD_RS, CMD_II, CMD_IR, CMD_EX };
+
+static const PRINTER_COMMAND s_commands[] = {
+    // command  bytes                                                   length
+    { "pe", { 0x70, 0x65, 0x01, 0x00, 0x01 },                           5 },   // recovery from paper out
+    { "pj", { 0x70, 0x6A, 0x01, 0x00, 0x01 },                           5 },   // recovery from a paper jam
+    { "rs", { 0x72, 0x73, 0x01, 0x00, 0x01 },                           5 },   // printer reset
+    { "ii", { 0x69, 0x69, 0x01, 0x00, 0x01 },                           5 },   // cartridge information
+    { "ir", { 0x69, 0x72, 0x01, 0x00, 0x80 },                           5 },   // cartridge status, "IR:" reply
+    { "ex", { 0x65, 0x78, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x19, 0x00 }, 10 }, // cartridge chip check
+};
+
+}  // namespace
+
+CCommandChannel::CCommandChannel(int type, const char* name, DWORD channelId)
+    : CBidiChannel(type, name, channelId, ZB_ATTR_COMMAND) {}
+
+CCommandChannel::~CCommandChannel() {
+    Close();
+}
+
+int CCommandChannel::SendCommand(const void* bytes, int length, char** reply) {
+    if (reply) *reply = nullptr;
+    if (!IsOpen()) return ZB_ERR_NOT_OPEN;
+    int result = Send(bytes, length);
+    if (result < 0) return result;
+    return GetPrinterReply(reply);
+}
+
+int CCommandChannel::GetPrinterReply(char** reply) {
+    char* unused = nullptr;
+    if (!reply) reply = &unused;
+    *reply = nullptr;
+    int size = 0;
+    int result = Receive(nullptr, &size, ZB_RECEIVE_TIMEOUT);
+    if (result == ZB_ERR_NO_REPLY) return 0;
+    if (result < 0 && result != ZB_ERR_MORE_DATA) return result;
+    if (size < 0 || size == INT_MAX) return ZB_ERR_MORE_DATA;
+    const int allocated = size;
+    char* buffer = static_cast<char*>(calloc(static_cast<size_t>(allocated) + 1, 1));
+    if (!buffer) return ZB_ERR_MORE_DATA;
+    result = Receive(buffer, &size, ZB_RECEIVE_TIMEOUT);
+    if (result < 0) {
+        free(buffer);
+        return result == ZB_ERR_NO_REPLY ? 0 : result;
+    }
+    // The library may report more than the buffer it was given could take.
+    if (size < 0 || size > allocated) size = allocated;
+    buffer[size] = '\0';
+    *reply = buffer;
+    FreeReply(unused);
+    return size;
+}
+
+void CCommandChannel::FreeReply(char* reply) {
+    free(reply);
+}
+
+int CCommandChannel::SendTableCommand(int index, char** reply) {
+    const PRINTER_COMMAND& command = s_commands[index];
+    return SendCommand(command.bytes, command.length, reply);
+}
+
+int CCommandChannel::SendPaperOutRecovery(char** reply) { return SendTableCommand(CMD_PE, reply); }
+int CCommandChannel::SendPaperJamRecovery(char** reply) { return SendTableCommand(CMD_PJ, reply); }
+int CCommandChannel::SendReset(char** reply) { return SendTableCommand(CMD_RS, reply); }
+int CCommandChannel::GetKtagCartridgeInfo(char** reply) { return SendTableCommand(CMD_II, reply); }
+int CCommandChannel::SendStatusRequest(char** reply) { return SendTableCommand(CMD_IR, reply); }
+int CCommandChannel::SendChipCheck(char** reply) { return SendTableCommand(CMD_EX, reply); }
