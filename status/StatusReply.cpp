@@ -82,7 +82,11 @@ bool ReadInkItem(Cursor& c, unsigned char* out) {
     return true;
 }
 
+// A repeated field replaces the earlier one, as a later "ST:" does; the arrays never
+// take more than one field's items.
 bool ReadInkField(Cursor& c, StatusReply* out) {
+    std::memset(out->IQ, 0, sizeof(out->IQ));
+    out->IQNum = 0;
     for (;;) {
         if (!ReadInkItem(c, &out->IQ[out->IQNum])) return false;
         ++out->IQNum;
@@ -93,6 +97,8 @@ bool ReadInkField(Cursor& c, StatusReply* out) {
 }
 
 bool ReadWarningField(Cursor& c, StatusReply* out) {
+    std::memset(out->WR, 0, sizeof(out->WR));
+    out->WRNum = 0;
     for (;;) {
         if (!ReadHexByte(c, &out->WR[out->WRNum])) return false;
         ++out->WRNum;

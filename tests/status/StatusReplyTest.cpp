@@ -127,6 +127,22 @@ TEST(StatusReplyParse, InkItems) {
     }
 }
 
+// A second IQ or WR field replaces the first: seven plus seven ink values or ten
+// plus ten codes must not run past the arrays.
+TEST(StatusReplyParse, RepeatedListFieldReplacesTheEarlierOne) {
+    StatusReply r;
+    ASSERT_EQ(1, Parse(H + "ST:00;IQ:01020304050607;WR:01,02,03,04,05,06,07,08,09,0A;"
+                           "IQ:0A0B;WR:20,21,22,23,24,25,26,27,28,29;WR:30;\x0C", &r));
+    ASSERT_EQ(2, r.IQNum);
+    EXPECT_EQ(0x0A, r.IQ[0]);
+    EXPECT_EQ(0x0B, r.IQ[1]);
+    EXPECT_EQ(0, r.IQ[2]);
+    EXPECT_EQ(0, r.IQ[6]);
+    ASSERT_EQ(1, r.WRNum);
+    EXPECT_EQ(0x30, r.WR[0]);
+    EXPECT_EQ(0, r.WR[1]);
+}
+
 TEST(StatusReplyParse, ValuesOfWarningVersionAndCounterFields) {
     StatusReply r;
     ASSERT_EQ(1, Parse(H + "ST:00;WR:2A,ff;RV:f;TC:FFfe;\x0C", &r));
