@@ -50,7 +50,7 @@ struct SIM_PAIR {
 struct SIM_PRINTER {
     std::string strName;
     int nType = 1;                 // 1 local, 0 network
-    std::string strDriver;         // default: the name
+    std::string strDriver;         // default: the name's part after its last backslash
     std::string strProfile;        // default: the MDL of the device ID, else the name
     std::string strPort = "LPT1:";
     std::string strLibrary;        // written as "ZBAPI32" when given

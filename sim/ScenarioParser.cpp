@@ -291,7 +291,10 @@ bool FinishPrinter(PARSE_STATE& st) {
     // The spooler keeps a local printer as a registry key named after it.
     if (p.nType == 1 && p.strName.find_first_of("\\,") != std::string::npos)
         return Fail(st, "a local printer name may not hold \\ or ,");
-    if (p.strDriver.empty()) p.strDriver = p.strName;
+    // The driver names a registry key: a network name gives its last part.
+    if (p.strDriver.empty()) p.strDriver = p.strName.substr(p.strName.find_last_of('\\') + 1);
+    if (p.strDriver.empty() || p.strDriver.find('\\') != std::string::npos)
+        return Fail(st, "a driver name may not hold \\ or be empty");
     if (p.strProfile.empty()) {
         std::string model = ModelOf(p.strDeviceId);
         bool usable = !model.empty() && model.size() <= kMaxName;

@@ -1,0 +1,125 @@
+// The notifications of the simulated library, seen by a real window: a status
+// change posts WM_ZBAPI_STATUS, a command reply that is ready WM_ZBAPI_READ,
+// each with the channel handle in lParam.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/sim/SimTestSupport.h"
+
+namespace {
+
+const char kClassName[] = "SimNotifyTestWindow";
+
+struct RECEIVED {
+    UINT uMsg;
+    LPARAM lParam;
+};
+
+std::vector<RECEIVED> g_received;
+
+LRESULT CALLBACK TestWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_ZBAPI_STATUS || msg == WM_ZBAPI_READ) {
+        g_received.push_back(RECEIVED{msg, lParam});
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+struct WindowTraits {
+    using Type = HWND;
+    static Type Empty() { return nullptr; }
+    static void Close(Type h) { DestroyWindow(h); }
+};
+
+class ZbapiNotify : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_received.clear();
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = TestWndProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = kClassName;
+        RegisterClassA(&wc);  // may exist from an earlier test of this process
+        m_window.Reset(CreateWindowExA(0, kClassName, "notify", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                       nullptr, GetModuleHandleA(nullptr), nullptr));
+        ASSERT_TRUE(m_window.IsValid()) << "CreateWindowEx failed: " << GetLastError();
+        ASSERT_TRUE(m_scenario.Write(Scenario("Status = ready\n")));
+        ASSERT_TRUE(m_zb.IsComplete());
+        ASSERT_EQ(0, m_zb.Initialize());
+        m_handle = m_zb.OpenChannel(1, "PX-700", 0x00000004);
+        ASSERT_GT(m_handle, 0);
+    }
+    void TearDown() override { m_zb.Release(); }
+
+    static std::string Scenario(const std::string& status) {
+        return "[Printer]\nName = PX-700\nChannel = 0x00000004, 0x0007\nReply = ii, 100, II:ok\n" + status;
+    }
+
+    // Pumps messages for up to ms; true as soon as the message for our channel came.
+    bool WaitFor(UINT msg, DWORD ms) {
+        DWORD start = GetTickCount();
+        while (GetTickCount() - start < ms) {
+            MSG m;
+            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+            for (const RECEIVED& r : g_received)
+                if (r.uMsg == msg && r.lParam == m_handle) return true;
+            Sleep(10);
+        }
+        return false;
+    }
+
+    int Register(int option) {
+        DWORD value = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(m_window.Get()));
+        return m_zb.SetOption(m_handle, option, &value);
+    }
+
+    CHandle<WindowTraits> m_window;
+    CTestScenario m_scenario;
+    CZbapi m_zb;
+    int m_handle = 0;
+};
+
+TEST_F(ZbapiNotify, StatusChangeOfARewrittenScenarioIsPosted) {
+    ASSERT_GE(Register(ZB_OPTION_STATUS_WINDOW), 0);
+    EXPECT_FALSE(WaitFor(WM_ZBAPI_STATUS, 300)) << "no change yet, nothing to announce";
+
+    // The same status written again is no change.
+    ASSERT_TRUE(m_scenario.Write(Scenario("Status = ready\n")));
+    EXPECT_FALSE(WaitFor(WM_ZBAPI_STATUS, 300));
+
+    ASSERT_TRUE(m_scenario.Write(Scenario("Status = @BDC ST\\r\\nST:02;\\f\n")));
+    EXPECT_TRUE(WaitFor(WM_ZBAPI_STATUS, 2000));
+    EXPECT_EQ(WM_ZBAPI_STATUS, g_received.empty() ? 0u : g_received[0].uMsg);
+    EXPECT_EQ(1u, g_received.size()) << "one change, one message";
+}
+
+TEST_F(ZbapiNotify, TimelineStepsArePostedWithoutARewrite) {
+    ASSERT_TRUE(m_scenario.Write(Scenario("Step = 300, status, ready\nStep = 0, lost\n")));
+    ASSERT_GE(Register(ZB_OPTION_STATUS_WINDOW), 0);
+    EXPECT_FALSE(WaitFor(WM_ZBAPI_STATUS, 150));
+    EXPECT_TRUE(WaitFor(WM_ZBAPI_STATUS, 2000)) << "the step to \"lost\" after 300 ms";
+    int size = 0;
+    EXPECT_EQ(-1, m_zb.GetStatus(m_handle, nullptr, &size));
+}
+
+TEST_F(ZbapiNotify, ReadyReplyIsPostedToTheReadWindow) {
+    ASSERT_GE(Register(ZB_OPTION_READ_WINDOW), 0);
+    const unsigned char ii[] = {0x69, 0x69, 0x01, 0x00, 0x01};
+    ASSERT_GE(m_zb.Send(m_handle, ii, sizeof ii), 0);
+    EXPECT_TRUE(WaitFor(WM_ZBAPI_READ, 2000));
+    char buffer[16] = {};
+    int size = sizeof buffer;
+    EXPECT_EQ(5, m_zb.Receive(m_handle, buffer, &size, 0)) << "ready: no wait needed";
+    EXPECT_STREQ("II:ok", buffer);
+    EXPECT_FALSE(WaitFor(WM_ZBAPI_STATUS, 100)) << "a read window gets no status messages";
+}
+
+TEST_F(ZbapiNotify, OptionNeedsAWindowValue) {
+    EXPECT_LT(m_zb.SetOption(m_handle, ZB_OPTION_STATUS_WINDOW, nullptr), 0);
+    DWORD value = 0;
+    EXPECT_LT(m_zb.SetOption(m_handle, 5, &value), 0) << "only options 3 and 4 exist";
+}
+
+}  // namespace
