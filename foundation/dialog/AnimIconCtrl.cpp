@@ -1,0 +1,97 @@
+#include "foundation/dialog/AnimIconCtrl.h"
+#include "foundation/dialog/DialogConstants.h"
+#include <cstring>
+
+namespace {
+
+constexpr DWORD kIconIdMask = 0xFFFF;
+
+}  // namespace
+
+CAnimIconCtrl::CAnimIconCtrl()
+    : m_hWnd(nullptr), m_nTimerId(0), m_hIconModule(nullptr), m_nCount(0), m_pIconList(nullptr), m_nIndex(0),
+      m_pfnPrevProc(nullptr) {}
+
+CAnimIconCtrl::~CAnimIconCtrl() {
+    StopTimer();
+    FreeList();
+    // A window that outlives its object must not call back into it.
+    if (m_pfnPrevProc && IsWindow(m_hWnd) &&
+        GetWindowLongPtrA(m_hWnd, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this)) {
+        SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnPrevProc));
+        SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, 0);
+    }
+}
+
+void CAnimIconCtrl::SubclassControl(HWND control) {
+    if (control) m_hWnd = control;
+    if (!m_hWnd) return;
+    SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_pfnPrevProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CAnimIconCtrl::WindowProc)));
+}
+
+void CAnimIconCtrl::FreeList() {
+    if (m_pIconList) {
+        HGLOBAL block = GlobalHandle(m_pIconList);
+        GlobalUnlock(block);
+        GlobalFree(block);
+    }
+    m_pIconList = nullptr;
+    m_nCount = 0;
+}
+
+void CAnimIconCtrl::StartTimer() {
+    if (!m_hWnd) return;
+    m_nTimerId = SetTimer(m_hWnd, kControlTimerId, kControlTimerPeriodMs, nullptr) ? kControlTimerId : 0;
+}
+
+void CAnimIconCtrl::StopTimer() {
+    if (m_nTimerId && m_hWnd) KillTimer(m_hWnd, m_nTimerId);
+    m_nTimerId = 0;
+}
+
+HICON CAnimIconCtrl::LoadListIcon(int index) const {
+    return LoadIconA(m_hIconModule, MAKEINTRESOURCEA(m_pIconList[index] & kIconIdMask));
+}
+
+void CAnimIconCtrl::SetIcons(int count, const DWORD* iconIds) {
+    FreeList();
+    // An empty list has no first icon to show.
+    if (count <= 0 || !iconIds) {
+        StopTimer();
+        return;
+    }
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, count * sizeof(DWORD));
+    DWORD* list = block ? static_cast<DWORD*>(GlobalLock(block)) : nullptr;
+    if (!list) {
+        if (block) GlobalFree(block);
+        return;
+    }
+    std::memcpy(list, iconIds, count * sizeof(DWORD));
+    m_pIconList = list;
+    m_nCount = count;
+    if (count > 1) StartTimer(); else StopTimer();
+    m_nIndex = 0;
+    if (m_hWnd) SendMessageA(m_hWnd, STM_SETICON, reinterpret_cast<WPARAM>(LoadListIcon(0)), 0);
+}
+
+LRESULT CALLBACK CAnimIconCtrl::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    CAnimIconCtrl* self = reinterpret_cast<CAnimIconCtrl*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (!self || !self->m_pfnPrevProc) return DefWindowProcA(hwnd, message, wParam, lParam);
+    try {
+        if (message == WM_TIMER && self->m_nTimerId && wParam == self->m_nTimerId) self->OnTimer();
+    } catch (...) {
+        // The static's own procedure still gets the message below.
+    }
+    return CallWindowProcA(self->m_pfnPrevProc, hwnd, message, wParam, lParam);
+}
+
+void CAnimIconCtrl::OnTimer() {
+    if (m_nCount < 2 || !m_pIconList) return;
+    m_nIndex = (m_nIndex + 1) % m_nCount;
+    HICON icon = LoadListIcon(m_nIndex);
+    if (!icon) return;
+    SendMessageA(m_hWnd, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+    InvalidateRect(m_hWnd, nullptr, TRUE);
+}

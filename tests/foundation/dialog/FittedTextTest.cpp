@@ -1,0 +1,64 @@
+// SetFittedText on a label of known width and font.
+#include <gtest/gtest.h>
+#include <string>
+#include "TestWindow.h"
+#include "foundation/Handle.h"
+#include "foundation/RefString.h"
+
+namespace {
+
+constexpr int kLabelWidth = 100;
+
+std::string TextOf(HWND hwnd) {
+    char buffer[512] = {};
+    GetWindowTextA(hwnd, buffer, sizeof(buffer));
+    return buffer;
+}
+
+int WidthIn(HWND label, const std::string& text) {
+    CWindowDC dc(label);
+    CSelectObject font(dc.Get(), reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
+    SIZE extent = {};
+    GetTextExtentPoint32A(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
+    return extent.cx;
+}
+
+class FittedTextTest : public ::testing::Test {
+protected:
+    FittedTextTest() : m_host(kLabelWidth + 20, 40) {
+        m_label = m_host.AddChild("STATIC", SS_LEFT, 10, 10, kLabelWidth, 20);
+        SendMessageA(m_label, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    }
+    CTestHost m_host;
+    HWND m_label = nullptr;
+};
+
+TEST_F(FittedTextTest, TextThatFitsIsSetUnchanged) {
+    for (const char* text : {"", "A", "Short text"}) {
+        ASSERT_LT(WidthIn(m_label, text), kLabelWidth) << "precondition: fits, \"" << text << "\"";
+        SetFittedText(m_label, text);
+        EXPECT_EQ(text, TextOf(m_label));
+    }
+}
+
+TEST_F(FittedTextTest, TooWideTextIsCutToTheLongestPrefixThatFitsWithEllipsis) {
+    const std::string cases[] = {
+        "Annual report for the printer department.doc",
+        std::string(40, 'W'),
+        "Short text, but a few characters too long",
+    };
+    for (const std::string& full : cases) {
+        ASSERT_GE(WidthIn(m_label, full), kLabelWidth) << "precondition: too wide, \"" << full << "\"";
+        SetFittedText(m_label, full.c_str());
+        const std::string shown = TextOf(m_label);
+        ASSERT_GE(shown.size(), 3u) << full;
+        const std::string kept = shown.substr(0, shown.size() - 3);
+        EXPECT_EQ("...", shown.substr(shown.size() - 3)) << full;
+        EXPECT_EQ(full.substr(0, kept.size()), kept) << "a prefix of \"" << full << "\"";
+        EXPECT_LT(WidthIn(m_label, shown), kLabelWidth) << "fits: \"" << shown << "\"";
+        const std::string oneMore = full.substr(0, kept.size() + 1) + "...";
+        EXPECT_GE(WidthIn(m_label, oneMore), kLabelWidth) << "longest: \"" << oneMore << "\" would not fit";
+    }
+}
+
+}  // namespace
