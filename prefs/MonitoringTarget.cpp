@@ -1,0 +1,302 @@
+#include "prefs/MonitoringTarget.h"
+
+#include <winspool.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/Handle.h"
+#include "foundation/RegistryKey.h"
+#include "foundation/SetupFile.h"
+
+namespace {
+
+const DWORD kSettingCreated = 0;
+const DWORD kSettingStale = 255;
+const DWORD kTimerDefault = 10;  // seconds
+const int kSerialLimit = 2147483647;
+
+struct LocalMemoryTraits {
+    using Type = HLOCAL;
+    static Type Empty() { return nullptr; }
+    static void Close(Type h) { LocalFree(h); }
+};
+using CLocalMemory = CHandle<LocalMemoryTraits>;
+
+// Joins a key path and a subkey name; false when it does not fit.
+bool JoinKeyPath(char* out, size_t capacity, const char* path, const char* subkey) {
+    int n = snprintf(out, capacity, "%s\\%s", path, subkey);
+    return n >= 0 && static_cast<size_t>(n) < capacity;
+}
+
+// Subkey `index` of `key` into a 260-byte name; false at the end of the list,
+// on any failure or for an empty name.
+bool EnumSubkeyName(HKEY key, DWORD index, char* name) {
+    DWORD length = MAX_PATH;
+    if (RegEnumKeyExA(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        return false;
+    name[length < MAX_PATH ? length : MAX_PATH - 1] = '\0';
+    return name[0] != '\0';
+}
+
+// "Name" of a target into 260 bytes; false when missing, not a string or empty.
+bool ReadTargetName(HKEY root, const char* subkey, char* name) {
+    CRegistryKey target(root, subkey, FALSE, KEY_READ);
+    if (!target.IsOpen()) return false;
+    char value[MAX_PATH];
+    if (!target.ReadStringTo("Name", value, sizeof(value))) return false;
+    lstrcpynA(name, value, MAX_PATH);
+    return true;
+}
+
+// The setup file path registered for the profile; false when missing or empty.
+bool ReadSetupFilePath(const char* profileName, char* path) {
+    if (!profileName) return false;
+    CRegistryKey profiles(HKEY_LOCAL_MACHINE, PROFILE_KEY, FALSE, KEY_READ);
+    if (!profiles.IsOpen()) return false;
+    char value[MAX_PATH];
+    if (!profiles.ReadStringTo(profileName, value, sizeof(value)) || !value[0]) return false;
+    lstrcpynA(path, value, MAX_PATH);
+    return true;
+}
+
+bool BuildDriverKey(char* key, size_t capacity, const char* driverName) {
+    int n = snprintf(key, capacity, "%s%s", DRIVER_KEY_PREFIX, driverName);
+    return n >= 0 && static_cast<size_t>(n) < capacity;
+}
+
+// A local target is stale when its printer is gone from the spooler. When the
+// spooler cannot say (GetPrinterA fails, no memory), the target stays.
+bool IsStaleLocalTarget(HKEY root, const char* subkey) {
+    char name[MAX_PATH];
+    if (!ReadTargetName(root, subkey, name) || !name[0]) return true;
+    HANDLE opened = nullptr;
+    if (!OpenPrinterA(name, &opened, nullptr)) return true;
+    CPrinterHandle printer(opened);
+    BYTE probe[4];
+    DWORD needed = 0;
+    if (GetPrinterA(printer.Get(), 2, probe, sizeof(probe), &needed)) return false;
+    if (needed < sizeof(PRINTER_INFO_2A)) return false;
+    CLocalMemory memory(LocalAlloc(LMEM_FIXED, needed));
+    if (!memory) return false;
+    if (!GetPrinterA(printer.Get(), 2, static_cast<BYTE*>(memory.Get()), needed, &needed)) return false;
+    const PRINTER_INFO_2A* info = static_cast<const PRINTER_INFO_2A*>(memory.Get());
+    return !info->pDriverName || !info->pPrintProcessor;
+}
+
+bool IsNamelessTarget(HKEY root, const char* subkey) {
+    char name[MAX_PATH];
+    return !ReadTargetName(root, subkey, name) || !name[0];
+}
+
+// Deletes every subkey of `key`, depth first, relative to its parent so that
+// no path has to be built.
+bool DeleteSubkeys(HKEY key) {
+    char name[MAX_PATH];
+    while (EnumSubkeyName(key, 0, name)) {
+        HKEY opened = nullptr;
+        if (RegOpenKeyExA(key, name, 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS) return false;
+        CRegKeyHandle child(opened);
+        if (!DeleteSubkeys(child.Get())) return false;
+        child.Reset();
+        if (RegDeleteKeyA(key, name) != ERROR_SUCCESS) return false;
+    }
+    return true;
+}
+
+// Walks every target of a root once, deleting those `isStale` picks. A deleted
+// target's successor moves into its index, so the index only advances past
+// targets that stay.
+template <class IsStale>
+void PurgeRoot(HKEY root, const char* rootPath, IsStale isStale, bool markSetting) {
+    DWORD index = 0;
+    char subkey[MAX_PATH];
+    while (EnumSubkeyName(root, index, subkey)) {
+        char path[2 * MAX_PATH];
+        if (!JoinKeyPath(path, sizeof(path), rootPath, subkey) || !isStale(root, subkey)) {
+            ++index;
+            continue;
+        }
+        if (markSetting) {
+            CRegistryKey target(root, subkey, FALSE, KEY_ALL_ACCESS);
+            target.WriteDword("Setting", kSettingStale);
+        }
+        if (DeleteKeyTree(path) != 0) ++index;
+    }
+}
+
+}  // namespace
+
+int ChooseTarget(const char* localName, const char* networkName, const char** name) {
+    const bool noLocal = !localName || !localName[0];
+    const bool network = noLocal && networkName && networkName[0];
+    if (name) *name = network ? networkName : localName;
+    return network ? 1 : 0;
+}
+
+const char* TargetRoot(int network) {
+    return network ? TARGET_ROOT_NETWORK : TARGET_ROOT_LOCAL;
+}
+
+int FindTarget(const char* name, int network, char* keyPath) {
+    const char* rootPath = TargetRoot(network);
+    CRegistryKey root(HKEY_CURRENT_USER, rootPath, FALSE, KEY_READ);
+    if (!root.IsOpen()) return 4;
+    if (!name || !keyPath) return 1;
+    char subkey[MAX_PATH];
+    for (DWORD index = 0; EnumSubkeyName(root.GetHandle(), index, subkey); ++index) {
+        char value[MAX_PATH];
+        if (!ReadTargetName(root.GetHandle(), subkey, value)) continue;
+        if (lstrcmpiA(value, name) != 0) continue;
+        char path[MAX_PATH];
+        // A subkey whose path does not fit the caller's buffer cannot be handed out.
+        if (!JoinKeyPath(path, sizeof(path), rootPath, subkey)) continue;
+        lstrcpynA(keyPath, path, MAX_PATH);
+        return 0;
+    }
+    return 1;
+}
+
+int CreateTarget(const char* name, int network, char* keyPath) {
+    const char* rootPath = TargetRoot(network);
+    CRegistryKey root(HKEY_CURRENT_USER, rootPath, TRUE, KEY_ALL_ACCESS);
+    if (!root.IsOpen()) return 4;
+    int result = 3;
+    for (int serial = 0; serial < kSerialLimit; ++serial) {
+        char path[MAX_PATH];
+        snprintf(path, sizeof(path), "%s\\P%016d", rootPath, serial);
+        CRegistryKey target(HKEY_CURRENT_USER, path, TRUE, KEY_ALL_ACCESS);
+        if (!target.IsOpen()) {
+            result = 3;
+            break;
+        }
+        if (!target.WasCreated()) continue;
+        if (!target.WriteString("Name", name ? name : "")) {
+            result = 2;
+            break;
+        }
+        if (keyPath) lstrcpynA(keyPath, path, MAX_PATH);
+        target.WriteDword("Setting", kSettingCreated);
+        target.WriteDword("Timer", kTimerDefault);
+        DWORD setting = kSettingStale;
+        result = (target.TryReadDword("Setting", &setting) && setting == kSettingCreated) ? 0 : 1;
+        break;
+    }
+    return result;
+}
+
+int PurgeStaleTargets() {
+    {
+        CRegistryKey root(HKEY_CURRENT_USER, TARGET_ROOT_LOCAL, FALSE, KEY_ALL_ACCESS);
+        if (!root.IsOpen()) return -1;
+        PurgeRoot(root.GetHandle(), TARGET_ROOT_LOCAL, IsStaleLocalTarget, true);
+    }
+    CRegistryKey root(HKEY_CURRENT_USER, TARGET_ROOT_NETWORK, FALSE, KEY_ALL_ACCESS);
+    if (!root.IsOpen()) return -1;
+    PurgeRoot(root.GetHandle(), TARGET_ROOT_NETWORK, IsNamelessTarget, false);
+    return 0;
+}
+
+int DeleteKeyTree(const char* keyPath) {
+    if (!keyPath) return -1;
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS) return -1;
+    CRegKeyHandle key(opened);
+    if (!DeleteSubkeys(key.Get())) return -1;
+    // A key that stays must not be reported as gone: the purge walk relies on it.
+    if (RegDeleteKeyA(HKEY_CURRENT_USER, keyPath) != ERROR_SUCCESS) return -1;
+    return 0;
+}
+
+int EnsureTarget(const char* localName, const char* networkName, const char* profileName,
+                 int* network, char* keyPath) {
+    const char* name = nullptr;
+    const int isNetwork = ChooseTarget(localName, networkName, &name);
+    if (network) *network = isNetwork;
+    if (FindTarget(name, isNetwork, keyPath) == 0) return 0;
+    PurgeStaleTargets();
+    if (CreateTarget(name, isNetwork, keyPath) != 0) return 1;
+
+    char driverName[MAX_PATH] = "";
+    GetDriverName(profileName, driverName);
+    char libraryPath[MAX_PATH] = "";
+    if (!GetPrinterLibraryPath(libraryPath, driverName, profileName)) return 4;
+    CModule library(LoadLibraryA(libraryPath));
+    if (!library) return 4;
+    PFN_PrSetRegDefaultValue setDefaults =
+        reinterpret_cast<PFN_PrSetRegDefaultValue>(GetProcAddress(library.Get(), "PrSetRegDefaultValue"));
+    if (!setDefaults) return 5;
+    return setDefaults(localName, driverName, networkName, profileName, nullptr, nullptr, nullptr);
+}
+
+int ReadDriverValue(char* buffer, const char* valueName, const char* driverName, const char* profileName) {
+    if (!buffer) return 0;
+    char lookedUp[MAX_PATH] = "";
+    if (!driverName || !driverName[0]) {
+        // Without a driver name the key would be the Driver key itself.
+        if (!GetDriverName(profileName, lookedUp) || !lookedUp[0]) return 0;
+        driverName = lookedUp;
+    }
+    char keyName[2 * MAX_PATH];
+    if (!BuildDriverKey(keyName, sizeof(keyName), driverName)) return 0;
+    CRegistryKey driverKey(HKEY_LOCAL_MACHINE, keyName, FALSE, KEY_READ);
+    if (!driverKey.IsOpen()) return 0;
+    char value[MAX_PATH];
+    if (!driverKey.ReadStringTo(valueName, value, sizeof(value))) return 0;
+    lstrcpynA(buffer, value, MAX_PATH);
+    return 1;
+}
+
+int GetInstallDirectory(char* buffer, const char* driverName, const char* profileName) {
+    if (!buffer || !profileName) return 0;
+    char directory[MAX_PATH] = "";
+    if (ReadDriverValue(directory, "InstallPath", driverName, profileName) && directory[0]) {
+        const size_t length = strlen(directory);
+        if (directory[length - 1] == '\\') directory[length - 1] = '\0';
+    } else {
+        char setupFile[MAX_PATH];
+        if (!ReadSetupFilePath(profileName, setupFile)) {
+            buffer[0] = '\0';
+            return 0;
+        }
+        char* lastBackslash = strrchr(setupFile, '\\');
+        // A bare file name has no directory of its own.
+        if (!lastBackslash) return 0;
+        *lastBackslash = '\0';
+        lstrcpynA(directory, setupFile, sizeof(directory));
+    }
+    if (!directory[0]) return 0;
+    WIN32_FIND_DATAA found;
+    CFindHandle find(FindFirstFileA(directory, &found));
+    if (!find) return 0;
+    if (driverName && driverName[0]) {
+        char keyName[2 * MAX_PATH];
+        if (BuildDriverKey(keyName, sizeof(keyName), driverName)) {
+            CRegistryKey driverKey(HKEY_LOCAL_MACHINE, keyName, FALSE, KEY_ALL_ACCESS);
+            driverKey.WriteString("InstallPath", directory);
+        }
+    }
+    const size_t length = strlen(directory);
+    if (length + 2 > MAX_PATH) return 0;
+    directory[length] = '\\';
+    directory[length + 1] = '\0';
+    lstrcpynA(buffer, directory, MAX_PATH);
+    return 1;
+}
+
+int GetPrinterLibraryPath(char* buffer, const char* driverName, const char* profileName) {
+    if (!buffer) return 0;
+    char setupFile[MAX_PATH];
+    if (!ReadSetupFilePath(profileName, setupFile)) return 0;
+    char library[MAX_PATH] = "";
+    const DWORD read = GetPrivateProfileStringA(profileName, "PrnDll", "", library, sizeof(library), setupFile);
+    // 258 characters is where a 260-byte buffer counts as overflowed.
+    if (read == 0 || read == 258) return 0;
+    char directory[MAX_PATH];
+    if (!GetInstallDirectory(directory, driverName, profileName)) lstrcpynA(directory, ".\\", sizeof(directory));
+    char path[2 * MAX_PATH];
+    int n = snprintf(path, sizeof(path), "%s%s", directory, library);
+    if (n < 0 || n >= MAX_PATH) return 0;
+    lstrcpynA(buffer, path, MAX_PATH);
+    return 1;
+}

@@ -1,0 +1,13 @@
+// State shared between the prefs tests and the test printer library: the test
+// owns it and puts its address (hex) into PWPRNLIB_STATE before the library loads.
+#pragma once
+#include <windows.h>
+
+#define PWPRNLIB_STATE_VARIABLE "PWPRNLIB_STATE"
+
+struct PRINTER_LIBRARY_STATE {
+    int result;          // what PrSetRegDefaultValue returns
+    LONG calls;
+    int nullArgs[7];     // 1 where argument i was null
+    char args[4][260];   // the four names as passed
+};
