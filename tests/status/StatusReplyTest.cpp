@@ -271,7 +271,9 @@ TEST(StatusReplyBinary, EveryTruncationStaysWithinItsBytes) {
         int found = ParseBinaryStatus(&statusNo, buf.Data(), buf.Length());
         // The status number byte is at offset 11.
         EXPECT_EQ(n > 11 ? 1 : 0, found);
-        if (found) EXPECT_EQ(7, statusNo);
+        if (found) {
+            EXPECT_EQ(7, statusNo);
+        }
     }
 }
 
