@@ -5,6 +5,12 @@
 #pragma once
 #include "foundation/RefString.h"
 
+// Terminates string data of `size` bytes as RegQueryValueEx left it in a buffer
+// of `capacity` bytes. The registry does not promise a NUL: the data counts as
+// fitting only when its characters and a NUL of ours fit. Text after an
+// embedded NUL is dropped. FALSE when it does not fit.
+BOOL TerminateRegistryString(char* buffer, DWORD size, DWORD capacity);
+
 class CRegistryKey {
 public:
     CRegistryKey(HKEY root, const char* subkey, BOOL create = FALSE, REGSAM access = 0);

@@ -1,0 +1,73 @@
+#include "foundation/Trace.h"
+#include "foundation/RegistryKey.h"
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <windows.h>
+
+// Off until the application object reads the registry switch at load.
+static int g_traceSwitch = 0;
+// Plain counters, shared by every thread without a lock: a trace line may come
+// out one level off while worker threads trace at the same time.
+static unsigned g_depth[3] = { 0, 0, 0 };
+static char g_tracePath[MAX_PATH] = "C:\\TALOR.LOG";
+
+CTraceScope::CTraceScope(const char* name, unsigned counter)
+    : m_counter(counter < 3 ? counter : 0)
+{
+    // The header stands at the depth of the enclosing scope; only what is
+    // written after it through this scope is indented one level deeper.
+    Write(*this, "\n");
+    Write(*this, "---\n");
+    if (name) Write(*this, "%s\n", name);
+    ++g_depth[m_counter];
+}
+
+CTraceScope::~CTraceScope()
+{
+    --g_depth[m_counter];
+}
+
+int Write(const CTraceScope& scope, const char* format, ...)
+{
+    if (!g_traceSwitch || !format) return 0;
+    // Opened and closed for every line so that a crash loses nothing but the
+    // line being written.
+    FILE* file = fopen(g_tracePath, "a");
+    if (!file) return 0;
+    fprintf(file, "%08x: ", static_cast<unsigned>(GetTickCount()));
+    for (unsigned i = 0; i < g_depth[scope.Counter()]; ++i) fputs("  ", file);
+    va_list args;
+    va_start(args, format);
+    vfprintf(file, format, args);
+    va_end(args);
+    return fclose(file);
+}
+
+void SetTraceSwitch(int on)
+{
+    g_traceSwitch = on ? 1 : 0;
+}
+
+int GetTraceSwitch()
+{
+    return g_traceSwitch;
+}
+
+int ReadTraceSwitchFromRegistry()
+{
+    CRegistryKey key(HKEY_LOCAL_MACHINE, "Software\\Veska\\PRW3");
+    if (key.IsOpen()) SetTraceSwitch(key.ReadDword("log", 0) != 0);
+    return g_traceSwitch;
+}
+
+const char* GetTraceFilePath()
+{
+    return g_tracePath;
+}
+
+void SetTraceFilePath(const char* path)
+{
+    if (!path) return;
+    lstrcpynA(g_tracePath, path, sizeof g_tracePath);
+}
