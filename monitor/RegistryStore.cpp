@@ -11,8 +11,6 @@
 namespace {
 
 const char kDriverKeyPrefix[] = "software\\VESKA\\PRW3\\Driver\\";
-const DWORD ATTRIBUTE_STATUS = 4;
-const WORD ATTRIBUTE_NETWORK = 0x8000;
 const int NETWORK_TIMER_FACTOR = 3;
 
 // The switches are always written; the printer-specific values only when the
@@ -66,8 +64,8 @@ int GetTimerValue(DWORD channelId, int* networkFlag) {
 
     CBidiChannel channel(1, profile.GetLocalName(), 0, 0);
     if (!channel.IsUsable()) return -1;
-    if (channel.Select(channelId, ATTRIBUTE_STATUS) == 0) return -1;
-    bool network = (channel.GetSelectedAttributes() & ATTRIBUTE_NETWORK) != 0;
+    if (channel.Select(channelId, ZB_ATTR_STATUS) == 0) return -1;
+    bool network = (channel.GetSelectedAttributes() & ZB_ATTR_NETWORK) != 0;
 
     CRefString text;
     CRefString driverKey(kDriverKeyPrefix);

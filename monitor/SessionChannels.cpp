@@ -5,10 +5,7 @@
 
 namespace {
 
-const DWORD ATTRIBUTE_STATUS = 4;
 const DWORD ATTRIBUTE_ANY = 0;
-const int ZB_SIZE_NEEDED = -4;
-const int ZB_OPTION_STATUS_WINDOW = 4;
 
 // Status channels, in the order they are preferred.
 const DWORD kMainChannels[] = {0x00000004, 0x10000005, 0x10010003, 0x10000003, 0x02000001};
@@ -42,7 +39,7 @@ int OpenSessionChannels(DWORD* mainChannelId, DWORD* subChannelId) {
     CBidiChannel channel(profile.GetTargetType(), profile.GetTargetName(), 0, 0);
     if (!channel.IsUsable()) return 1;
 
-    DWORD mainId = ChooseChannel(channel, kMainChannels, ATTRIBUTE_STATUS);
+    DWORD mainId = ChooseChannel(channel, kMainChannels, ZB_ATTR_STATUS);
     if (mainId == 0) return 1;
     if (mainChannelId) *mainChannelId = mainId;
     DWORD subId = ChooseChannel(channel, kSubChannels, ATTRIBUTE_ANY);
@@ -78,6 +75,6 @@ int ReadSessionDeviceID(char* buffer, int* size) {
         return 1;
     }
     *size = needed;
-    if (first != ZB_SIZE_NEEDED || needed <= 0) return 1;
+    if (first != ZB_ERR_MORE_DATA || needed <= 0) return 1;
     return link.ZBGetDeviceID(type, name, buffer, size) < 0 ? 1 : 0;
 }

@@ -20,8 +20,6 @@ namespace {
 const int READ_NO_STATUS = 0;
 const int READ_FAILED = -1;
 const int READ_FATAL = -2;
-const int ZB_SIZE_NEEDED = -4;
-const int ZB_DISTINCT_FAILURE = -17;
 
 const int STATUS_COMM_FAILED = 21;
 const int STATUS_COMM_FAILED_MODE = 22;
@@ -132,8 +130,8 @@ int ReadStatusReply(CBidiLink& link, const CTraceScope& scope, int handle,
     int result = link.ZBGetStatus(handle, nullptr, size);
     Write(scope, "ZBGetStatus(1st) : %d\n", result);
     if (result == 0) return READ_NO_STATUS;
-    if (result == ZB_DISTINCT_FAILURE) return READ_FATAL;
-    if (result < 0 && result != ZB_SIZE_NEEDED) return READ_FAILED;
+    if (result == ZB_ERR_STATUS_FAILURE) return READ_FATAL;
+    if (result < 0 && result != ZB_ERR_MORE_DATA) return READ_FAILED;
     // The size comes from the library: a negative one is a failed read, and one
     // byte more holds the terminating NUL.
     if (*size < 0) return READ_FAILED;
@@ -144,7 +142,7 @@ int ReadStatusReply(CBidiLink& link, const CTraceScope& scope, int handle,
     result = link.ZBGetStatus(handle, buffer->get(), size);
     Write(scope, "ZBGetStatus(2nd) : %d\n", result);
     if (result == 0) return READ_NO_STATUS;
-    if (result == ZB_DISTINCT_FAILURE) return READ_FATAL;
+    if (result == ZB_ERR_STATUS_FAILURE) return READ_FATAL;
     if (result < 0) return READ_FAILED;
     // The library may not claim more bytes than the buffer it was given.
     if (*size < 0 || *size > capacity) return READ_FAILED;

@@ -17,7 +17,7 @@ pw_wine_env() {
 
 pw_wine_setup() {
   dir=$1
-  pw_wine_cleanup "$dir" 2>/dev/null
+  pw_wine_cleanup "$dir" 2>/dev/null || true
   rm -rf "$dir"
   mkdir -p "$dir"
   # A display of our own: window tests need one, and Wine's desktop keeps the
@@ -32,8 +32,8 @@ pw_wine_setup() {
   pw_wine_env "$dir"
   # A persistent server spares every Wine process its wait for services at exit.
   # The first process of a server hands its output to the services: keep it off pipes.
-  setsid wineserver -p </dev/null >/dev/null 2>&1
-  wineboot -i </dev/null >/dev/null 2>&1
+  setsid wineserver -p </dev/null >/dev/null 2>&1 || true
+  wineboot -i </dev/null >/dev/null 2>&1 || true
   cat >"$dir/settings.reg" <<'REG'
 REGEDIT4
 
@@ -46,7 +46,7 @@ REGEDIT4
 [HKEY_CURRENT_USER\Software\Wine\Drivers]
 "Audio"=""
 REG
-  wine reg import "$dir/settings.reg" </dev/null >/dev/null 2>&1
+  wine reg import "$dir/settings.reg" </dev/null >/dev/null 2>&1 || true
   # Wine loads its own Tahoma and Marlett only from the prefix's font folder.
   if [ -d /usr/share/wine/fonts ]; then
     cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
@@ -57,11 +57,11 @@ REG
 pw_wine_cleanup() {
   dir=$1
   if [ -d "$dir/prefix" ]; then
-    WINEPREFIX="$dir/prefix" wineserver -k 2>/dev/null
-    WINEPREFIX="$dir/prefix" wineserver -w 2>/dev/null
+    WINEPREFIX="$dir/prefix" wineserver -k 2>/dev/null || true
+    WINEPREFIX="$dir/prefix" wineserver -w 2>/dev/null || true
   fi
   if [ -f "$dir/xvfb.pid" ]; then
-    kill "$(cat "$dir/xvfb.pid")" 2>/dev/null
+    kill "$(cat "$dir/xvfb.pid")" 2>/dev/null || true
     rm -f "$dir/xvfb.pid" "$dir/display"
   fi
   return 0

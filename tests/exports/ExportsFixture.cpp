@@ -77,7 +77,7 @@ static void ResolveExport(HMODULE module, const char* name, PFN* out) {
     ASSERT_NE(nullptr, reinterpret_cast<void*>(*out)) << "missing export " << name;
 }
 
-void ExportsTest::LoadLibrary() {
+void ExportsTest::LoadMonitor() {
     m_hLibrary = LoadLibraryA("V_PMON02.DLL");
     ASSERT_NE(nullptr, m_hLibrary) << "error " << GetLastError();
     ResolveExport(m_hLibrary, "PrMonitoringStart", &PrMonitoringStart);

@@ -49,7 +49,7 @@ protected:
     void ApplyScenario(const std::string& text);
     // Rewrites the scenario in place (the library sees it on its next call).
     void RewriteScenario(const std::string& text);
-    void LoadLibrary();
+    void LoadMonitor();
 
     int Start(const char* profile = kProfile, DWORD window = 0);
     STATUS_RESULT GetStatus(int mode = 0);

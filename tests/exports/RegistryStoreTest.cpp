@@ -34,7 +34,7 @@ TEST_F(ExportsTest, TimerValueFromRegistryText) {
         {"soon", -1},
     };
     ApplyScenario(PrinterScenario("Status = @BDC ST\\r\\nST:04;\\f\n"));
-    LoadLibrary();
+    LoadMonitor();
     ASSERT_EQ(0, PrReleaseRegistry(kPrinter, kDriver, kPrinter, kProfile));
     for (const auto& c : cases) {
         SetDriverValue("LocalMonitoringTimer", c.text);
@@ -48,7 +48,7 @@ TEST_F(ExportsTest, NetworkChannelTriplesTheResourceDefault) {
     // The status channel carries the network bit; no timer value is installed.
     ApplyScenario(PrinterScenario("Channel = 0x10000005, 0x8007\n"
                                   "Status = @BDC ST\\r\\nST:04;\\f\n"));
-    LoadLibrary();
+    LoadMonitor();
     SetDriverValue("NetworkMonitoringTimer", nullptr);
     ASSERT_EQ(0, PrMonitoringStart(0, kPrinter, kDriver, kPrinter, kProfile, nullptr, "PWRES.DLL",
                                    nullptr));
@@ -60,7 +60,7 @@ TEST_F(ExportsTest, NetworkChannelTriplesTheResourceDefault) {
 
 TEST_F(ExportsTest, TimerValueForAChannelThePrinterLacks) {
     ApplyScenario(PrinterScenario("Status = @BDC ST\\r\\nST:04;\\f\n"));
-    LoadLibrary();
+    LoadMonitor();
     ASSERT_EQ(0, PrReleaseRegistry(kPrinter, kDriver, kPrinter, kProfile));
     int network = 9;
     // 0x10010003 is offered, but without the status attribute bit.
@@ -72,7 +72,7 @@ TEST_F(ExportsTest, TimerValueForAChannelThePrinterLacks) {
 
 TEST_F(ExportsTest, DefaultsComeFromTheGivenSetupFile) {
     ApplyScenario(PrinterScenario("Status = @BDC ST\\r\\nST:04;\\f\n"));
-    LoadLibrary();
+    LoadMonitor();
     // A setup file of the test's own with some of the printer-specific values.
     const char setup[] = "C:\\Printwatch\\Test\\defaults.ini";
     WritePrivateProfileStringA(kProfile, "SoundNotifyEnable", "1", setup);
@@ -97,4 +97,25 @@ TEST_F(ExportsTest, DefaultsComeFromTheGivenSetupFile) {
     EXPECT_EQ(4, PrSetRegDefaultValue(kPrinter, kDriver, kPrinter, kProfile, nullptr));
     ASSERT_TRUE(ReadTargetDword("SoundNotifyEnable", &value));
     EXPECT_EQ(0u, value);
+}
+
+TEST_F(ExportsTest, FirstUseCreatesTheTargetThroughThePrinterLibrary) {
+    ApplyScenario(PrinterScenario("Status = @BDC ST\\r\\nST:04;\\f\n"));
+    LoadMonitor();
+    ASSERT_TRUE(TargetKey().empty());
+    ASSERT_EQ(0, PrReleaseRegistry(kPrinter, kDriver, kPrinter, kProfile));
+    std::string key = TargetKey();
+    EXPECT_EQ("software\\VESKA\\PRW3\\PRWData\\VKLTarget\\P0000000000000000", key);
+    DWORD value = 99;
+    ASSERT_TRUE(ReadTargetDword("Setting", &value));
+    EXPECT_EQ(0u, value);
+    ASSERT_TRUE(ReadTargetDword("Timer", &value));
+    EXPECT_EQ(10u, value);
+    // VKPRN.DLL called back into PrSetRegDefaultValue without a setup file: the
+    // three switches are there, written as 0.
+    ASSERT_TRUE(ReadTargetDword("TrayIconSelected", &value)) << "the printer library filled the target";
+    EXPECT_EQ(0u, value);
+    // A second set-up finds the same target and creates no other.
+    ASSERT_EQ(0, PrReleaseRegistry(kPrinter, kDriver, kPrinter, kProfile));
+    EXPECT_EQ(key, TargetKey());
 }

@@ -16,7 +16,7 @@ const DWORD kSubChannel = 0x10010003;
 
 TEST_F(ExportsTest, CallingOrderReadsStatusAndStoresIt) {
     ApplyScenario(PrinterScenario(std::string("Status = ") + kReady + "\n"));
-    LoadLibrary();
+    LoadMonitor();
 
     ASSERT_EQ(0, Start());
     DWORD mainId = 1, subId = 1;
@@ -52,7 +52,7 @@ TEST_F(ExportsTest, CallingOrderReadsStatusAndStoresIt) {
 
 TEST_F(ExportsTest, DeviceIdBufferTooSmallCorrectsTheSize) {
     ApplyScenario(PrinterScenario(std::string("Status = ") + kReady + "\n"));
-    LoadLibrary();
+    LoadMonitor();
     ASSERT_EQ(0, Start());
     char small[8] = "xxxxxxx";
     int size = sizeof(small);
@@ -64,7 +64,7 @@ TEST_F(ExportsTest, DeviceIdBufferTooSmallCorrectsTheSize) {
 
 TEST_F(ExportsTest, CallsWithoutSessionFail) {
     ApplyScenario(PrinterScenario(std::string("Status = ") + kReady + "\n"));
-    LoadLibrary();
+    LoadMonitor();
     DWORD mainId = 5, subId = 5;
     EXPECT_EQ(1, PrGetChannel(&mainId, &subId));
     EXPECT_EQ(0u, mainId);
@@ -83,7 +83,7 @@ TEST_F(ExportsTest, CallsWithoutSessionFail) {
 
 TEST_F(ExportsTest, SecondStartKeepsTheSessionAndAddsAHold) {
     ApplyScenario(PrinterScenario(std::string("Status = ") + kReady + "\n"));
-    LoadLibrary();
+    LoadMonitor();
     ASSERT_EQ(0, Start());
     ASSERT_EQ(0, Start());
     ASSERT_EQ(0, PrMonitoringEnd());
@@ -98,7 +98,7 @@ TEST_F(ExportsTest, SecondStartKeepsTheSessionAndAddsAHold) {
 
 TEST_F(ExportsTest, EmptyProfileNameFailsAndInvalidatesTheProfile) {
     ApplyScenario(PrinterScenario(std::string("Status = ") + kReady + "\n"));
-    LoadLibrary();
+    LoadMonitor();
     ASSERT_EQ(0, Start());
     EXPECT_EQ(1, Start(""));
     DWORD mainId = 0, subId = 0;
@@ -110,7 +110,7 @@ TEST_F(ExportsTest, EmptyProfileNameFailsAndInvalidatesTheProfile) {
 
 TEST_F(ExportsTest, PrinterDataExchangeMovesNothing) {
     ApplyScenario(PrinterScenario(std::string("Status = ") + kReady + "\n"));
-    LoadLibrary();
+    LoadMonitor();
     ASSERT_EQ(0, Start());
     int size = 42;
     void* data = reinterpret_cast<void*>(0x1234);

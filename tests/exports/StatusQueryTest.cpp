@@ -14,7 +14,7 @@ std::string StatusLine(const char* fields) {
 // Starts a session on the scenario's printer and opens its channels.
 #define START_SESSION()                                  \
     do {                                                 \
-        LoadLibrary();                                   \
+        LoadMonitor();                                   \
         ASSERT_EQ(0, Start());                           \
         DWORD mainId = 0, subId = 0;                     \
         ASSERT_EQ(0, PrGetChannel(&mainId, &subId));     \
@@ -24,7 +24,7 @@ std::string StatusLine(const char* fields) {
 
 TEST_F(ExportsTest, StatusBeforeChannelsGivesTheEndRecord) {
     ApplyScenario(PrinterScenario(StatusLine("ST:04;")));
-    LoadLibrary();
+    LoadMonitor();
     ASSERT_EQ(0, Start());
     STATUS_RESULT r = GetStatus(0);
     EXPECT_EQ(1, r.result);
@@ -79,7 +79,7 @@ TEST_F(ExportsTest, ReplyOfStatus21CountsAsAFailedRead) {
 
 TEST_F(ExportsTest, ComStatus3WithoutChannelSubstitutes16) {
     ApplyScenario(PrinterScenario(StatusLine("ST:04;")));
-    LoadLibrary();
+    LoadMonitor();
     ASSERT_EQ(0, Start());
     WriteTargetDword(nullptr, "ComStatus", 3);
     STATUS_RESULT r = GetStatus(1);

@@ -26,6 +26,8 @@ typedef int(__cdecl* PFN_PrGetChannel)(DWORD*, DWORD*);
 typedef int(__cdecl* PFN_PrGetDeviceID)(char*, int*);
 typedef int(__cdecl* PFN_PrGetStatus)(int, int*, int*, int*, int*, int*);
 typedef int(__cdecl* PFN_PrGetTimerValue)(DWORD, int*);
+typedef int(__cdecl* PFN_PrSetRegDefaultValue)(const char*, const char*, const char*, const char*,
+                                                const char*);
 typedef int(__cdecl* PFN_PrStartView)(int, const char*, const char*, const char*, const char*,
                                        const char*, const char*, void*, DWORD);
 
@@ -50,6 +52,7 @@ struct EXPORTS {
     PFN_PrGetDeviceID GetDeviceID;
     PFN_PrGetStatus GetStatus;
     PFN_PrGetTimerValue GetTimerValue;
+    PFN_PrSetRegDefaultValue SetRegDefaultValue;
     PFN_PrStartView StartView;
 };
 
@@ -194,7 +197,16 @@ int Run(const OPTIONS& options, const EXPORTS& pr) {
     printf("printer \"%s\" (driver \"%s\", profile \"%s\")\n", options.localName.c_str(),
            options.driverName.c_str(), options.profileName.c_str());
     const char* setup = options.setupFile.empty() ? nullptr : options.setupFile.c_str();
-    int result = pr.MonitoringStart(0, options.localName.c_str(), options.driverName.c_str(),
+    int result;
+    if (options.simulated) {
+        // What the printer's installer does once: the user's defaults from the
+        // setup file, the notification switches among them.
+        result = pr.SetRegDefaultValue(options.localName.c_str(), options.driverName.c_str(),
+                                       options.networkName.c_str(), options.profileName.c_str(),
+                                       setup);
+        printf("PrSetRegDefaultValue: %d\n", result);
+    }
+    result = pr.MonitoringStart(0, options.localName.c_str(), options.driverName.c_str(),
                                     options.networkName.c_str(), options.profileName.c_str(),
                                     setup, options.resourceLibrary.c_str(), nullptr);
     printf("PrMonitoringStart: %d\n", result);
@@ -279,7 +291,8 @@ int main(int argc, char** argv) {
         !Resolve(library.Get(), "PrGetChannel", &pr.GetChannel) ||
         !Resolve(library.Get(), "PrGetDeviceID", &pr.GetDeviceID) ||
         !Resolve(library.Get(), "PrGetStatus", &pr.GetStatus) ||
-        !Resolve(library.Get(), "PrGetTimerValue", &pr.GetTimerValue))
+        !Resolve(library.Get(), "PrGetTimerValue", &pr.GetTimerValue) ||
+        !Resolve(library.Get(), "PrSetRegDefaultValue", &pr.SetRegDefaultValue))
         return 1;
     pr.StartView = reinterpret_cast<PFN_PrStartView>(
         reinterpret_cast<void*>(GetProcAddress(library.Get(), "PrStartView")));
