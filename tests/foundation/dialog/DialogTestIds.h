@@ -21,3 +21,5 @@
 #define IDB_HEADER_TOO_BIG   607   // header size beyond the resource
 #define IDB_TABLE_TRUNCATED  608   // 8 bpp, biClrUsed 0, 2 of 256 colours present
 #define IDB_RED_32           609   // 32 bpp BI_RGB: no colour table
+
+#define IDS_BUTTON_CAPTION   701   // "Go"
