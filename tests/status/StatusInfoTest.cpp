@@ -341,4 +341,68 @@ TEST_F(StatusHtmlSupportTest, HtmlPageBesideTheInstallPath) {
     EXPECT_EQ(1, info.GetHtmlFlag());
 }
 
+// The ink replacement utility: its local form for a printer whose network test
+// channel is listed without the network bit, else its network form with the
+// record's utility value. The printers come from a scenario of the simulated
+// bidirectional library, given to this process alone.
+class StatusUtilityTest : public StatusSupportTest {
+protected:
+    void SetUp() override {
+        StatusSupportTest::SetUp();
+        m_scenario = m_dir + "utility.scn";
+        WriteFile(m_scenario,
+                  "[Printer]\r\nName = StatusLocal\r\nType = 1\r\n"
+                  "Channel = 0x00000004, 0x0004\r\nChannel = 0x10000005, 0x0007\r\n"
+                  "[Printer]\r\nName = StatusLocalNet\r\nType = 1\r\nChannel = 0x10000005, 0x8007\r\n"
+                  "[Printer]\r\nName = StatusLocalNoCmd\r\nType = 1\r\nChannel = 0x00000004, 0x0004\r\n"
+                  "[Printer]\r\nName = \\\\server\\StatusNet\r\nType = 0\r\nChannel = 0x10000005, 0x8007\r\n");
+        SetEnvironmentVariableA("PRW_SIM_SCENARIO", m_scenario.c_str());
+    }
+    void TearDown() override {
+        SetEnvironmentVariableA("PRW_SIM_SCENARIO", nullptr);
+        DeleteFileA(m_scenario.c_str());
+        StatusSupportTest::TearDown();
+    }
+    std::string m_scenario;
+};
+
+// Status 4: topic 1 like status 3, utility value 2.
+const std::string kStatus4 = H + "ST:00;ER:05;IQ:400A4040404040;\x0C";
+
+TEST_F(StatusUtilityTest, LocalOrNetworkForm) {
+    const struct {
+        const char* label;
+        const char* localName;
+        const char* networkName;
+        const char* utility;
+        const std::string* reply;
+        int kind;
+        int value;
+    } cases[] = {
+        { "local printer", "StatusLocal", "", "STUTIL.DLL", &kStatus3, SUPPORT_LOCAL_UTILITY, 0 },
+        { "network printer", "", "\\\\server\\StatusNet", "STUTIL.DLL", &kStatus3, SUPPORT_NETWORK_UTILITY, 1 },
+        { "network printer, value 2", "", "\\\\server\\StatusNet", "STUTIL.DLL", &kStatus4, SUPPORT_NETWORK_UTILITY, 2 },
+        { "local name, network bit", "StatusLocalNet", "", "STUTIL.DLL", &kStatus3, SUPPORT_NETWORK_UTILITY, 1 },
+        { "local name, no test channel", "StatusLocalNoCmd", "", "STUTIL.DLL", &kStatus4, SUPPORT_NETWORK_UTILITY, 2 },
+        { "unknown printer counts as network", "NoSuchPrinter", "", "STUTIL.DLL", &kStatus3, SUPPORT_NETWORK_UTILITY, 1 },
+        { "local printer, utility without local form", "StatusLocal", "", "STUTILN.DLL", &kStatus3, SUPPORT_RESOURCE, 0 },
+        { "network printer, network form only", "", "\\\\server\\StatusNet", "STUTILN.DLL", &kStatus3, SUPPORT_NETWORK_UTILITY, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteSetupFile(std::string("TSS001=1\r\nUTILITY=") + c.utility + "\r\n");
+        CStatusInfo info;
+        info.SetSetupFile(m_setupFile.c_str());
+        info.SetPrinter(c.localName, c.networkName);
+        ObjectPtr obj = Create(info, TEXT_CHANNEL, c.reply);
+        ASSERT_TRUE(obj);
+        STATUS_SUPPORT support;
+        EXPECT_EQ(c.kind, obj->GetSupport(&support));
+        EXPECT_EQ(c.value, support.wValue);
+        EXPECT_TRUE(support.strPath.IsEmpty());
+        // The utility is loaded only to look at it.
+        EXPECT_EQ(nullptr, GetModuleHandleA(c.utility));
+    }
+}
+
 }  // namespace
