@@ -122,3 +122,39 @@ TEST_F(ExportsTest, PrinterDataExchangeMovesNothing) {
     EXPECT_EQ(nullptr, data);
     EXPECT_EQ(0, PrMonitoringEnd());
 }
+
+TEST_F(ExportsTest, UnusableLibraryFailsEveryExportThatNeedsIt) {
+    struct {
+        const char* world;
+        const char* printer;
+        const char* label;
+    } cases[] = {
+        {"", "Library = ZBNOSEND.DLL\n", "a library without ZBSend"},
+        {"Fault = ZBInitialize, -1\n", "", "ZBInitialize failing"},
+    };
+    for (const auto& c : cases) {
+        ApplyScenario(PrinterScenario(std::string(c.printer) + "Status = " + kReady + "\n", c.world));
+        LoadMonitor();
+        EXPECT_EQ(1, Start()) << c.label;
+        DWORD mainId = 0, subId = 0;
+        EXPECT_EQ(1, PrGetChannel(&mainId, &subId)) << c.label;
+        int network = 9;
+        EXPECT_EQ(-1, PrGetTimerValue(4, &network)) << c.label;
+        STATUS_RESULT r = GetStatus();
+        EXPECT_EQ(1, r.result) << c.label;
+        EXPECT_EQ(-7, r.statusNo) << c.label << ": outputs untouched";
+        EXPECT_EQ(1, PrMonitoringEnd()) << c.label;
+        FreeLibrary(m_hLibrary);
+        m_hLibrary = nullptr;
+    }
+}
+
+TEST_F(ExportsTest, MissingDriverLibraryFallsBackToTheDefault) {
+    ApplyScenario(PrinterScenario(std::string("Library = NOSUCHZB.DLL\nStatus = ") + kReady + "\n"));
+    LoadMonitor();
+    ASSERT_EQ(0, Start());
+    EXPECT_NE(nullptr, GetModuleHandleA("ZBAPI.DLL"));
+    STATUS_RESULT r = GetStatus();
+    EXPECT_EQ(1, r.result);
+    EXPECT_EQ(0, PrMonitoringEnd());
+}
