@@ -7,20 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "exports/ExportTypes.h"
+#include "link/BidiApi.h"
+#include "prefs/MonitoringTarget.h"
 #include "sim/SimWorld.h"
 
 namespace {
-
-typedef int(__cdecl* PFN_PrMonitoringStart)(DWORD, const char*, const char*, const char*,
-                                             const char*, const char*, const char*, void*);
-typedef int(__cdecl* PFN_PrMonitoringEnd)(void);
-typedef int(__cdecl* PFN_PrGetChannel)(DWORD*, DWORD*);
-typedef int(__cdecl* PFN_PrGetStatus)(int, int*, int*, int*, int*, int*);
-typedef int(__cdecl* PFN_ZBInitialize)(void);
-typedef int(__cdecl* PFN_ZBRelease)(void);
-typedef int(__cdecl* PFN_ZBOpenChannel)(int, const char*, DWORD);
-typedef int(__cdecl* PFN_ZBCloseChannel)(int);
-typedef int(__cdecl* PFN_ZBGetStatus)(int, void*, int*);
 
 const char kPrinter[] = "Bench Printer";
 const char kDriver[] = "VESKA PX-B";
@@ -49,31 +41,10 @@ double Microseconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequenc
            static_cast<double>(frequency.QuadPart);
 }
 
-// The key the library writes to: found once here, as the library finds it.
+// The key the library writes to, found as the library finds it.
 std::string TargetKey() {
-    const char root[] = "software\\VESKA\\PRW3\\PRWData\\VKLTarget";
-    std::string found;
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, root, 0, KEY_READ, &key) != ERROR_SUCCESS) return found;
-    char name[MAX_PATH];
-    for (DWORD i = 0; found.empty(); ++i) {
-        DWORD size = sizeof(name);
-        if (RegEnumKeyExA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        std::string path = std::string(root) + "\\" + name;
-        char value[MAX_PATH] = {0};
-        DWORD bytes = sizeof(value) - 1;
-        HKEY target = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &target) == ERROR_SUCCESS) {
-            if (RegQueryValueExA(target, "Name", nullptr, nullptr, reinterpret_cast<BYTE*>(value),
-                                 &bytes) == ERROR_SUCCESS &&
-                lstrcmpiA(value, kPrinter) == 0)
-                found = path;
-            RegCloseKey(target);
-        }
-    }
-    RegCloseKey(key);
-    return found;
+    char path[MAX_PATH] = {0};
+    return FindTarget(kPrinter, 0, path) == 0 ? std::string(path) : std::string();
 }
 
 double TimeLibrary(LARGE_INTEGER frequency) {

@@ -223,8 +223,8 @@ int EnsureTarget(const char* localName, const char* networkName, const char* pro
     if (!GetPrinterLibraryPath(libraryPath, driverName, profileName)) return 4;
     CModule library(LoadLibraryA(libraryPath));
     if (!library) return 4;
-    PFN_PrSetRegDefaultValue setDefaults =
-        reinterpret_cast<PFN_PrSetRegDefaultValue>(GetProcAddress(library.Get(), "PrSetRegDefaultValue"));
+    PFN_PrnDllSetRegDefaultValue setDefaults =
+        reinterpret_cast<PFN_PrnDllSetRegDefaultValue>(GetProcAddress(library.Get(), "PrSetRegDefaultValue"));
     if (!setDefaults) return 5;
     return setDefaults(localName, driverName, networkName, profileName, nullptr, nullptr, nullptr);
 }

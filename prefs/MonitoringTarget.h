@@ -13,7 +13,7 @@
 
 // The printer library's export that fills a new target with its defaults:
 // local name, driver name, network name, profile name and three null pointers.
-typedef int (__cdecl *PFN_PrSetRegDefaultValue)(const char* localName, const char* driverName,
+typedef int (__cdecl *PFN_PrnDllSetRegDefaultValue)(const char* localName, const char* driverName,
                                                 const char* networkName, const char* profileName,
                                                 const char*, const char*, const char*);
 

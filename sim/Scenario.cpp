@@ -2,24 +2,20 @@
 
 #include <cstring>
 
-namespace {
+char SimLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(const std::string& a, const char* b) {
+bool SimEqualNoCase(const std::string& a, const char* b) {
     size_t n = std::strlen(b);
     if (a.size() != n) return false;
     for (size_t i = 0; i < n; ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+        if (SimLowerAscii(a[i]) != SimLowerAscii(b[i])) return false;
     return true;
 }
-
-}  // namespace
 
 const SIM_PRINTER* FindPrinter(const SIM_SCENARIO& scenario, int type, const char* name) {
     if (!name) return nullptr;
     for (const SIM_PRINTER& p : scenario.printers)
-        if (p.nType == type && EqualNoCase(p.strName, name)) return &p;
+        if (p.nType == type && SimEqualNoCase(p.strName, name)) return &p;
     return nullptr;
 }
 
@@ -57,7 +53,7 @@ const SIM_STEP* FindStep(const SIM_PRINTER& printer, uint64_t elapsedMs, size_t*
 const SIM_REPLY* FindReply(const SIM_PRINTER& printer, const char* command, size_t length) {
     if (!command || length < 2) return nullptr;
     for (const SIM_REPLY& r : printer.replies)
-        if (r.szCommand[0] == LowerAscii(command[0]) && r.szCommand[1] == LowerAscii(command[1]))
+        if (r.szCommand[0] == SimLowerAscii(command[0]) && r.szCommand[1] == SimLowerAscii(command[1]))
             return &r;
     return nullptr;
 }

@@ -77,6 +77,10 @@ struct SIM_SCENARIO {
     std::vector<SIM_PRINTER> printers;
 };
 
+// ASCII case folding, as scenario keys and printer names compare.
+char SimLowerAscii(char c);
+bool SimEqualNoCase(const std::string& a, const char* b);
+
 // Type must match; names compare without regard to ASCII case.
 const SIM_PRINTER* FindPrinter(const SIM_SCENARIO& scenario, int type, const char* name);
 

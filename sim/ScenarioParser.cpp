@@ -16,16 +16,6 @@ struct PARSE_STATE {
     std::string* pError;
 };
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(const std::string& a, const char* b) {
-    size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    return true;
-}
-
 std::string Trim(const std::string& s) {
     size_t b = 0, e = s.size();
     while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
@@ -113,7 +103,7 @@ bool OnFault(PARSE_STATE& st, const std::string& v) {
     if (!SplitAt(v, ',', &fault.strEntry, &rest)) return Fail(st, "expected ENTRY, RESULT[, COUNT]");
     bool known = false;
     for (const char* name : kEntries)
-        if (EqualNoCase(fault.strEntry, name)) { fault.strEntry = name; known = true; }
+        if (SimEqualNoCase(fault.strEntry, name)) { fault.strEntry = name; known = true; }
     if (!known) return Fail(st, "unknown entry point");
     if (!SplitAt(rest, ',', &result, &count)) { result = rest; count = "0"; }
     long long n = 0;
@@ -204,7 +194,7 @@ bool OnStep(PARSE_STATE& st, const std::string& v) {
     bool hasPayload = SplitAt(rest, ',', &kind, &payload);
     if (!hasPayload) kind = rest;
     for (const auto& k : kKinds) {
-        if (!EqualNoCase(kind, k.pszName)) continue;
+        if (!SimEqualNoCase(kind, k.pszName)) continue;
         step.nKind = k.nKind;
         step.nResult = k.nResult;
         if (k.bPayload != hasPayload) return Fail(st, k.bPayload ? "step needs a payload" : "step takes no payload");
@@ -225,9 +215,9 @@ bool OnReply(PARSE_STATE& st, const std::string& v) {
     SIM_REPLY reply{{0, 0, 0}, false, 0, std::string()};
     std::string command, rest, delay, bytes;
     if (!SplitAt(v, ',', &command, &rest) || command.size() != 2) return Fail(st, "expected CC, MS, BYTES or CC, none");
-    reply.szCommand[0] = LowerAscii(command[0]);
-    reply.szCommand[1] = LowerAscii(command[1]);
-    if (EqualNoCase(rest, "none")) {
+    reply.szCommand[0] = SimLowerAscii(command[0]);
+    reply.szCommand[1] = SimLowerAscii(command[1]);
+    if (SimEqualNoCase(rest, "none")) {
         reply.bNone = true;
     } else {
         if (!SplitAt(rest, ',', &delay, &bytes)) return Fail(st, "expected CC, MS, BYTES or CC, none");
@@ -305,7 +295,7 @@ bool FinishPrinter(PARSE_STATE& st) {
     if (p.languages.empty()) p.languages.push_back(SIM_PAIR{"ENGLISH", "09,01"});
     for (size_t i = 0; i + 1 < st.pScenario->printers.size(); ++i) {
         const SIM_PRINTER& other = st.pScenario->printers[i];
-        if (other.nType == p.nType && EqualNoCase(other.strName, p.strName.c_str()))
+        if (other.nType == p.nType && SimEqualNoCase(other.strName, p.strName.c_str()))
             return Fail(st, "two printers of one type and name");
     }
     return true;
@@ -313,12 +303,12 @@ bool FinishPrinter(PARSE_STATE& st) {
 
 bool OnSectionHeader(PARSE_STATE& st, const std::string& name) {
     if (st.section == SECTION_PRINTER && !FinishPrinter(st)) return false;
-    if (EqualNoCase(name, "World")) {
+    if (SimEqualNoCase(name, "World")) {
         st.section = SECTION_WORLD;
         st.pPrinter = nullptr;
         return true;
     }
-    if (EqualNoCase(name, "Printer")) {
+    if (SimEqualNoCase(name, "Printer")) {
         if (st.pScenario->printers.size() >= SIM_MAX_PRINTERS) return Fail(st, "too many printers");
         st.pScenario->printers.emplace_back();
         st.pPrinter = &st.pScenario->printers.back();
@@ -339,7 +329,7 @@ bool OnLine(PARSE_STATE& st, const std::string& raw) {
     if (!SplitAt(line, '=', &key, &value)) return Fail(st, "expected KEY = VALUE");
     if (st.section == SECTION_NONE) return Fail(st, "key before any section");
     for (const KEY_ENTRY& entry : kKeys)
-        if (entry.section == st.section && EqualNoCase(key, entry.pszKey)) return entry.pfnHandler(st, value);
+        if (entry.section == st.section && SimEqualNoCase(key, entry.pszKey)) return entry.pfnHandler(st, value);
     return Fail(st, "unknown key");
 }
 

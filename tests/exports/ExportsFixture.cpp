@@ -1,5 +1,6 @@
 #include "tests/exports/ExportsFixture.h"
 
+#include "prefs/MonitoringTarget.h"
 #include "sim/SimWorld.h"
 
 #include <cstring>
@@ -72,25 +73,24 @@ void ExportsTest::RewriteScenario(const std::string& text) {
 }
 
 template <class PFN>
-static void ResolveExport(HMODULE module, const char* name, PFN* out) {
-    *out = reinterpret_cast<PFN>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    ASSERT_NE(nullptr, reinterpret_cast<void*>(*out)) << "missing export " << name;
+static void Resolve(HMODULE module, const char* name, PFN* out) {
+    ASSERT_TRUE(ResolveExport(module, name, out)) << "missing export " << name;
 }
 
 void ExportsTest::LoadMonitor() {
     m_hLibrary = LoadLibraryA("V_PMON02.DLL");
     ASSERT_NE(nullptr, m_hLibrary) << "error " << GetLastError();
-    ResolveExport(m_hLibrary, "PrMonitoringStart", &PrMonitoringStart);
-    ResolveExport(m_hLibrary, "PrMonitoringEnd", &PrMonitoringEnd);
-    ResolveExport(m_hLibrary, "PrGetChannel", &PrGetChannel);
-    ResolveExport(m_hLibrary, "PrGetDeviceID", &PrGetDeviceID);
-    ResolveExport(m_hLibrary, "PrGetStatus", &PrGetStatus);
-    ResolveExport(m_hLibrary, "PrSendPrinterData", &PrSendPrinterData);
-    ResolveExport(m_hLibrary, "PrGetPrinterData", &PrGetPrinterData);
-    ResolveExport(m_hLibrary, "PrReleasePrinterData", &PrReleasePrinterData);
-    ResolveExport(m_hLibrary, "PrSetRegDefaultValue", &PrSetRegDefaultValue);
-    ResolveExport(m_hLibrary, "PrReleaseRegistry", &PrReleaseRegistry);
-    ResolveExport(m_hLibrary, "PrGetTimerValue", &PrGetTimerValue);
+    Resolve(m_hLibrary, "PrMonitoringStart", &PrMonitoringStart);
+    Resolve(m_hLibrary, "PrMonitoringEnd", &PrMonitoringEnd);
+    Resolve(m_hLibrary, "PrGetChannel", &PrGetChannel);
+    Resolve(m_hLibrary, "PrGetDeviceID", &PrGetDeviceID);
+    Resolve(m_hLibrary, "PrGetStatus", &PrGetStatus);
+    Resolve(m_hLibrary, "PrSendPrinterData", &PrSendPrinterData);
+    Resolve(m_hLibrary, "PrGetPrinterData", &PrGetPrinterData);
+    Resolve(m_hLibrary, "PrReleasePrinterData", &PrReleasePrinterData);
+    Resolve(m_hLibrary, "PrSetRegDefaultValue", &PrSetRegDefaultValue);
+    Resolve(m_hLibrary, "PrReleaseRegistry", &PrReleaseRegistry);
+    Resolve(m_hLibrary, "PrGetTimerValue", &PrGetTimerValue);
 }
 
 int ExportsTest::Start(const char* profile, DWORD window) {
@@ -105,29 +105,8 @@ STATUS_RESULT ExportsTest::GetStatus(int mode) {
 }
 
 std::string ExportsTest::TargetKey() const {
-    const char root[] = "software\\VESKA\\PRW3\\PRWData\\VKLTarget";
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, root, 0, KEY_READ, &key) != ERROR_SUCCESS) return "";
-    std::string found;
-    char name[MAX_PATH];
-    for (DWORD i = 0; found.empty(); ++i) {
-        DWORD size = sizeof(name);
-        if (RegEnumKeyExA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        std::string path = std::string(root) + "\\" + name;
-        char value[MAX_PATH] = {0};
-        DWORD bytes = sizeof(value) - 1;
-        HKEY target = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &target) != ERROR_SUCCESS)
-            continue;
-        if (RegQueryValueExA(target, "Name", nullptr, nullptr, reinterpret_cast<BYTE*>(value),
-                             &bytes) == ERROR_SUCCESS &&
-            lstrcmpiA(value, kPrinter) == 0)
-            found = path;
-        RegCloseKey(target);
-    }
-    RegCloseKey(key);
-    return found;
+    char path[MAX_PATH] = {0};
+    return FindTarget(kPrinter, 0, path) == 0 ? std::string(path) : std::string();
 }
 
 namespace {

@@ -6,21 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "exports/ExportTypes.h"
+
 #include <string>
 #include <vector>
-
-typedef int(__cdecl* PFN_PrMonitoringStart)(DWORD, const char*, const char*, const char*,
-                                             const char*, const char*, const char*, void*);
-typedef int(__cdecl* PFN_PrMonitoringEnd)(void);
-typedef int(__cdecl* PFN_PrGetChannel)(DWORD*, DWORD*);
-typedef int(__cdecl* PFN_PrGetDeviceID)(char*, int*);
-typedef int(__cdecl* PFN_PrGetStatus)(int, int*, int*, int*, int*, int*);
-typedef int(__cdecl* PFN_PrData)(int, int*, void**);
-typedef int(__cdecl* PFN_PrReleasePrinterData)(void**);
-typedef int(__cdecl* PFN_PrSetRegDefaultValue)(const char*, const char*, const char*, const char*,
-                                                const char*);
-typedef int(__cdecl* PFN_PrReleaseRegistry)(const char*, const char*, const char*, const char*);
-typedef int(__cdecl* PFN_PrGetTimerValue)(DWORD, int*);
 
 // The test printer's names.
 extern const char kPrinter[];
@@ -67,8 +56,8 @@ protected:
     PFN_PrGetChannel PrGetChannel = nullptr;
     PFN_PrGetDeviceID PrGetDeviceID = nullptr;
     PFN_PrGetStatus PrGetStatus = nullptr;
-    PFN_PrData PrSendPrinterData = nullptr;
-    PFN_PrData PrGetPrinterData = nullptr;
+    PFN_PrSendPrinterData PrSendPrinterData = nullptr;
+    PFN_PrGetPrinterData PrGetPrinterData = nullptr;
     PFN_PrReleasePrinterData PrReleasePrinterData = nullptr;
     PFN_PrSetRegDefaultValue PrSetRegDefaultValue = nullptr;
     PFN_PrReleaseRegistry PrReleaseRegistry = nullptr;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "exports/ExportTypes.h"
 #include "foundation/Handle.h"
 #include "prefs/MonitoringTarget.h"
 #include "sim/ScenarioParser.h"
@@ -18,18 +19,6 @@
 #include "tools/host/DefaultScenario.h"
 
 namespace {
-
-typedef int(__cdecl* PFN_PrMonitoringStart)(DWORD, const char*, const char*, const char*,
-                                             const char*, const char*, const char*, void*);
-typedef int(__cdecl* PFN_PrMonitoringEnd)(void);
-typedef int(__cdecl* PFN_PrGetChannel)(DWORD*, DWORD*);
-typedef int(__cdecl* PFN_PrGetDeviceID)(char*, int*);
-typedef int(__cdecl* PFN_PrGetStatus)(int, int*, int*, int*, int*, int*);
-typedef int(__cdecl* PFN_PrGetTimerValue)(DWORD, int*);
-typedef int(__cdecl* PFN_PrSetRegDefaultValue)(const char*, const char*, const char*, const char*,
-                                                const char*);
-typedef int(__cdecl* PFN_PrStartView)(int, const char*, const char*, const char*, const char*,
-                                       const char*, const char*, void*, DWORD);
 
 struct OPTIONS {
     std::string scenario;   // a scenario file to apply, empty: the built-in one
@@ -188,9 +177,9 @@ std::string InkLevels(const OPTIONS& options) {
 
 template <class PFN>
 bool Resolve(HMODULE module, const char* name, PFN* out) {
-    *out = reinterpret_cast<PFN>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    if (!*out) printf("V_PMON02.DLL has no export %s\n", name);
-    return *out != nullptr;
+    if (ResolveExport(module, name, out)) return true;
+    printf("V_PMON02.DLL has no export %s\n", name);
+    return false;
 }
 
 int Run(const OPTIONS& options, const EXPORTS& pr) {
@@ -294,7 +283,6 @@ int main(int argc, char** argv) {
         !Resolve(library.Get(), "PrGetTimerValue", &pr.GetTimerValue) ||
         !Resolve(library.Get(), "PrSetRegDefaultValue", &pr.SetRegDefaultValue))
         return 1;
-    pr.StartView = reinterpret_cast<PFN_PrStartView>(
-        reinterpret_cast<void*>(GetProcAddress(library.Get(), "PrStartView")));
+    ResolveExport(library.Get(), "PrStartView", &pr.StartView);
     return Run(options, pr);
 }
