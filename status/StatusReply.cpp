@@ -82,24 +82,22 @@ bool ReadInkItem(Cursor& c, unsigned char* out) {
     return true;
 }
 
-// A repeated field replaces the earlier one, as a later "ST:" does; the arrays never
-// take more than one field's items.
+// The counts run over the whole reply: a repeated field adds its items to the
+// earlier ones, and the eighth ink value or the eleventh warning code, in one field
+// or spread over several, fails the parse before it could be stored.
 bool ReadInkField(Cursor& c, StatusReply* out) {
-    std::memset(out->IQ, 0, sizeof(out->IQ));
-    out->IQNum = 0;
     for (;;) {
+        if (out->IQNum >= kMaxInkValues) return false;
         if (!ReadInkItem(c, &out->IQ[out->IQNum])) return false;
         ++out->IQNum;
         if (!c.Has(1)) return false;
         if (*c.At() == ';') return true;
-        if (out->IQNum == kMaxInkValues) return false;
     }
 }
 
 bool ReadWarningField(Cursor& c, StatusReply* out) {
-    std::memset(out->WR, 0, sizeof(out->WR));
-    out->WRNum = 0;
     for (;;) {
+        if (out->WRNum >= kMaxWarnings) return false;
         if (!ReadHexByte(c, &out->WR[out->WRNum])) return false;
         ++out->WRNum;
         if (!c.Has(1)) return false;
@@ -108,7 +106,6 @@ bool ReadWarningField(Cursor& c, StatusReply* out) {
             if (!c.Has(1)) return false;
         }
         if (*c.At() == ';') return true;
-        if (out->WRNum == kMaxWarnings) return false;
     }
 }
 

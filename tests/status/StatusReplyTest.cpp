@@ -127,20 +127,27 @@ TEST(StatusReplyParse, InkItems) {
     }
 }
 
-// A second IQ or WR field replaces the first: seven plus seven ink values or ten
-// plus ten codes must not run past the arrays.
-TEST(StatusReplyParse, RepeatedListFieldReplacesTheEarlierOne) {
+// The counts of a repeated IQ or WR field go on from the earlier one: items add up,
+// and more than seven ink values or ten codes in all fail instead of running past
+// the arrays.
+TEST(StatusReplyParse, RepeatedListFieldsAddUpWithinTheirLimits) {
     StatusReply r;
-    ASSERT_EQ(1, Parse(H + "ST:00;IQ:01020304050607;WR:01,02,03,04,05,06,07,08,09,0A;"
-                           "IQ:0A0B;WR:20,21,22,23,24,25,26,27,28,29;WR:30;\x0C", &r));
-    ASSERT_EQ(2, r.IQNum);
-    EXPECT_EQ(0x0A, r.IQ[0]);
-    EXPECT_EQ(0x0B, r.IQ[1]);
-    EXPECT_EQ(0, r.IQ[2]);
-    EXPECT_EQ(0, r.IQ[6]);
-    ASSERT_EQ(1, r.WRNum);
-    EXPECT_EQ(0x30, r.WR[0]);
-    EXPECT_EQ(0, r.WR[1]);
+    ASSERT_EQ(1, Parse(H + "ST:00;IQ:0102;WR:01,02;IQ:0A0B;WR:30;\x0C", &r));
+    ASSERT_EQ(4, r.IQNum);
+    EXPECT_EQ(0x01, r.IQ[0]);
+    EXPECT_EQ(0x0B, r.IQ[3]);
+    ASSERT_EQ(3, r.WRNum);
+    EXPECT_EQ(0x30, r.WR[2]);
+
+    const struct {
+        const char* fields;
+        const char* label;
+    } overflows[] = {
+        {"ST:00;IQ:01020304050607;IQ:0A;", "eight ink values over two fields"},
+        {"ST:00;WR:01,02,03,04,05,06,07,08,09,0A;WR:20;", "eleven codes over two fields"},
+    };
+    for (const auto& c : overflows)
+        EXPECT_EQ(0, Parse(H + c.fields + "\x0C", &r)) << c.label;
 }
 
 TEST(StatusReplyParse, ValuesOfWarningVersionAndCounterFields) {
