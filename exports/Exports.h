@@ -22,3 +22,6 @@ PR_EXPORT int __cdecl PrSetRegDefaultValue(const char* localName, const char* dr
 PR_EXPORT int __cdecl PrReleaseRegistry(const char* localName, const char* driverName,
                                         const char* networkName, const char* profileName);
 PR_EXPORT int __cdecl PrGetTimerValue(DWORD channelId, int* networkFlag);
+PR_EXPORT int __cdecl PrStartView(int dialogType, const char* localName, const char* driverName,
+                                  const char* networkName, const char* profileName, const char* setupFile,
+                                  const char* resourceLibrary, void* requestBlock, DWORD argumentCount);

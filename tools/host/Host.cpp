@@ -4,10 +4,12 @@
 // session. Without arguments it sets up a simulated printer and plays it.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "exports/ExportTypes.h"
 #include "foundation/Handle.h"
@@ -32,6 +34,7 @@ struct OPTIONS {
     int polls = 16;
     int intervalMs = 0;     // 0: the printer's polling interval
     int viewRequest = 0;    // 1 to 4: open the status window with this request
+    std::string playedScenario;  // the scenario file of the simulated world, when one plays
 };
 
 struct EXPORTS {
@@ -59,7 +62,8 @@ void Usage() {
         "  --resdll FILE       the resource library (default PWRES.DLL)\n"
         "  --polls N           number of status reads (default 16)\n"
         "  --interval MS       milliseconds between reads (default: the polling interval)\n"
-        "  --view N            also open the status window with request N (1 to 4)\n");
+        "  --view N            open the status window with request N (1 to 4) while\n"
+        "                      the printer is polled; it is closed after the last poll\n");
 }
 
 bool ParseOptions(int argc, char** argv, OPTIONS* options) {
@@ -118,6 +122,7 @@ bool SetUpSimulatedWorld(OPTIONS* options) {
         printf("scenario %s: %s\n", path.c_str(), error.c_str());
         return false;
     }
+    options->playedScenario = path;
     const SIM_PRINTER& printer = scenario.printers.front();
     if (printer.nType == 1) {
         options->localName = printer.strName;
@@ -182,10 +187,85 @@ bool Resolve(HMODULE module, const char* name, PFN* out) {
     return false;
 }
 
+// PrStartView on a thread of its own: the status window has its own message loop.
+class CViewThread {
+public:
+    ~CViewThread() {
+        if (m_thread.joinable()) Close();
+    }
+
+    void Start(const OPTIONS& options, const EXPORTS& pr) {
+        m_thread = std::thread([this, &options, &pr] {
+            m_threadId = GetCurrentThreadId();
+            const char* setup = options.setupFile.empty() ? nullptr : options.setupFile.c_str();
+            m_result = pr.StartView(options.viewRequest, options.localName.c_str(), options.driverName.c_str(),
+                                    options.networkName.c_str(), options.profileName.c_str(), setup,
+                                    options.resourceLibrary.c_str(), nullptr, 9);
+            m_done = true;
+        });
+    }
+
+    bool IsRunning() const { return m_thread.joinable(); }
+    int Result() const { return m_result; }
+
+    // The status window, once the thread has made it.
+    HWND FindWindow() const {
+        FIND find = {m_threadId, nullptr};
+        if (find.threadId) EnumThreadWindows(find.threadId, FindDialog, reinterpret_cast<LPARAM>(&find));
+        return find.window;
+    }
+
+    bool WaitForWindow(DWORD ms) const {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < ms && !m_done; Sleep(50))
+            if (FindWindow()) return true;
+        return false;
+    }
+
+    // Asks the window to close like its close box does; a window whose close box
+    // is disabled is ended by ending its message loop.
+    void Close() {
+        if (HWND window = FindWindow()) PostMessageA(window, WM_CLOSE, 0, 0);
+        for (DWORD start = GetTickCount(); GetTickCount() - start < 3000 && !m_done;) Sleep(50);
+        if (!m_done && m_threadId) PostThreadMessageA(m_threadId, WM_QUIT, 2, 0);
+        m_thread.join();
+    }
+
+private:
+    struct FIND {
+        DWORD threadId;
+        HWND window;
+    };
+    static BOOL CALLBACK FindDialog(HWND hwnd, LPARAM param) {
+        char name[16] = {0};
+        GetClassNameA(hwnd, name, sizeof(name));
+        if (strcmp(name, "#32770") != 0) return TRUE;
+        reinterpret_cast<FIND*>(param)->window = hwnd;
+        return FALSE;
+    }
+
+    std::thread m_thread;
+    std::atomic<DWORD> m_threadId{0};
+    std::atomic<bool> m_done{false};
+    std::atomic<int> m_result{-1};
+};
+
 int Run(const OPTIONS& options, const EXPORTS& pr) {
     printf("printer \"%s\" (driver \"%s\", profile \"%s\")\n", options.localName.c_str(),
            options.driverName.c_str(), options.profileName.c_str());
     const char* setup = options.setupFile.empty() ? nullptr : options.setupFile.c_str();
+
+    // The window is up before the session starts, so that its own set-up of the
+    // printer profile is over when the polls begin: the exports keep no locks.
+    CViewThread view;
+    if (options.viewRequest >= 1 && options.viewRequest <= 4) {
+        if (!pr.StartView) {
+            printf("V_PMON02.DLL has no export PrStartView\n");
+        } else {
+            printf("PrStartView(%d) on a thread of its own...\n", options.viewRequest);
+            view.Start(options, pr);
+            printf("status window %s\n", view.WaitForWindow(10000) ? "open" : "not open");
+        }
+    }
     int result;
     if (options.simulated) {
         // What the printer's installer does once: the user's defaults from the
@@ -215,6 +295,14 @@ int Run(const OPTIONS& options, const EXPORTS& pr) {
 
     CModule resources(LoadLibraryExA(options.resourceLibrary.c_str(), nullptr,
                                      LOAD_LIBRARY_AS_DATAFILE));
+
+    // While the polls run, the simulated world holds the printing marker during
+    // the scenario's printing steps, as a printing job would.
+    std::thread markers;
+    if (!options.playedScenario.empty()) {
+        const DWORD playMs = waitMs * static_cast<DWORD>(options.polls) + 1000u;
+        markers = std::thread([&options, playMs] { SimPlayMarkers(options.playedScenario.c_str(), playMs); });
+    }
     printf("\n  time  status  text                                    notify sound class  print\n");
     DWORD start = GetTickCount();
     for (int poll = 0; poll < options.polls; ++poll) {
@@ -244,14 +332,11 @@ int Run(const OPTIONS& options, const EXPORTS& pr) {
         fflush(stdout);
     }
 
-    if (options.viewRequest >= 1 && options.viewRequest <= 4 && pr.StartView) {
-        printf("\nPrStartView(%d)...\n", options.viewRequest);
-        result = pr.StartView(options.viewRequest, options.localName.c_str(),
-                              options.driverName.c_str(), options.networkName.c_str(),
-                              options.profileName.c_str(), setup, options.resourceLibrary.c_str(),
-                              nullptr, 9);
-        printf("PrStartView: %d\n", result);
+    if (view.IsRunning()) {
+        view.Close();
+        printf("\nPrStartView: %d\n", view.Result());
     }
+    if (markers.joinable()) markers.join();
 
     result = pr.MonitoringEnd();
     printf("\nPrMonitoringEnd: %d\n", result);

@@ -1,0 +1,325 @@
+// The status window run by a CDetail of the test's own, over the simulated
+// printer: its start, layout, identification, polling and ends.
+#include <gtest/gtest.h>
+
+#include "foundation/AppContext.h"
+#include "monitor/StatusQuery.h"
+#include "prefs/WindowTable.h"
+#include "sim/SimWorld.h"
+#include "tests/window/RequestBlockBuilder.h"
+#include "tests/window/WindowFixture.h"
+#include "resources/ResourceIds.h"
+#include "window/Detail.h"
+
+namespace {
+
+const UINT kReady = 3004, kPrinting = 3002, kPaperOut = 3012, kWrongModel = 3025, kNoStatus = 2002;
+
+std::string StatusLine(const char* reply) { return std::string("Status = ") + reply + "\n"; }
+
+class DetailTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        m_hResources = LoadLibraryA("PWRES.DLL");
+        ASSERT_NE(nullptr, m_hResources);
+        SetResourceInstance(m_hResources);
+    }
+    void TearDown() override {
+        m_thread.reset();
+        m_detail.reset();
+        if (m_hResources) FreeLibrary(m_hResources);
+        WindowTest::TearDown();
+    }
+
+    // The printer and its monitoring target; the library is unloaded again, so
+    // that only the test's CDetail talks to the simulated printer.
+    void Prepare(const std::string& printerLines) {
+        SetUpPrinter(printerLines);
+        CreateTarget();
+        UnloadLibrary();
+    }
+
+    CWindowThread& Run(int request, const void* block = nullptr, bool startNow = true,
+                       const char* localName = kPrinter) {
+        m_thread.reset();
+        m_detail.reset(new CDetail(nullptr));
+        m_detail->SetRequest(request);
+        m_detail->SetRequestBlock(block);
+        m_detail->SetResourceModule(m_hResources);
+        DETAIL_SERVICES services = {QueryNotification, ReadComStatus, WriteComStatus, 10};
+        m_detail->SetServices(services);
+        CDetail* detail = m_detail.get();
+        std::string setup = SetupFile();
+        std::string local = localName;
+        m_thread.reset(new CWindowThread(
+            [detail, setup, local] { return detail->StartView(local.c_str(), local.c_str(), kProfile, setup.c_str(), 0); },
+            startNow));
+        return *m_thread;
+    }
+
+    // Waits until the window shows the status text; false with what it shows instead.
+    ::testing::AssertionResult ShowsStatus(HWND window, UINT textId, DWORD ms = 5000) {
+        const std::string wanted = ResourceString(textId);
+        if (WaitUntil([&] { return ControlText(window, IDC_STATUS_TEXT) == wanted; }, ms))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "expected \"" << wanted << "\", the window shows \""
+                                             << ControlText(window, IDC_STATUS_TEXT) << "\"";
+    }
+
+    void Close(HWND window, int expected = 2) {
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(m_thread->Join(5000)) << "the window did not end";
+        EXPECT_EQ(expected, m_thread->Result());
+    }
+
+    HMODULE m_hResources = nullptr;
+    std::unique_ptr<CDetail> m_detail;
+    std::unique_ptr<CWindowThread> m_thread;
+};
+
+bool HasSysMenuItem(HWND window, UINT id) {
+    return GetMenuState(GetSystemMenu(window, FALSE), id, MF_BYCOMMAND) != static_cast<UINT>(-1);
+}
+
+UINT SysMenuState(HWND window, UINT id) {
+    return GetMenuState(GetSystemMenu(window, FALSE), id, MF_BYCOMMAND);
+}
+
+}  // namespace
+
+TEST_F(DetailTest, PrinterUnknownToTheSpoolerWarnsAndGivesTwo) {
+    Prepare(StatusLine(kReadyReply));
+    CMessageBoxCloser closer;
+    CDetail detail(nullptr);
+    detail.SetResourceModule(m_hResources);
+    EXPECT_EQ(2, detail.StartView("No Such Printer", "No Such Printer", kProfile, SetupFile().c_str(), 0));
+    EXPECT_TRUE(DriverKeyText().IsEmpty());
+    WaitUntil([&] { return !closer.Texts().empty(); }, 2000);
+    ASSERT_EQ(1u, closer.Texts().size());
+    EXPECT_EQ(ResourceString(IDS_NO_DRIVER), closer.Texts()[0]);
+}
+
+TEST_F(DetailTest, DetailRequestShowsTheDetailLayoutCentred) {
+    Prepare(StatusLine(kReadyReply));
+    CWindowThread& thread = Run(REQUEST_DETAIL);
+    HWND window = thread.WaitForVisibleWindow(5000);
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ("software\\VESKA\\PRW3\\Driver\\" + std::string(kDriver), DriverKeyText().c_str());
+    EXPECT_EQ(ResourceString(IDS_CAPTION) + " : " + kPrinter, WindowText(window));
+    EXPECT_TRUE(ShowsStatus(window, kReady));
+
+    // System menu: the version item, no sizing or maximising.
+    char item[64] = {0};
+    GetMenuStringA(GetSystemMenu(window, FALSE), IDM_VERSION, item, sizeof(item), MF_BYCOMMAND);
+    EXPECT_EQ(ResourceString(IDS_VERSION_MENU), item);
+    EXPECT_FALSE(HasSysMenuItem(window, SC_SIZE));
+    EXPECT_FALSE(HasSysMenuItem(window, SC_MAXIMIZE));
+    EXPECT_EQ(0u, SysMenuState(window, SC_CLOSE) & MF_GRAYED) << "the plain OK button leaves the close box on";
+
+    // Detail layout: status, ink with its information row, support; no progress, no tips.
+    const struct { int id; bool visible; const char* name; } controls[] = {
+        {IDC_STATUS_TEXT, true, "status text"},     {IDC_MESSAGE_TEXT, true, "message text"},
+        {IDC_OK_BTN, true, "OK button"},            {IDC_BLACK_METER, true, "black ink meter"},
+        {IDC_INKINFO_BTN, true, "ink information"}, {IDC_SUPPORT_PAGE_BTN, true, "support page"},
+        {IDC_INK_LABEL, false, "short ink label"},  {IDC_SUB_BTN, false, "sub button (no sub ID)"},
+        {IDC_PROGRESS_BAR, false, "progress bar"},  {IDC_PRNPAUSE_BTN, false, "pause button"},
+        {IDC_TIP_TEXT, false, "tip"},               {IDC_MARK_INK, false, "marker"},
+        {IDC_SUPPORT_BTN, false, "help (Ready offers no support)"},
+        {IDC_PRNCANCEL_BTN, false, "job cancel (no job)"},
+    };
+    for (const auto& c : controls) EXPECT_EQ(c.visible, ControlVisible(window, c.id)) << c.name;
+    EXPECT_EQ("OK", ControlText(window, IDC_OK_BTN));
+    EXPECT_TRUE(ControlEnabled(window, IDC_OK_BTN));
+
+    // The bands are stacked: support below the ink information row, the window
+    // ends below the support band, centred on the screen.
+    RECT ink, support, client, frame;
+    GetWindowRect(GetDlgItem(window, IDC_INKINFO_BTN), &ink);
+    GetWindowRect(GetDlgItem(window, IDC_SUPPORT_PAGE_BTN), &support);
+    GetWindowRect(window, &frame);
+    GetClientRect(window, &client);
+    EXPECT_GT(support.top, ink.bottom - 1);
+    EXPECT_LT(support.bottom, frame.bottom);
+    EXPECT_LT(frame.bottom - support.bottom, 40) << "no empty band below the support page";
+    EXPECT_NEAR((GetSystemMetrics(SM_CXSCREEN) - (frame.right - frame.left)) / 2, frame.left, 1);
+    EXPECT_NEAR((GetSystemMetrics(SM_CYSCREEN) - (frame.bottom - frame.top)) / 2, frame.top, 1);
+
+    Close(window);
+    // The slot in the window table is free again.
+    CKernelHandle table;
+    HWND existing = nullptr;
+    EXPECT_EQ(WINDOW_TABLE_REGISTERED, RegisterWindow(kPrinter, kPrinter, 1, GetDesktopWindow(), &existing, table));
+    UnregisterWindow(table, kPrinter, kPrinter, 1, 0);
+}
+
+TEST_F(DetailTest, ModelNameMustEqualTheProfileName) {
+    const struct { const char* deviceId; UINT text; const char* label; } cases[] = {
+        {"MFG:VESKA;MDL:PX-T;CLS:PRINTER;", kReady, "same model"},
+        {"MFG:VESKA;MDL:px-t;CLS:PRINTER;", kWrongModel, "differs in letter case only"},
+        {"MFG:VESKA;MDL:PX-T2;CLS:PRINTER;", kWrongModel, "another model"},
+        {"MFG:VESKA;CLS:PRINTER;", kNoStatus, "no MDL: in the device ID"},
+    };
+    for (const auto& c : cases) {
+        Prepare(std::string("DeviceID = ") + c.deviceId + "\n" + StatusLine(kReadyReply));
+        CWindowThread& thread = Run(REQUEST_DETAIL);
+        HWND window = thread.WaitForVisibleWindow(5000);
+        ASSERT_NE(nullptr, window) << c.label;
+        EXPECT_TRUE(ShowsStatus(window, c.text)) << c.label;
+        Close(window);
+    }
+}
+
+TEST_F(DetailTest, PrintingMarkerTakesTheStatusFromTheRegistry) {
+    // The printer itself says "Printing"; the host left "Ready" in the registry.
+    Prepare(StatusLine(kPrintingReply));
+    WriteTargetBinary("Status", "@BDC ST\r\nST:04;\f");
+    WriteTargetDword(nullptr, "Channel", 4);
+    WriteTargetDword(nullptr, "ComStatus", 1);
+    WriteTargetDword(nullptr, "Timer", 60);
+    CKernelHandle marker(SimCreateMarker(kPrinter));
+    ASSERT_TRUE(marker) << SimLastError();
+
+    CWindowThread& thread = Run(REQUEST_DETAIL);
+    HWND window = thread.WaitForVisibleWindow(5000);
+    ASSERT_NE(nullptr, window);
+    EXPECT_TRUE(ShowsStatus(window, kReady));
+    DWORD comStatus = 0;
+    EXPECT_TRUE(WaitUntil([&] { return ReadTargetDword("ComStatus", &comStatus) && comStatus == 2; }, 2000))
+        << "ComStatus is " << comStatus;
+    // Nothing new in the registry: the window keeps what it read, whatever the printer says.
+    Sleep(1500);
+    EXPECT_TRUE(ShowsStatus(window, kReady, 0));
+
+    // Once the job is gone the window asks the printer within a second, not after "Timer".
+    marker.Reset();
+    EXPECT_TRUE(ShowsStatus(window, kPrinting, 3000));
+    Close(window);
+}
+
+TEST_F(DetailTest, PopupRequestClosesUnlessTheStatusIsNotified) {
+    // The printer does not answer: the status is "no status" (21, notify item 11).
+    const struct { bool notify; int result; const char* label; } cases[] = {
+        {false, 2, "nothing to notify: the automatic window closes by itself"},
+        {true, 1, "notified: the window stays until OK"},
+    };
+    for (const auto& c : cases) {
+        Prepare("Step = 0, lost\n");
+        if (c.notify) WriteTargetDword("Notify", "011", 1);
+        CWindowThread& thread = Run(REQUEST_POPUP);
+        HWND window = thread.WaitForVisibleWindow(5000);
+        ASSERT_NE(nullptr, window) << c.label;
+        if (!c.notify) {
+            EXPECT_TRUE(thread.Join(5000)) << c.label;
+            EXPECT_EQ(c.result, thread.Result()) << c.label;
+            continue;
+        }
+        EXPECT_TRUE(ShowsStatus(window, kNoStatus)) << c.label;
+        Sleep(1000);
+        EXPECT_FALSE(thread.IsDone()) << c.label;
+        // Placed at the default popup position, which is stored for next time.
+        DWORD x = 0, y = 0;
+        ASSERT_TRUE(ReadTargetDword("PopupPOSX", &x) && ReadTargetDword("PopupPOSY", &y)) << c.label;
+        RECT frame;
+        GetWindowRect(window, &frame);
+        EXPECT_EQ(static_cast<LONG>(x), frame.left);
+        EXPECT_EQ(static_cast<LONG>(y), frame.top);
+        PostMessageA(window, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(thread.Join(5000)) << c.label;
+        EXPECT_EQ(c.result, thread.Result()) << c.label;
+    }
+}
+
+TEST_F(DetailTest, CloseBoxFollowsTheStatusButton) {
+    Prepare(StatusLine(kPaperOutReply));
+    CWindowThread& thread = Run(REQUEST_DETAIL);
+    HWND window = thread.WaitForVisibleWindow(5000);
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(ShowsStatus(window, kPaperOut));
+    EXPECT_EQ(ResourceString(IDS_BUTTON_INK_CANCEL), ControlText(window, IDC_OK_BTN));
+    EXPECT_NE(0u, SysMenuState(window, SC_CLOSE) & MF_GRAYED);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Sleep(700);
+    EXPECT_FALSE(thread.IsDone()) << "WM_CLOSE with the close box off";
+    EXPECT_TRUE(IsWindowVisible(window));
+
+    // The printer recovers; the plain OK button brings the close box back.
+    RewriteScenario(PrinterScenario("Channel = 0x10000005, 0x0003\n" + StatusLine(kReadyReply)));
+    EXPECT_TRUE(ShowsStatus(window, kReady));
+    EXPECT_EQ("OK", ControlText(window, IDC_OK_BTN));
+    Close(window);
+}
+
+TEST_F(DetailTest, PollingIntervalComesFromTimerOrTheDefault) {
+    const struct { const char* channel; DWORD timer; int interval; const char* label; } cases[] = {
+        {"Channel = 0x00000004, 0x0007\n", 0, 10, "no Timer: the default"},
+        {"Channel = 0x00000004, 0x0007\n", 25, 25, "Timer 25"},
+        {"Channel = 0x00000004, 0x8007\n", 0, 30, "printer on the network: three times as long"},
+    };
+    for (const auto& c : cases) {
+        // The first channel line of a printer wins, so the case's line goes first.
+        ApplyScenario(std::string("[World]\nSetupDir = C:\\Printwatch\\Test\\\nReceiveWait = 200\n\n[Printer]\n") +
+                      "Name = " + kPrinter + "\nType = 1\nDriver = " + kDriver + "\nProfile = " + kProfile +
+                      "\nDeviceID = " + kDeviceId + "\n" + c.channel +
+                      "Channel = 0x10000005, 0x0003\n" + StatusLine(kReadyReply));
+        CreateTarget();
+        UnloadLibrary();
+        if (c.timer) WriteTargetDword(nullptr, "Timer", c.timer);
+        CWindowThread& thread = Run(REQUEST_DETAIL);
+        HWND window = thread.WaitForVisibleWindow(5000);
+        ASSERT_NE(nullptr, window) << c.label;
+        EXPECT_TRUE(ShowsStatus(window, kReady)) << c.label;
+        Close(window);
+        EXPECT_EQ(c.interval, m_detail->GetPollingInterval()) << c.label;
+    }
+}
+
+TEST_F(DetailTest, ProgressRequestReadsItsBlock) {
+    std::vector<unsigned char> job = JobBlock("1234", "2");
+    std::vector<unsigned char> detailOnly = BuildRequestBlock({{11, "3", false}});
+    const struct {
+        int request;
+        const std::vector<unsigned char>* block;
+        UINT message;      // the message the block leads to, 0 none
+        bool showsDetail;  // ends up as a visible detail window
+        const char* label;
+    } cases[] = {
+        {REQUEST_PROGRESS, &job, WM_USERADDJOB, false, "a job: followed, the hidden window closes when none is listed"},
+        {REQUEST_PROGRESS, &detailOnly, WM_USERDETAIL, true, "no job: the window becomes a detail window"},
+        {REQUEST_PROGRESS, nullptr, 0, false, "request 3 without a block asks for nothing"},
+        {REQUEST_PROGRESS_NOBLOCK, nullptr, 0, false, "request 4"},
+    };
+    for (const auto& c : cases) {
+        Prepare(StatusLine(kReadyReply));
+        CWindowThread& thread = Run(c.request, c.block ? c.block->data() : nullptr, false);
+        CMessageLog log(thread.ThreadId());
+        ASSERT_TRUE(log.IsInstalled());
+        thread.Go();
+        if (c.showsDetail) {
+            HWND window = thread.WaitForVisibleWindow(5000);
+            ASSERT_NE(nullptr, window) << c.label;
+            EXPECT_TRUE(ShowsStatus(window, kReady)) << c.label;
+            EXPECT_TRUE(ControlVisible(window, IDC_OK_BTN)) << c.label;
+            Close(window);
+        } else {
+            EXPECT_TRUE(thread.Join(5000)) << c.label;
+            EXPECT_EQ(2, thread.Result()) << c.label;
+            for (const LOGGED_MESSAGE& m : log.Messages(WM_WINDOWPOSCHANGED))
+                EXPECT_EQ(0u, m.posFlags & SWP_SHOWWINDOW)
+                    << c.label << ": the hidden progress window was shown";
+        }
+        const auto requests = log.Sequence({WM_USERADDJOB, WM_USERDETAIL});
+        if (c.message == 0) {
+            EXPECT_TRUE(requests.empty()) << c.label;
+        } else {
+            ASSERT_EQ(1u, requests.size()) << c.label;
+            EXPECT_EQ(c.message, requests[0].message) << c.label;
+        }
+        if (c.message == WM_USERADDJOB) {
+            EXPECT_EQ(2u, requests[0].wParam);
+            EXPECT_EQ(1234, requests[0].lParam);
+            EXPECT_EQ(1234u, m_detail->GetProgressMeter().GetLastJobId());
+            EXPECT_EQ(2u, m_detail->GetProgressMeter().GetLastOption());
+        }
+    }
+}

@@ -1,0 +1,163 @@
+// PrStartView of V_PMON02.DLL over the simulated printer, with a second process
+// where a test needs one.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "prefs/WindowTable.h"
+#include "tests/window/RequestBlockBuilder.h"
+#include "tests/window/WindowFixture.h"
+#include "window/WindowIds.h"
+
+namespace {
+
+const UINT kReady = 3004, kPrinting = 3002;
+
+class ViewExportTest : public WindowTest {
+protected:
+    void TearDown() override {
+        m_thread.reset();
+        WindowTest::TearDown();
+    }
+
+    HWND Open(int request = REQUEST_DETAIL) {
+        m_thread = StartView(request);
+        return m_thread->WaitForVisibleWindow(5000);
+    }
+
+    ::testing::AssertionResult ShowsStatus(HWND window, UINT textId, DWORD ms = 5000) {
+        const std::string wanted = ResourceString(textId);
+        if (WaitUntil([&] { return ControlText(window, IDC_STATUS_TEXT) == wanted; }, ms))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "expected \"" << wanted << "\", the window shows \""
+                                             << ControlText(window, IDC_STATUS_TEXT) << "\"";
+    }
+
+    void Close(HWND window) {
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(m_thread->Join(5000)) << "the window did not end";
+        EXPECT_EQ(0, m_thread->Result()) << "PrStartView's result";
+    }
+
+    std::unique_ptr<CWindowThread> m_thread;
+};
+
+std::string Hex(HWND window) {
+    char text[16];
+    snprintf(text, sizeof(text), "%lx", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(window)));
+    return text;
+}
+
+}  // namespace
+
+TEST_F(ViewExportTest, OpensTheWindowTitledWithThePrinter) {
+    SetUpPrinter(std::string("Status = ") + kReadyReply + "\n");
+    CreateTarget();
+    HWND window = Open();
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ(ResourceString(1100) + " : " + kPrinter, WindowText(window));
+    EXPECT_EQ("VESKA Printwatch : PW Test Printer", WindowText(window));
+    EXPECT_TRUE(ShowsStatus(window, kReady));
+    Close(window);
+}
+
+TEST_F(ViewExportTest, StatusChangeArrivesWithoutWaitingForThePoll) {
+    SetUpPrinter(std::string("Step = 4000, status, ") + kReadyReply + "\nStep = 0, status, " + kPrintingReply + "\n");
+    CreateTarget();
+    WriteTargetDword(nullptr, "Timer", 60);
+    m_thread = StartView(REQUEST_DETAIL, nullptr, false);
+    CMessageLog log(m_thread->ThreadId());
+    ASSERT_TRUE(log.IsInstalled());
+    m_thread->Go();
+    HWND window = m_thread->WaitForVisibleWindow(5000);
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(ShowsStatus(window, kReady, 2500)) << "the first poll comes within a second";
+    auto statusTicks = [&] {
+        size_t n = 0;
+        for (const LOGGED_MESSAGE& m : log.Messages(WM_TIMER)) n += m.wParam == TIMER_STATUS;
+        return n;
+    };
+    // The tick that follows the device ID reader's WM_STATUS_READ comes at once;
+    // after it the next poll is a minute away.
+    Sleep(800);
+    const size_t ticksAtReady = statusTicks();
+    ASSERT_TRUE(ShowsStatus(window, kReady, 0)) << "the status changed too early for this test";
+
+    EXPECT_TRUE(ShowsStatus(window, kPrinting, 5000));
+    EXPECT_FALSE(log.Messages(WM_ZBAPI_STATUS).empty()) << "the library's notification";
+    EXPECT_EQ(ticksAtReady, statusTicks()) << "no status tick came between the two statuses";
+    Close(window);
+}
+
+TEST_F(ViewExportTest, SecondWindowHandsItsRequestOver) {
+    const struct {
+        int request;
+        std::string extra;            // the helper's request block: job and option
+        std::vector<UINT> expected;   // what the running window receives, in order
+        const char* label;
+    } cases[] = {
+        {REQUEST_DETAIL, "", {WM_COMMAND, WM_USERDETAIL}, "detail request"},
+        {REQUEST_PROGRESS, " 1234 2", {WM_COPYDATA, WM_USERADDJOB}, "progress request with a block"},
+        {REQUEST_POPUP, "", {WM_USERPOPUP}, "popup request"},
+    };
+    SetUpPrinter(std::string("Status = ") + kReadyReply + "\n");
+    CreateTarget();
+    m_thread = StartView(REQUEST_DETAIL, nullptr, false);
+    CMessageLog log(m_thread->ThreadId());
+    ASSERT_TRUE(log.IsInstalled());
+    m_thread->Go();
+    HWND window = m_thread->WaitForVisibleWindow(5000);
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(ShowsStatus(window, kReady));
+
+    for (const auto& c : cases) {
+        log.Clear();
+        EXPECT_EQ(0, RunHelper(HelperViewArguments(c.request) + c.extra))
+            << c.label << ": 0 from PrStartView, and 100 more had its window been shown";
+        std::vector<LOGGED_MESSAGE> got;
+        for (const LOGGED_MESSAGE& m : log.Sequence({WM_COMMAND, WM_USERDETAIL, WM_COPYDATA, WM_USERADDJOB, WM_USERPOPUP}))
+            if (m.hwnd == window && (m.message != WM_COMMAND || LOWORD(m.wParam) == IDC_HANDOVER_DETAIL))
+                got.push_back(m);
+        ASSERT_EQ(c.expected.size(), got.size()) << c.label;
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(c.expected[i], got[i].message) << c.label << " #" << i;
+        if (c.request == REQUEST_PROGRESS && got.size() == 2) {
+            EXPECT_EQ(2u, got[1].wParam) << "option";
+            EXPECT_EQ(1234, got[1].lParam) << "job ID";
+        }
+        // The running window keeps its slot and stays open.
+        CKernelHandle table;
+        HWND existing = nullptr;
+        EXPECT_EQ(WINDOW_TABLE_EXISTS, RegisterWindow(kPrinter, kPrinter, 1, GetDesktopWindow(), &existing, table))
+            << c.label;
+        EXPECT_EQ(window, existing) << c.label;
+        EXPECT_FALSE(m_thread->IsDone()) << c.label;
+    }
+    Close(window);
+}
+
+TEST_F(ViewExportTest, MalformedBlocksFromAnotherProcessAreIgnored) {
+    SetUpPrinter(std::string("Status = ") + kReadyReply + "\n");
+    CreateTarget();
+    m_thread = StartView(REQUEST_DETAIL, nullptr, false);
+    CMessageLog log(m_thread->ThreadId());
+    ASSERT_TRUE(log.IsInstalled());
+    m_thread->Go();
+    HWND window = m_thread->WaitForVisibleWindow(5000);
+    ASSERT_NE(nullptr, window);
+
+    EXPECT_EQ(0, RunHelper("send " + Hex(window) + " malformed")) << "every send came back";
+    EXPECT_EQ(MalformedBlocks().size(), log.Messages(WM_COPYDATA).size()) << "all blocks arrived";
+    EXPECT_TRUE(log.Sequence({WM_USERADDJOB, WM_USERDETAIL}).empty()) << "a malformed block asked for something";
+    DWORD_PTR answer = 0;
+    EXPECT_NE(0, SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer));
+    EXPECT_FALSE(m_thread->IsDone());
+    EXPECT_TRUE(IsWindowVisible(window));
+
+    // A sound block from the same sender is still taken.
+    EXPECT_EQ(0, RunHelper("send " + Hex(window) + " valid"));
+    auto jobs = log.Messages(WM_USERADDJOB);
+    ASSERT_EQ(1u, jobs.size());
+    EXPECT_EQ(2u, jobs[0].wParam);
+    EXPECT_EQ(1234, jobs[0].lParam);
+    Close(window);
+}

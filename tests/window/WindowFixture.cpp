@@ -1,0 +1,93 @@
+#include "tests/window/WindowFixture.h"
+
+#include <cstdio>
+
+#include "sim/Scenario.h"
+#include "sim/SimWorld.h"
+
+const char kReadyReply[] = "@BDC ST\\r\\nST:04;\\f";
+const char kPrintingReply[] = "@BDC ST\\r\\nST:03;\\f";
+const char kPaperOutReply[] = "@BDC ST\\r\\nST:00;ER:06;\\f";
+
+void WindowTest::SetUp() {
+    ExportsTest::SetUp();
+}
+
+void WindowTest::TearDown() {
+    ExportsTest::TearDown();
+}
+
+void WindowTest::SetUpPrinter(const std::string& printerLines, const std::string& worldLines) {
+    ApplyScenario(PrinterScenario("Channel = 0x10000005, 0x0003\n" + printerLines, worldLines));
+}
+
+void WindowTest::CreateTarget() {
+    if (!m_hLibrary) LoadMonitor();
+    ASSERT_EQ(0, Start());
+    PrMonitoringEnd();
+    ASSERT_FALSE(TargetKey().empty());
+    ASSERT_TRUE(ResolveExport(m_hLibrary, "PrStartView", &PrStartView));
+}
+
+void WindowTest::UnloadLibrary() {
+    if (m_hLibrary) FreeLibrary(m_hLibrary);
+    m_hLibrary = nullptr;
+    PrStartView = nullptr;
+}
+
+void WindowTest::WriteTargetBinary(const char* name, const std::string& bytes) {
+    std::string path = TargetKey();
+    ASSERT_FALSE(path.empty());
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key));
+    RegSetValueExA(key, name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(bytes.data()),
+                   static_cast<DWORD>(bytes.size()));
+    RegCloseKey(key);
+}
+
+std::string WindowTest::SetupFile() const {
+    SIM_SCENARIO scenario;
+    scenario.strSetupDir = "C:\\Printwatch\\Test\\";
+    SIM_PRINTER printer;
+    printer.strProfile = kProfile;
+    return SimSetupFilePath(scenario, printer);
+}
+
+std::unique_ptr<CWindowThread> WindowTest::StartView(int request, const std::vector<unsigned char>* block,
+                                                     bool startNow) {
+    PFN_PrStartView startView = PrStartView;
+    std::string setup = SetupFile();
+    void* data = block ? const_cast<unsigned char*>(block->data()) : nullptr;
+    return std::unique_ptr<CWindowThread>(new CWindowThread(
+        [=] {
+            return startView(request, kPrinter, kDriver, kPrinter, kProfile, setup.c_str(), "PWRES.DLL", data, 9);
+        },
+        startNow));
+}
+
+std::string WindowTest::HelperViewArguments(int request) const {
+    return "view " + std::to_string(request) + " \"" + kPrinter + "\" \"" + kDriver + "\" \"" + kProfile +
+           "\" \"" + SetupFile() + "\"";
+}
+
+int WindowTest::RunHelper(const std::string& arguments, DWORD ms) {
+    std::string command = "pwviewhelper.exe " + arguments;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return -1;
+    CloseHandle(process.hThread);
+    DWORD code = static_cast<DWORD>(-1);
+    if (WaitForSingleObject(process.hProcess, ms) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process.hProcess, &code);
+    } else {
+        TerminateProcess(process.hProcess, 77);
+    }
+    CloseHandle(process.hProcess);
+    return static_cast<int>(code);
+}
+
+std::string StatusTextOf(UINT stringId) {
+    return ResourceString(stringId);
+}

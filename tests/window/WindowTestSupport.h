@@ -1,0 +1,98 @@
+// What the status window tests share: a thread that runs a window to its end,
+// a log of the messages that reach a thread's windows, a closer for message
+// boxes, and reading what a user sees of a window.
+#pragma once
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Polls until the condition holds or ms pass; the condition's last answer.
+bool WaitUntil(const std::function<bool()>& condition, DWORD ms);
+
+// Runs `body` (which shows a window and returns its result) on a thread of its own.
+class CWindowThread {
+public:
+    // With startNow false the body waits for Go(), so that hooks can be put
+    // on the thread before its window exists.
+    explicit CWindowThread(std::function<int()> body, bool startNow = true);
+    void Go() { m_go = true; }
+    ~CWindowThread();
+    CWindowThread(const CWindowThread&) = delete;
+    CWindowThread& operator=(const CWindowThread&) = delete;
+
+    DWORD ThreadId() const { return m_threadId; }
+    bool IsDone() const { return m_done; }
+    int Result() const { return m_result; }
+    // The thread's dialog window (class #32770 that is not a message box), or null.
+    HWND Window() const;
+    HWND WaitForWindow(DWORD ms) const;
+    HWND WaitForVisibleWindow(DWORD ms) const;
+    // Waits for the thread; false (and the loop is ended) when it runs on.
+    bool Join(DWORD ms);
+
+private:
+    std::thread m_thread;
+    std::atomic<DWORD> m_threadId{0};
+    std::atomic<bool> m_go{false};
+    std::atomic<bool> m_done{false};
+    std::atomic<int> m_result{-100};
+};
+
+struct LOGGED_MESSAGE {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    UINT posFlags;  // WM_WINDOWPOSCHANGING/CHANGED: the WINDOWPOS flags when it arrived
+};
+
+// Records the messages sent (WH_CALLWNDPROC) and posted (WH_GETMESSAGE) to the
+// windows of one thread of this process. One log at a time.
+class CMessageLog {
+public:
+    explicit CMessageLog(DWORD threadId);
+    ~CMessageLog();
+    CMessageLog(const CMessageLog&) = delete;
+    CMessageLog& operator=(const CMessageLog&) = delete;
+
+    bool IsInstalled() const { return m_hCallHook && m_hGetHook; }
+    std::vector<LOGGED_MESSAGE> Messages(UINT message) const;
+    // Messages of any of these numbers, in arrival order.
+    std::vector<LOGGED_MESSAGE> Sequence(const std::vector<UINT>& messages) const;
+    void Clear();
+
+private:
+    static LRESULT CALLBACK CallProc(int code, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK GetProc(int code, WPARAM wParam, LPARAM lParam);
+    HHOOK m_hCallHook;
+    HHOOK m_hGetHook;
+};
+
+// Closes every message box of this process with its default button and keeps
+// their texts, until destroyed.
+class CMessageBoxCloser {
+public:
+    CMessageBoxCloser();
+    ~CMessageBoxCloser();
+    std::vector<std::string> Texts() const;
+
+private:
+    void Loop();
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_texts;
+    std::vector<HWND> m_seen;
+};
+
+std::string WindowText(HWND hwnd);
+std::string ControlText(HWND dialog, int id);
+bool ControlVisible(HWND dialog, int id);
+bool ControlEnabled(HWND dialog, int id);
+// A string of the resource library, as the window loads it.
+std::string ResourceString(UINT id);

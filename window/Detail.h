@@ -1,0 +1,143 @@
+// CDetail: the status window of one printer, a modeless dialog run to its end on
+// the caller's thread. It registers in the shared window table (or hands its
+// request to the window already open for the printer), polls the printer on a
+// timer, reacts to the bidirectional library's notifications at once, and asks
+// the condition table which layout to show or whether to close.
+#pragma once
+#include <windows.h>
+
+#include <memory>
+
+#include "foundation/Handle.h"
+#include "foundation/RefString.h"
+#include "foundation/dialog/ModelessDialog.h"
+#include "link/BidiChannel.h"
+#include "link/CommandChannel.h"
+#include "status/StatusInfo.h"
+#include "status/StatusObject.h"
+#include "window/DetailServices.h"
+#include "window/DialogView.h"
+#include "window/ProgressMeter.h"
+#include "window/WindowIds.h"
+
+class CDetail : public CModelessDialog {
+public:
+    explicit CDetail(HWND owner = nullptr);
+    ~CDetail() override;
+
+    int DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnAttach(HWND hwnd) override;
+    // The window's exit code (1 or 2), 2 when it cannot start, or the dialog
+    // framework's -1 when the template cannot be shown.
+    virtual int StartView(const char* localName, const char* networkName, const char* profileName,
+                          const char* setupFile, DWORD spare);
+    virtual void OnOK();
+    virtual int OnInitDialog();
+
+    // Set by PrStartView before StartView.
+    void SetRequest(int request) { m_nRequest = request; }
+    // The caller's block; the window reads it during OnInitDialog only.
+    void SetRequestBlock(const void* block) { m_pRequestBlock = block; }
+    void SetResourceModule(HINSTANCE module) { m_hResource = module; }
+    void SetServices(const DETAIL_SERVICES& services) { m_services = services; }
+
+    int StatusTimerProc();
+    int GetStatus(int fromRegistry);
+    int SetDefStatus();
+    int GetChannel();
+    int CheckDialogCondition(const CStatusObject* status, const CCurrentJob* job);
+    int IsNotifyStatus(const CStatusObject* status, int* sound, int* notifyClass);
+    void Cleanup();
+
+    // For the hand-over's caller and for tests of the window's state.
+    int IsHandedOver() const { return m_bHandedOver; }
+    int GetPollingInterval() const { return m_nPollingInterval; }
+    const CProgressMeter& GetProgressMeter() const { return m_progressMeter; }
+
+private:
+    // Message handlers.
+    int OnCommand(WORD id);
+    int OnSysCommand(WPARAM command);
+    int OnClose();
+    int OnTimer(UINT_PTR id);
+    int OnMove();
+    int OnWindowPosChanging(WINDOWPOS* pos);
+    int OnSize(WPARAM kind);
+    int OnMoving(RECT* rect);
+    int OnActivate(WPARAM state);
+    int OnCopyData(const COPYDATASTRUCT* data);
+    int OnZbapiRead(LPARAM handle);
+    int OnZbapiStatus(LPARAM handle);
+    int OnProgressStatus();
+    int OnProgressWait(LPARAM jobId);
+    int OnStatusRead();
+    int OnUserAddJob(WPARAM option, LPARAM jobId);
+    int OnUserDetail();
+
+    // Steps of the handlers.
+    void HandOver(HWND running);
+    void HandleRequestBlock(const void* block, size_t available);
+    void EndWindow(int code);
+    // 1 the window stays, 0 it has ended (code 2).
+    int ShowAndCheck(int withSound);
+    DWORD ReadComStatus() const;
+    void WriteComStatus(DWORD value);
+    void StartStatusTimer(UINT ms);
+    void KillTimerId(UINT_PTR* id);
+    void ReplaceStatus(CStatusObject* record);
+    CStatusObject* MakeErrorRecord(int statusNo, int onSelectedChannel);
+    int ReadModelName(CRefString* model);
+    int StartDeviceIdReader();
+    void ShowInstallationErrors();
+    void RefreshCurrentJob();
+    void PlaceWindow();
+    int ReadStatusErrorSetting();
+    const char* PrinterName() const;
+    static unsigned __stdcall DeviceIdReaderProc(void* param);
+
+    CStatusInfo m_statusInfo;
+    std::unique_ptr<CStatusObject> m_pPrinterStatus;
+    CDialogView m_dialogView;
+    std::unique_ptr<CBidiChannel> m_pStatusChannel;
+    std::unique_ptr<CCommandChannel> m_pCommandChannel;
+    std::unique_ptr<CCommandChannel> m_pInkChannel;
+    std::unique_ptr<CCommandChannel> m_pCartridgeChannel;
+    int m_bPopupPlacement;
+    int m_bAutomatic;
+    int m_bMoving;
+    UINT_PTR m_nDeferralTimer;
+    DWORD m_dwDeferredJobId;
+    HWND m_hWaitDialog;
+    CKernelHandle m_hWorkerThread;
+    CCriticalSection m_cs;
+    CProgressMeter m_progressMeter;
+    CCurrentJob m_currentJob;
+    HINSTANCE m_hResource;
+    int m_nRequest;
+    const void* m_pRequestBlock;
+    UINT_PTR m_nStatusTimer;
+    int m_nPollingInterval;
+    int m_bProgressTimer;
+    UINT_PTR m_nProgressTimer;
+    int m_bTimerGuard;
+    int m_bAwaitingNotification;
+    char m_szTargetKey[MAX_PATH];
+    int m_bNetwork;
+    CRefString m_strLocalName;
+    CRefString m_strProfileName;
+    CRefString m_strNetworkName;
+    CRefString m_strSetupFile;
+    DWORD m_dwSpare;
+    CRefString m_strMarkerName;
+    int m_bPrinting;
+    int m_bIdentified;
+    int m_nStatusErrorSetting;
+    int m_bErrorBoxesShown;
+    int m_bCartridgeRequest;
+    int m_bHandedOver;
+    // The window table's mapping, held while this window is registered.
+    CKernelHandle m_hWindowTable;
+    CIconHandle m_hBigIcon;
+    CIconHandle m_hSmallIcon;
+    DETAIL_SERVICES m_services;
+};

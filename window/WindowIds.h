@@ -1,0 +1,61 @@
+// Message numbers, command IDs, timer IDs and status numbers of the status
+// window. Control, template, icon and string IDs live in the resource library's
+// header, which the template shares.
+#pragma once
+#include <windows.h>
+
+#include "link/LinkMessages.h"
+#include "resources/DetailIds.h"
+
+// The window's private messages (WM_ZBAPI_READ and WM_ZBAPI_STATUS come from the
+// bidirectional library, see link/LinkMessages.h).
+const UINT WM_USERADDJOB = WM_USER + 0x05;         // 0x405: wParam option, lParam job ID
+const UINT WM_USERDETAIL = WM_USER + 0x06;         // 0x406
+const UINT WM_USERPOPUP = WM_USER + 0x07;          // 0x407: sent to a running window, not handled here
+const UINT WM_PROGRESSIF_STATUS = WM_USER + 0x1E;  // 0x41E: lParam job ID
+const UINT WM_PROGRESSIF_WAIT = WM_USER + 0x1F;    // 0x41F: lParam job ID
+const UINT WM_STATUS_READ = WM_USER + 0x32;        // 0x432: the device ID reader has finished
+const UINT WM_SETWAITDIALOG = WM_USER + 0x46;      // 0x446: lParam the wait dialog's window or 0
+const UINT WM_WAITDIALOG_ERROR = WM_USER + 0x47;   // 0x447: sent to the wait dialog
+
+// WM_COMMAND IDs that are not controls of the template.
+const WORD IDC_SERVICE_CALL = 91;
+const WORD IDC_HANDOVER_DETAIL = 214;  // sent to a running window on a detail hand-over
+// System menu items of the version dialog.
+const UINT IDM_VERSION = 912;
+const UINT IDM_VERSION_LAST = 927;
+
+// Timers of the window; SetTimer returns these IDs and WM_TIMER carries them.
+const UINT_PTR TIMER_STATUS = 8;
+const UINT_PTR TIMER_PROGRESS = 9;
+const UINT_PTR TIMER_DEFERRAL = 10;
+const UINT kStatusFirstMs = 500;     // first tick after the window opens
+const UINT kStatusSoonMs = 100;      // after WM_STATUS_READ: use the model name at once
+const UINT kStatusPrintingMs = 1000; // while a job prints
+const UINT kProgressHoldMs = 1000;   // a finished job stays on screen this long
+const UINT kDeferralMs = 100;        // retry of a wait deferred while moving
+const DWORD kDeviceIdWaitMs = 100;   // a tick waits this long for the device ID reader
+
+// Status numbers the window makes records for itself.
+const int STATUS_NO_STATUS_YET = 1000;
+const int STATUS_NO_STATUS = 21;
+const int STATUS_NO_STATUS_ERR = 22;  // "EnableGetStatusErr" on, or ComStatus 4
+const int STATUS_WRONG_PRINTER = 16;  // another model answers, or ComStatus 3
+
+// ComStatus under the monitoring target key.
+const DWORD COMSTATUS_READ_FAILED = 0;
+const DWORD COMSTATUS_FRESH = 1;
+const DWORD COMSTATUS_TAKEN = 2;
+const DWORD COMSTATUS_WRONG_PRINTER = 3;
+const DWORD COMSTATUS_FAILED_ERR = 4;
+
+// The window's requests (first argument of PrStartView).
+enum {
+    REQUEST_POPUP = 1,
+    REQUEST_DETAIL = 2,
+    REQUEST_PROGRESS = 3,       // with a request block
+    REQUEST_PROGRESS_NOBLOCK = 4,
+};
+
+// Window table slot of the status window.
+const int kStatusWindowSlot = 1;
