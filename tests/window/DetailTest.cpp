@@ -323,3 +323,35 @@ TEST_F(DetailTest, ProgressRequestReadsItsBlock) {
         }
     }
 }
+
+TEST_F(DetailTest, InstallationErrorBoxesComeOnceWhenThePrinterCannotBeIdentified) {
+    // No model in the device ID: every tick fails to identify the printer.
+    Prepare("DeviceID = MFG:VESKA;CLS:PRINTER;\n" + StatusLine(kReadyReply));
+    WriteTargetDword(nullptr, "Timer", 1);
+    const char common[] = "software\\VESKA\\PRW3\\PRWCommon";
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, common, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                             &key, nullptr));
+    // value            set
+    const struct { const char* name; DWORD value; } values[] = {
+        {"RST_FREPLACE", 1}, {"ERR_ZBAPIINUSE", 0}, {"ERR_OTHERS", 1},
+    };
+    for (const auto& v : values)
+        RegSetValueExA(key, v.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v.value), sizeof(DWORD));
+    RegCloseKey(key);
+
+    CMessageBoxCloser closer;
+    CWindowThread& thread = Run(REQUEST_DETAIL);
+    HWND window = thread.WaitForVisibleWindow(5000);
+    ASSERT_NE(nullptr, window);
+    EXPECT_TRUE(ShowsStatus(window, kNoStatus));
+    Sleep(3500);  // three more ticks, each failing again
+    const std::vector<std::string> expected = {ResourceString(IDS_RST_FREPLACE), ResourceString(IDS_ERR_OTHERS)};
+    EXPECT_EQ(expected, closer.Texts());
+    EXPECT_FALSE(thread.IsDone());
+    Close(window);
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, common, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+        for (const auto& v : values) RegDeleteValueA(key, v.name);
+        RegCloseKey(key);
+    }
+}
