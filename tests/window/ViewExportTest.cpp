@@ -161,3 +161,34 @@ TEST_F(ViewExportTest, MalformedBlocksFromAnotherProcessAreIgnored) {
     EXPECT_EQ(1234, jobs[0].lParam);
     Close(window);
 }
+
+TEST_F(ViewExportTest, ProgressRequestBlockCountsFromFourArguments) {
+    SetUpPrinter(std::string("Status = ") + kReadyReply + "\n");
+    CreateTarget();
+    std::vector<unsigned char> block = JobBlock("1234", "2");
+    const struct { DWORD count; size_t jobs; const char* label; } cases[] = {
+        {3, 0, "three valid arguments: the block is not read"},
+        {4, 1, "four: the block is read"},
+    };
+    for (const auto& c : cases) {
+        PFN_PrStartView startView = PrStartView;
+        std::string setup = SetupFile();
+        unsigned char* data = block.data();
+        const DWORD count = c.count;
+        CWindowThread thread(
+            [=] { return startView(REQUEST_PROGRESS, kPrinter, kDriver, kPrinter, kProfile, setup.c_str(),
+                                   "PWRES.DLL", data, count); },
+            false);
+        CMessageLog log(thread.ThreadId());
+        ASSERT_TRUE(log.IsInstalled());
+        thread.Go();
+        // A hidden progress window with no job listed closes by itself.
+        ASSERT_TRUE(thread.Join(5000)) << c.label;
+        EXPECT_EQ(0, thread.Result()) << c.label;
+        auto jobs = log.Messages(WM_USERADDJOB);
+        ASSERT_EQ(c.jobs, jobs.size()) << c.label;
+        if (!jobs.empty()) {
+            EXPECT_EQ(1234, jobs[0].lParam) << c.label;
+        }
+    }
+}
