@@ -113,20 +113,16 @@ int CDetail::DialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ENTERSIZEMOVE: m_bMoving = 1; return 1;
     case WM_EXITSIZEMOVE: m_bMoving = 0; return 1;
     case WM_QUERYNEWPALETTE: InvalidateRect(m_hWnd, nullptr, TRUE); return 1;
-    default: break;
+    case WM_ZBAPI_READ: return OnZbapiRead(lParam);
+    case WM_ZBAPI_STATUS: return OnZbapiStatus(lParam);
+    case WM_PROGRESSIF_STATUS: return OnProgressStatus();
+    case WM_PROGRESSIF_WAIT: return OnProgressWait(lParam);
+    case WM_STATUS_READ: return OnStatusRead();
+    case WM_USERADDJOB: return OnUserAddJob(wParam, lParam);
+    case WM_USERDETAIL: return OnUserDetail();
+    case WM_SETWAITDIALOG: m_hWaitDialog = reinterpret_cast<HWND>(lParam); return 1;
+    default: return 0;
     }
-    if (message == WM_ZBAPI_READ) return OnZbapiRead(lParam);
-    if (message == WM_ZBAPI_STATUS) return OnZbapiStatus(lParam);
-    if (message == WM_PROGRESSIF_STATUS) return OnProgressStatus();
-    if (message == WM_PROGRESSIF_WAIT) return OnProgressWait(lParam);
-    if (message == WM_STATUS_READ) return OnStatusRead();
-    if (message == WM_USERADDJOB) return OnUserAddJob(wParam, lParam);
-    if (message == WM_USERDETAIL) return OnUserDetail();
-    if (message == WM_SETWAITDIALOG) {
-        m_hWaitDialog = reinterpret_cast<HWND>(lParam);
-        return 1;
-    }
-    return 0;
 }
 
 int CDetail::OnInitDialog() {
