@@ -8,8 +8,10 @@
 #include "foundation/Handle.h"
 
 CRefString ReadPrinterDriver(const char* localName) {
+    // An empty name would open the print server itself, which has no driver.
+    if (!localName || !localName[0]) return CRefString();
     HANDLE raw = nullptr;
-    if (!OpenPrinterA(const_cast<char*>(localName ? localName : ""), &raw, nullptr)) return CRefString();
+    if (!OpenPrinterA(const_cast<char*>(localName), &raw, nullptr)) return CRefString();
     CPrinterHandle printer(raw);
     DWORD needed = 0;
     GetPrinterA(printer.Get(), 2, nullptr, 0, &needed);
