@@ -444,8 +444,9 @@ int CDetail::OnZbapiRead(LPARAM handle) {
     if (!channel) return 1;
     char* reply = nullptr;
     channel->GetPrinterReply(&reply);
+    if (channel == m_pCartridgeChannel.get()) Write(scope, "Buffer : %s\n", reply ? reply : "");
     if (reply && reply[0]) {
-        Write(scope, "Buffer : %s\n", reply);
+        if (channel == m_pCommandChannel.get()) Write(scope, "Buffer : %s\n", reply);
         if (channel == m_pCommandChannel.get() &&
             (strncmp(reply, "pe:01:", 6) == 0 || strncmp(reply, "pj:01:", 6) == 0)) {
             // The recovery command was taken: the buttons it disabled come back.
