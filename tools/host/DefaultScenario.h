@@ -17,6 +17,7 @@ static const char kDefaultScenario[] =
     "DeviceID = MFG:VESKA;CMD:ESCPL2,BDC;MDL:PX-700;CLS:PRINTER;\n"
     "Channel = 0x00000004, 0x0007\n"
     "Channel = 0x10010003, 0x0003\n"
+    "Channel = 0x10000005, 0x0003\n"
     "Default = SoundNotifyEnable=1\n"
     "Default = ITEMNUM=4\n"
     "Default = ITEM012=1\n"
