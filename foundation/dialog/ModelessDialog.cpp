@@ -1,5 +1,4 @@
 #include "foundation/dialog/ModelessDialog.h"
-#include "foundation/AppContext.h"
 #include "foundation/dialog/DialogConstants.h"
 #include "foundation/dialog/SharedDialogProc.h"
 
@@ -26,16 +25,12 @@ private:
 }  // namespace
 
 CModelessDialog::CModelessDialog(UINT templateId, HWND owner)
-    : m_hWnd(nullptr), m_hTemplateModule(nullptr), m_hOwner(owner), m_nTemplateId(templateId) {}
+    : CDialogFields(templateId, owner) {}
 
 CModelessDialog::~CModelessDialog() = default;
 
 int CModelessDialog::Run() {
-    if (m_nTemplateId == 0) return kDialogNotShown;
-    if (!m_hTemplateModule) {
-        m_hTemplateModule = GetResourceInstance();
-        if (!m_hTemplateModule) return kDialogNotShown;
-    }
+    if (!ResolveTemplateModule()) return kDialogNotShown;
     COwnerDisabler ownerDisabler(m_hOwner);
     HWND dialog = CreateDialogParamA(m_hTemplateModule, MAKEINTRESOURCEA(m_nTemplateId), m_hOwner,
                                      SharedDialogProc, reinterpret_cast<LPARAM>(this));
