@@ -58,15 +58,6 @@ protected:
         return *m_thread;
     }
 
-    // Waits until the window shows the status text; false with what it shows instead.
-    ::testing::AssertionResult ShowsStatus(HWND window, UINT textId, DWORD ms = 5000) {
-        const std::string wanted = ResourceString(textId);
-        if (WaitUntil([&] { return ControlText(window, IDC_STATUS_TEXT) == wanted; }, ms))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "expected \"" << wanted << "\", the window shows \""
-                                             << ControlText(window, IDC_STATUS_TEXT) << "\"";
-    }
-
     void Close(HWND window, int expected = 2) {
         PostMessageA(window, WM_CLOSE, 0, 0);
         ASSERT_TRUE(m_thread->Join(5000)) << "the window did not end";

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "resources/DetailIds.h"
 #include "sim/Scenario.h"
 #include "sim/SimWorld.h"
 
@@ -90,4 +91,12 @@ int WindowTest::RunHelper(const std::string& arguments, DWORD ms) {
 
 std::string StatusTextOf(UINT stringId) {
     return ResourceString(stringId);
+}
+
+::testing::AssertionResult WindowTest::ShowsStatus(HWND window, UINT textId, DWORD ms) {
+    const std::string wanted = ResourceString(textId);
+    if (WaitUntil([&] { return ControlText(window, IDC_STATUS_TEXT) == wanted; }, ms))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "expected \"" << wanted << "\", the window shows \""
+                                         << ControlText(window, IDC_STATUS_TEXT) << "\"";
 }

@@ -36,6 +36,8 @@ protected:
     // Runs the helper program; its exit code, or -1.
     int RunHelper(const std::string& arguments, DWORD ms = 20000);
     std::string HelperViewArguments(int request) const;
+    // Waits until the window shows the status text; on failure, what it shows instead.
+    ::testing::AssertionResult ShowsStatus(HWND window, UINT textId, DWORD ms = 5000);
 
     PFN_PrStartView PrStartView = nullptr;
 };
