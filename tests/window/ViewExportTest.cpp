@@ -16,12 +16,23 @@ const UINT kReady = 3004, kPrinting = 3002;
 class ViewExportTest : public WindowTest {
 protected:
     void TearDown() override {
+        m_log.reset();
         m_thread.reset();
         WindowTest::TearDown();
     }
 
     HWND Open(int request = REQUEST_DETAIL) {
         m_thread = StartView(request);
+        return m_thread->WaitForVisibleWindow(5000);
+    }
+
+    // A detail window whose thread logs its messages from the first one on; the
+    // window once it shows, or null.
+    HWND OpenLogged() {
+        m_thread = StartView(REQUEST_DETAIL, nullptr, false);
+        m_log.reset(new CMessageLog(m_thread->ThreadId()));
+        if (!m_log->IsInstalled()) return nullptr;
+        m_thread->Go();
         return m_thread->WaitForVisibleWindow(5000);
     }
 
@@ -32,6 +43,7 @@ protected:
     }
 
     std::unique_ptr<CWindowThread> m_thread;
+    std::unique_ptr<CMessageLog> m_log;
 };
 
 std::string Hex(HWND window) {
@@ -57,12 +69,9 @@ TEST_F(ViewExportTest, StatusChangeArrivesWithoutWaitingForThePoll) {
     SetUpPrinter(std::string("Step = 4000, status, ") + kReadyReply + "\nStep = 0, status, " + kPrintingReply + "\n");
     CreateTarget();
     WriteTargetDword(nullptr, "Timer", 60);
-    m_thread = StartView(REQUEST_DETAIL, nullptr, false);
-    CMessageLog log(m_thread->ThreadId());
-    ASSERT_TRUE(log.IsInstalled());
-    m_thread->Go();
-    HWND window = m_thread->WaitForVisibleWindow(5000);
+    HWND window = OpenLogged();
     ASSERT_NE(nullptr, window);
+    CMessageLog& log = *m_log;
     ASSERT_TRUE(ShowsStatus(window, kReady, 2500)) << "the first poll comes within a second";
     auto statusTicks = [&] {
         size_t n = 0;
@@ -94,12 +103,9 @@ TEST_F(ViewExportTest, SecondWindowHandsItsRequestOver) {
     };
     SetUpPrinter(std::string("Status = ") + kReadyReply + "\n");
     CreateTarget();
-    m_thread = StartView(REQUEST_DETAIL, nullptr, false);
-    CMessageLog log(m_thread->ThreadId());
-    ASSERT_TRUE(log.IsInstalled());
-    m_thread->Go();
-    HWND window = m_thread->WaitForVisibleWindow(5000);
+    HWND window = OpenLogged();
     ASSERT_NE(nullptr, window);
+    CMessageLog& log = *m_log;
     ASSERT_TRUE(ShowsStatus(window, kReady));
 
     for (const auto& c : cases) {
@@ -130,12 +136,9 @@ TEST_F(ViewExportTest, SecondWindowHandsItsRequestOver) {
 TEST_F(ViewExportTest, MalformedBlocksFromAnotherProcessAreIgnored) {
     SetUpPrinter(std::string("Status = ") + kReadyReply + "\n");
     CreateTarget();
-    m_thread = StartView(REQUEST_DETAIL, nullptr, false);
-    CMessageLog log(m_thread->ThreadId());
-    ASSERT_TRUE(log.IsInstalled());
-    m_thread->Go();
-    HWND window = m_thread->WaitForVisibleWindow(5000);
+    HWND window = OpenLogged();
     ASSERT_NE(nullptr, window);
+    CMessageLog& log = *m_log;
 
     EXPECT_EQ(0, RunHelper("send " + Hex(window) + " malformed")) << "every send came back";
     EXPECT_EQ(MalformedBlocks().size(), log.Messages(WM_COPYDATA).size()) << "all blocks arrived";
