@@ -1,4 +1,5 @@
 #include "foundation/dialog/AnimIconCtrl.h"
+#include "foundation/dialog/Subclass.h"
 #include "foundation/dialog/DialogConstants.h"
 #include <cstring>
 
@@ -15,20 +16,13 @@ CAnimIconCtrl::CAnimIconCtrl()
 CAnimIconCtrl::~CAnimIconCtrl() {
     StopTimer();
     FreeList();
-    // A window that outlives its object must not call back into it.
-    if (m_pfnPrevProc && IsWindow(m_hWnd) &&
-        GetWindowLongPtrA(m_hWnd, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this)) {
-        SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnPrevProc));
-        SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, 0);
-    }
+    RemoveSubclass(m_hWnd, this, m_pfnPrevProc);
 }
 
 void CAnimIconCtrl::SubclassControl(HWND control) {
     if (control) m_hWnd = control;
     if (!m_hWnd) return;
-    SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    m_pfnPrevProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CAnimIconCtrl::WindowProc)));
+    m_pfnPrevProc = InstallSubclass(m_hWnd, this, &CAnimIconCtrl::WindowProc);
 }
 
 void CAnimIconCtrl::FreeList() {

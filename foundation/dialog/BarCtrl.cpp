@@ -1,4 +1,5 @@
 #include "foundation/dialog/BarCtrl.h"
+#include "foundation/dialog/Subclass.h"
 #include "foundation/Handle.h"
 #include "foundation/dialog/DeviceContext.h"
 
@@ -20,20 +21,13 @@ CBarCtrl::CBarCtrl(int direction)
       m_crBk(GetSysColor(COLOR_WINDOW)), m_rcBar(), m_rcRest(), m_rcClient() {}
 
 CBarCtrl::~CBarCtrl() {
-    // A window that outlives its object must not call back into it.
-    if (m_pfnPrevProc && IsWindow(m_hWnd) &&
-        GetWindowLongPtrA(m_hWnd, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this)) {
-        SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnPrevProc));
-        SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, 0);
-    }
+    RemoveSubclass(m_hWnd, this, m_pfnPrevProc);
 }
 
 void CBarCtrl::SubclassControl(HWND control) {
     if (control) m_hWnd = control;
     if (!m_hWnd) return;
-    SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    m_pfnPrevProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CBarCtrl::WindowProc)));
+    m_pfnPrevProc = InstallSubclass(m_hWnd, this, &CBarCtrl::WindowProc);
     RecalcFromWindow();
 }
 

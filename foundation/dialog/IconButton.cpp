@@ -1,4 +1,5 @@
 #include "foundation/dialog/IconButton.h"
+#include "foundation/dialog/Subclass.h"
 #include "foundation/AppContext.h"
 
 namespace {
@@ -32,21 +33,16 @@ CIconButton::CIconButton()
       m_nFlashTimerId(0), m_pfnPrevProc(nullptr) {}
 
 CIconButton::~CIconButton() {
-    // A window that outlives its object must not call back into it.
-    if (m_pfnPrevProc && IsWindow(m_hWnd) &&
-        GetWindowLongPtrA(m_hWnd, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this)) {
-        if (m_nFlashTimerId) KillTimer(m_hWnd, m_nFlashTimerId);
-        SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnPrevProc));
-        SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, 0);
-    }
+    if (m_pfnPrevProc && m_nFlashTimerId && IsWindow(m_hWnd) &&
+        GetWindowLongPtrA(m_hWnd, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
+        KillTimer(m_hWnd, m_nFlashTimerId);
+    RemoveSubclass(m_hWnd, this, m_pfnPrevProc);
 }
 
 void CIconButton::SubclassControl(HWND control) {
     if (control) m_hWnd = control;
     if (!m_hWnd) return;
-    SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    m_pfnPrevProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CIconButton::WindowProc)));
+    m_pfnPrevProc = InstallSubclass(m_hWnd, this, &CIconButton::WindowProc);
 }
 
 void CIconButton::SetIcon(LPCSTR name, int width, int height, int leftMargin) {

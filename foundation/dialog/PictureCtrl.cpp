@@ -1,4 +1,5 @@
 #include "foundation/dialog/PictureCtrl.h"
+#include "foundation/dialog/Subclass.h"
 #include "foundation/AppContext.h"
 #include "foundation/dialog/DeviceContext.h"
 #include "foundation/dialog/DialogConstants.h"
@@ -29,20 +30,13 @@ CPictureCtrl::CPictureCtrl()
 
 CPictureCtrl::~CPictureCtrl() {
     StopTimer();
-    // A window that outlives its object must not call back into it.
-    if (m_pfnPrevProc && IsWindow(m_hWnd) &&
-        GetWindowLongPtrA(m_hWnd, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this)) {
-        SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnPrevProc));
-        SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, 0);
-    }
+    RemoveSubclass(m_hWnd, this, m_pfnPrevProc);
 }
 
 void CPictureCtrl::SubclassControl(HWND control) {
     if (control) m_hWnd = control;
     if (!m_hWnd) return;
-    SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    m_pfnPrevProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CPictureCtrl::WindowProc)));
+    m_pfnPrevProc = InstallSubclass(m_hWnd, this, &CPictureCtrl::WindowProc);
 }
 
 void CPictureCtrl::SetIconSize(int width, int height) {
