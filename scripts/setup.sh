@@ -5,12 +5,15 @@ set -euo pipefail
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
+# googletest gives the sources the Windows build compiles itself; the native build
+# finds the installed libraries (libgtest-dev). locales has the Japanese locale
+# source that the double-byte dialog font test builds.
 packages=(
-  cmake ninja-build googletest libbenchmark-dev
+  cmake ninja-build googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
   wine wine32:i386 fonts-wine xvfb xauth
   clang libclang-rt-14-dev
-  imagemagick x11-apps
+  imagemagick x11-apps locales
 )
 for p in "${packages[@]}"; do have_pkg "$p" || need+=("$p"); done
 [ ${#need[@]} -eq 0 ] && exit 0

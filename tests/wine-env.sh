@@ -2,6 +2,7 @@
 # The Wine environment of a build: one 32-bit prefix, one persistent wineserver and
 # one Xvfb display, under DIR (normally <build>/wine).
 #   wine-env.sh setup DIR    make a fresh prefix and start the server and display
+#   wine-env.sh start DIR    the same, but keep a prefix that an earlier setup made
 #   wine-env.sh cleanup DIR  stop this prefix's server and its display
 # Sourced, it gives pw_wine_env DIR, which exports what a Wine process needs.
 
@@ -15,20 +16,43 @@ pw_wine_env() {
   fi
 }
 
+# A display of our own: window tests need one, and Wine's desktop keeps the first
+# display it sees, so every process of the prefix gets the same one. Xvfb picks a
+# free display number itself: a lock file in /tmp does not show every display in
+# use (another root's, or one that only holds its abstract socket).
+pw_wine_display() {
+  dir=$1
+  rm -f "$dir/display.fd"
+  setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display.fd" </dev/null >"$dir/xvfb.log" 2>&1 &
+  echo $! >"$dir/xvfb.pid"
+  i=0
+  while [ ! -s "$dir/display.fd" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done
+  echo ":$(head -n 1 "$dir/display.fd")" >"$dir/display"
+}
+
+# Starts the server and display of a prefix made before, or makes a new one.
+pw_wine_start() {
+  dir=$1
+  if [ ! -f "$dir/prefix/.printwatch-ready" ]; then
+    pw_wine_setup "$dir"
+    return 0
+  fi
+  pw_wine_cleanup "$dir" 2>/dev/null || true
+  pw_wine_display "$dir"
+  pw_wine_env "$dir"
+  setsid wineserver -p </dev/null >/dev/null 2>&1 || true
+  # The services start with the first process of the server and keep its output:
+  # start them here, off any pipe.
+  wineboot </dev/null >/dev/null 2>&1 || true
+  return 0
+}
+
 pw_wine_setup() {
   dir=$1
   pw_wine_cleanup "$dir" 2>/dev/null || true
   rm -rf "$dir"
   mkdir -p "$dir"
-  # A display of our own: window tests need one, and Wine's desktop keeps the
-  # first display it sees, so every process of the prefix gets the same one.
-  n=90
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  setsid Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null >"$dir/xvfb.log" 2>&1 &
-  echo $! >"$dir/xvfb.pid"
-  i=0
-  while [ ! -e "/tmp/.X11-unix/X$n" ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i + 1)); done
-  echo ":$n" >"$dir/display"
+  pw_wine_display "$dir"
   pw_wine_env "$dir"
   # A persistent server spares every Wine process its wait for services at exit.
   # The first process of a server hands its output to the services: keep it off pipes.
@@ -51,6 +75,7 @@ REG
   if [ -d /usr/share/wine/fonts ]; then
     cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
   fi
+  touch "$WINEPREFIX/.printwatch-ready"
   return 0
 }
 
@@ -71,6 +96,7 @@ pw_wine_cleanup() {
 if [ "${0##*/}" = "wine-env.sh" ]; then
   case "${1-}" in
     setup) pw_wine_setup "$2" ;;
+    start) pw_wine_start "$2" ;;
     cleanup) pw_wine_cleanup "$2" ;;
   esac
 fi
