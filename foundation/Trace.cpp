@@ -1,5 +1,6 @@
 #include "foundation/Trace.h"
 #include "foundation/RegistryKey.h"
+#include "foundation/RegistryPaths.h"
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -56,7 +57,7 @@ int GetTraceSwitch()
 
 int ReadTraceSwitchFromRegistry()
 {
-    CRegistryKey key(HKEY_LOCAL_MACHINE, "Software\\Veska\\PRW3");
+    CRegistryKey key(HKEY_LOCAL_MACHINE, kInstallKey);
     if (key.IsOpen()) SetTraceSwitch(key.ReadDword("log", 0) != 0);
     return g_traceSwitch;
 }

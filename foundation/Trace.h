@@ -1,5 +1,5 @@
 // Trace log: a plain-text, append-only trace in C:\TALOR.LOG, on only when the
-// HKLM "Software\Veska\PRW3" value "log" is non-zero when the library loads.
+// HKLM installation key's value "log" is non-zero when the library loads.
 #pragma once
 
 class CTraceScope {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/RegistryKey.h"
+#include "foundation/RegistryPaths.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ static const char* const s_entryNames[ZB_ENTRY_COUNT] = {
     "ZBSend",
 };
 
-const char kDriverKeyPrefix[] = "Software\\VESKA\\PRW3\\Driver\\";
 const char kLibraryValue[] = "ZBAPI32";
 const char kDefaultLibrary[] = "ZBAPI.DLL";
 

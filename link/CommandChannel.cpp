@@ -81,3 +81,9 @@ int CCommandChannel::SendReset(char** reply) { return SendTableCommand(CMD_RS, r
 int CCommandChannel::GetKtagCartridgeInfo(char** reply) { return SendTableCommand(CMD_II, reply); }
 int CCommandChannel::SendStatusRequest(char** reply) { return SendTableCommand(CMD_IR, reply); }
 int CCommandChannel::SendChipCheck(char** reply) { return SendTableCommand(CMD_EX, reply); }
+
+int CCommandChannel::PostStatusRequest() {
+    if (!IsOpen()) return ZB_ERR_NOT_OPEN;
+    const PRINTER_COMMAND& command = s_commands[CMD_IR];
+    return Send(command.bytes, command.length);
+}

@@ -1,12 +1,11 @@
 #include "monitor/PrinterProfile.h"
 #include "foundation/RegistryKey.h"
+#include "foundation/RegistryPaths.h"
 #include "foundation/SetupFile.h"
 #include "link/BidiLibrary.h"
 #include "prefs/MonitoringTarget.h"
 
 namespace {
-const char kProfileKey[] = "software\\VESKA\\PRW3\\Profile";
-
 bool IsGiven(const char* text) { return text && *text; }
 }  // namespace
 

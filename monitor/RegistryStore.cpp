@@ -1,21 +1,20 @@
 #include "monitor/RegistryStore.h"
 #include "foundation/RegistryKey.h"
+#include "foundation/RegistryPaths.h"
 #include "foundation/Handle.h"
 #include "foundation/Trace.h"
 #include "link/BidiChannel.h"
 #include "monitor/MonitorApp.h"
 #include "prefs/NotifyDefaults.h"
+#include "prefs/TargetValues.h"
 #include "resources/ResourceIds.h"
 #include <cstdlib>
 
 namespace {
 
-const char kDriverKeyPrefix[] = "software\\VESKA\\PRW3\\Driver\\";
-const int NETWORK_TIMER_FACTOR = 3;
-
 // The switches are always written; the printer-specific values only when the
 // setup file has them.
-const char* const kSwitchValues[] = {"SoundNotifyEnable", "TrayIconEnable", "TrayIconSelected"};
+const char* const kSwitchValues[] = {kTargetSoundNotifyEnable, "TrayIconEnable", "TrayIconSelected"};
 const char* const kPrinterValues[] = {"InkNearEndB", "InkNearEndC", "SizeUnitH", "SlipMax",
                                       "MaxCaset",    "MaxIC",       "PaperNearEnd"};
 
@@ -84,7 +83,7 @@ int GetTimerValue(DWORD channelId, int* networkFlag) {
         int interval = -1;
         if (LoadStringA(resources.Get(), IDS_DEFAULT_TIMER, value, sizeof(value)) > 0) {
             interval = atoi(value);
-            if (network) interval *= NETWORK_TIMER_FACTOR;
+            if (network) interval *= kNetworkPollingFactor;
         }
         resources.Reset();
         Write(scope, "Return, Timer Value(for Resource) : %d\n", interval);

@@ -1,21 +1,18 @@
 #include "monitor/SessionChannels.h"
 #include "link/BidiChannel.h"
+#include "link/ChannelIds.h"
 #include "monitor/MonitorApp.h"
 #include "monitor/MonitorSession.h"
 
 namespace {
 
-const DWORD ATTRIBUTE_ANY = 0;
-
-// Status channels, in the order they are preferred.
-const DWORD kMainChannels[] = {0x00000004, 0x10000005, 0x10010003, 0x10000003, 0x02000001};
-// The session's second channel.
-const DWORD kSubChannels[] = {0x10010003, 0x00000004, 0x10000003};
+// The session's second channel needs only to be listed.
+const DWORD kAnyAttributes = 0;
 
 // The first ID of the list that the channel can select with the mask, or 0. A
 // listing error counts as a match, so the ID at hand is taken.
 template <size_t N>
-DWORD ChooseChannel(CBidiChannel& channel, const DWORD (&ids)[N], DWORD mask) {
+DWORD ChooseChannel(CBidiChannel& channel, const uint32_t (&ids)[N], DWORD mask) {
     for (DWORD id : ids)
         if (channel.Select(id, mask) != 0) return id;
     return 0;
@@ -39,10 +36,10 @@ int OpenSessionChannels(DWORD* mainChannelId, DWORD* subChannelId) {
     CBidiChannel channel(profile.GetTargetType(), profile.GetTargetName(), 0, 0);
     if (!channel.IsUsable()) return 1;
 
-    DWORD mainId = ChooseChannel(channel, kMainChannels, ZB_ATTR_STATUS);
+    DWORD mainId = ChooseChannel(channel, kStatusChannelIds, ZB_ATTR_STATUS);
     if (mainId == 0) return 1;
     if (mainChannelId) *mainChannelId = mainId;
-    DWORD subId = ChooseChannel(channel, kSubChannels, ATTRIBUTE_ANY);
+    DWORD subId = ChooseChannel(channel, kSessionSubChannelIds, kAnyAttributes);
     if (subId == 0) return 1;
     if (subChannelId) *subChannelId = subId;
 

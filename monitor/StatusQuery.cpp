@@ -6,7 +6,9 @@
 #include "monitor/MonitorSession.h"
 #include "monitor/NotifyItems.h"
 #include "prefs/MonitoringTarget.h"
+#include "prefs/TargetValues.h"
 #include "status/StatusInfo.h"
+#include "status/StatusNumbers.h"
 #include "status/StatusObject.h"
 #include "resources/ResourceIds.h"
 #include <cstdio>
@@ -21,16 +23,8 @@ const int READ_NO_STATUS = 0;
 const int READ_FAILED = -1;
 const int READ_FATAL = -2;
 
-const int STATUS_COMM_FAILED = 21;
-const int STATUS_COMM_FAILED_MODE = 22;
-const int STATUS_NOT_CONNECTED = 16;
+// A status of this notify class is notified on the first read that reports it only.
 const int NOTIFY_CLASS_ONCE = 13;
-
-const DWORD COMSTATUS_OK = 1;
-const DWORD COMSTATUS_FAILED = 0;
-const DWORD COMSTATUS_FAILED_MODE = 4;
-const DWORD COMSTATUS_MISSING = 2;
-const DWORD COMSTATUS_NOT_CONNECTED = 3;
 
 // The monitoring target key path of a printer, or false when it has none.
 bool FindPrinterTarget(const char* localName, const char* networkName, char* keyPath) {
@@ -48,8 +42,8 @@ int StoreStatus(const char* localName, const char* networkName, const void* repl
     if (!FindPrinterTarget(localName, networkName, keyPath)) return 1;
     CRegistryKey key(HKEY_CURRENT_USER, keyPath, TRUE, KEY_ALL_ACCESS);
     if (!key.IsOpen()) return 2;
-    key.WriteBinary("Status", reply, length > 0 ? static_cast<DWORD>(length) : 0);
-    key.WriteDword("Channel", channelId);
+    key.WriteBinary(kTargetStatus, reply, length > 0 ? static_cast<DWORD>(length) : 0);
+    key.WriteDword(kTargetChannel, channelId);
     return 0;
 }
 
@@ -57,7 +51,7 @@ void WriteComStatus(const char* localName, const char* networkName, DWORD value)
     char keyPath[MAX_PATH] = {0};
     if (!FindPrinterTarget(localName, networkName, keyPath)) return;
     CRegistryKey key(HKEY_CURRENT_USER, keyPath, TRUE, KEY_ALL_ACCESS);
-    if (key.IsOpen()) key.WriteDword("ComStatus", value);
+    if (key.IsOpen()) key.WriteDword(kTargetComStatus, value);
 }
 
 DWORD ReadComStatus(const char* localName, const char* networkName) {
@@ -65,7 +59,7 @@ DWORD ReadComStatus(const char* localName, const char* networkName) {
     if (!FindPrinterTarget(localName, networkName, keyPath)) return 1;
     CRegistryKey key(HKEY_CURRENT_USER, keyPath, TRUE, KEY_ALL_ACCESS);
     if (!key.IsOpen()) return 1;
-    return key.ReadDword("ComStatus", COMSTATUS_MISSING);
+    return key.ReadDword(kTargetComStatus, COMSTATUS_TAKEN);
 }
 
 int QueryNotification(const char* localName, const char* networkName, int notifyItem,
@@ -76,12 +70,13 @@ int QueryNotification(const char* localName, const char* networkName, int notify
     if (!FindPrinterTarget(localName, networkName, keyPath)) return 1;
     CRegistryKey key(HKEY_CURRENT_USER, keyPath);
     if (!key.IsOpen()) return 1;
-    *sound = static_cast<int>(key.ReadDword("SoundNotifyEnable", 0));
+    *sound = static_cast<int>(key.ReadDword(kTargetSoundNotifyEnable, 0));
     if (IsAlwaysNotified(notifyItem)) {
         *notify = 1;
     } else {
         CRefString subkey(keyPath);
-        subkey += "\\Notify";
+        subkey += "\\";
+        subkey += kTargetNotifySubkey;
         CRegistryKey notifyKey(HKEY_CURRENT_USER, subkey);
         if (!notifyKey.IsOpen()) return 1;
         char name[16];
@@ -186,12 +181,12 @@ int GetStatus(int mode, int* notify, int* sound, int* printState, int* statusNo,
             std::unique_ptr<CStatusObject> record(info.CreateStatusObject(channelId, buffer.get(), size, 0, 0));
             if (!record) {
                 code = READ_FAILED;
-            } else if (record->GetStatusNo() == STATUS_COMM_FAILED_MODE ||
-                       record->GetStatusNo() == STATUS_COMM_FAILED) {
+            } else if (record->GetStatusNo() == STATUS_NO_STATUS_ERR ||
+                       record->GetStatusNo() == STATUS_NO_STATUS) {
                 code = READ_FAILED;
             } else {
                 StoreStatus(localName, networkName, buffer.get(), size, channelId);
-                WriteComStatus(localName, networkName, COMSTATUS_OK);
+                WriteComStatus(localName, networkName, COMSTATUS_FRESH);
                 buffer.reset();
                 *statusNo = record->GetStatusNo();
                 *notifyClass = record->GetNotifyClass();
@@ -220,12 +215,12 @@ int GetStatus(int mode, int* notify, int* sound, int* printState, int* statusNo,
 
     int substitute;
     if (channelId != 0 && handle != 0) {
-        substitute = mode > 0 ? STATUS_COMM_FAILED_MODE : STATUS_COMM_FAILED;
-        WriteComStatus(localName, networkName, mode > 0 ? COMSTATUS_FAILED_MODE : COMSTATUS_FAILED);
-    } else if (ReadComStatus(localName, networkName) == COMSTATUS_NOT_CONNECTED) {
-        substitute = STATUS_NOT_CONNECTED;
+        substitute = mode > 0 ? STATUS_NO_STATUS_ERR : STATUS_NO_STATUS;
+        WriteComStatus(localName, networkName, mode > 0 ? COMSTATUS_FAILED_ERR : COMSTATUS_FAILED);
+    } else if (ReadComStatus(localName, networkName) == COMSTATUS_WRONG_PRINTER) {
+        substitute = STATUS_WRONG_PRINTER;
     } else {
-        substitute = mode > 0 ? STATUS_COMM_FAILED_MODE : STATUS_COMM_FAILED;
+        substitute = mode > 0 ? STATUS_NO_STATUS_ERR : STATUS_NO_STATUS;
     }
     std::unique_ptr<CStatusObject> record(info.CreateStatusObject(channelId, nullptr, 0, substitute, 0));
     if (!record) return -1;

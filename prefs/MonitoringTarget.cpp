@@ -8,6 +8,7 @@
 #include "foundation/Handle.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/SetupFile.h"
+#include "prefs/TargetValues.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ bool ReadTargetName(HKEY root, const char* subkey, char* name) {
     CRegistryKey target(root, subkey, FALSE, KEY_READ);
     if (!target.IsOpen()) return false;
     char value[MAX_PATH];
-    if (!target.ReadStringTo("Name", value, sizeof(value))) return false;
+    if (!target.ReadStringTo(kTargetName, value, sizeof(value))) return false;
     lstrcpynA(name, value, MAX_PATH);
     return true;
 }
@@ -52,7 +53,7 @@ bool ReadTargetName(HKEY root, const char* subkey, char* name) {
 // The setup file path registered for the profile; false when missing or empty.
 bool ReadSetupFilePath(const char* profileName, char* path) {
     if (!profileName) return false;
-    CRegistryKey profiles(HKEY_LOCAL_MACHINE, PROFILE_KEY, FALSE, KEY_READ);
+    CRegistryKey profiles(HKEY_LOCAL_MACHINE, kProfileKey, FALSE, KEY_READ);
     if (!profiles.IsOpen()) return false;
     char value[MAX_PATH];
     if (!profiles.ReadStringTo(profileName, value, sizeof(value)) || !value[0]) return false;
@@ -61,7 +62,7 @@ bool ReadSetupFilePath(const char* profileName, char* path) {
 }
 
 bool BuildDriverKey(char* key, size_t capacity, const char* driverName) {
-    int n = snprintf(key, capacity, "%s%s", DRIVER_KEY_PREFIX, driverName);
+    int n = snprintf(key, capacity, "%s%s", kDriverKeyPrefix, driverName);
     return n >= 0 && static_cast<size_t>(n) < capacity;
 }
 
@@ -119,7 +120,7 @@ void PurgeRoot(HKEY root, const char* rootPath, IsStale isStale, bool markSettin
         }
         if (markSetting) {
             CRegistryKey target(root, subkey, FALSE, KEY_ALL_ACCESS);
-            target.WriteDword("Setting", kSettingStale);
+            target.WriteDword(kTargetSetting, kSettingStale);
         }
         if (DeleteKeyTree(path) != 0) ++index;
     }
@@ -135,7 +136,7 @@ int ChooseTarget(const char* localName, const char* networkName, const char** na
 }
 
 const char* TargetRoot(int network) {
-    return network ? TARGET_ROOT_NETWORK : TARGET_ROOT_LOCAL;
+    return network ? kTargetRootNetwork : kTargetRootLocal;
 }
 
 int FindTarget(const char* name, int network, char* keyPath) {
@@ -171,15 +172,15 @@ int CreateTarget(const char* name, int network, char* keyPath) {
             break;
         }
         if (!target.WasCreated()) continue;
-        if (!target.WriteString("Name", name ? name : "")) {
+        if (!target.WriteString(kTargetName, name ? name : "")) {
             result = 2;
             break;
         }
         if (keyPath) lstrcpynA(keyPath, path, MAX_PATH);
-        target.WriteDword("Setting", kSettingCreated);
-        target.WriteDword("Timer", kTimerDefault);
+        target.WriteDword(kTargetSetting, kSettingCreated);
+        target.WriteDword(kTargetTimer, kTimerDefault);
         DWORD setting = kSettingStale;
-        result = (target.TryReadDword("Setting", &setting) && setting == kSettingCreated) ? 0 : 1;
+        result = (target.TryReadDword(kTargetSetting, &setting) && setting == kSettingCreated) ? 0 : 1;
         break;
     }
     return result;
@@ -187,13 +188,13 @@ int CreateTarget(const char* name, int network, char* keyPath) {
 
 int PurgeStaleTargets() {
     {
-        CRegistryKey root(HKEY_CURRENT_USER, TARGET_ROOT_LOCAL, FALSE, KEY_ALL_ACCESS);
+        CRegistryKey root(HKEY_CURRENT_USER, kTargetRootLocal, FALSE, KEY_ALL_ACCESS);
         if (!root.IsOpen()) return -1;
-        PurgeRoot(root.GetHandle(), TARGET_ROOT_LOCAL, IsStaleLocalTarget, true);
+        PurgeRoot(root.GetHandle(), kTargetRootLocal, IsStaleLocalTarget, true);
     }
-    CRegistryKey root(HKEY_CURRENT_USER, TARGET_ROOT_NETWORK, FALSE, KEY_ALL_ACCESS);
+    CRegistryKey root(HKEY_CURRENT_USER, kTargetRootNetwork, FALSE, KEY_ALL_ACCESS);
     if (!root.IsOpen()) return -1;
-    PurgeRoot(root.GetHandle(), TARGET_ROOT_NETWORK, IsNamelessTarget, false);
+    PurgeRoot(root.GetHandle(), kTargetRootNetwork, IsNamelessTarget, false);
     return 0;
 }
 

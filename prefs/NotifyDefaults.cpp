@@ -8,6 +8,7 @@
 
 #include "foundation/Handle.h"
 #include "foundation/RegistryKey.h"
+#include "prefs/TargetValues.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ bool HasValue(HKEY key, const char* name) {
 int CopyNotifyDefaults(const char* targetKeyPath, const char* profileName, const char* setupFile) {
     if (!targetKeyPath || !profileName) return 0;
     char notifyPath[MAX_PATH];
-    int n = snprintf(notifyPath, sizeof(notifyPath), "%s\\Notify", targetKeyPath);
+    int n = snprintf(notifyPath, sizeof(notifyPath), "%s\\%s", targetKeyPath, kTargetNotifySubkey);
     if (n < 0 || n >= static_cast<int>(sizeof(notifyPath))) return 0;
     CRegistryKey notify(HKEY_CURRENT_USER, notifyPath, TRUE, KEY_ALL_ACCESS);
     if (!notify.IsOpen()) return 0;

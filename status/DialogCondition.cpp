@@ -1,5 +1,7 @@
 #include "status/DialogCondition.h"
 
+#include "status/StatusNumbers.h"
+
 // Condition word: status class in bits 0-7, job state in bits 8-15, then the
 // flags. First match wins; every state reaches one of the "any" rows.
 //
@@ -21,9 +23,6 @@ static const DIALOG_CONDITION ConditionTable[] = {
     { 0,               0,               0 },  //     end
 };
 
-// The substitute status of a printer that cannot be reached: worth a popup,
-// but no reason to interrupt a wait dialog.
-static const uint32_t STATUS_NO_UNREACHABLE = 21;
 // The wait notice that the progress wait dialog shows.
 static const int32_t WAIT_REASON_NOTICE = 4;
 
@@ -62,7 +61,9 @@ DIALOG_CONDITION_OUTCOME CheckDialogCondition(const DIALOG_CONDITION_INPUT& inpu
                                           input.bAutomatic, input.dwStatusNo == state.dwPrevStatusNo, out.nRow);
     out.dwCondition = ConditionTable[out.nRow].dwCondition;
 
-    out.bError = input.bNotifyStatus && input.dwStatusNo != STATUS_NO_UNREACHABLE;
+    // A printer that cannot be reached is worth a popup, but no reason to
+    // interrupt a wait dialog.
+    out.bError = input.bNotifyStatus && input.dwStatusNo != static_cast<uint32_t>(STATUS_NO_STATUS);
     if (input.bWaitDialog) {
         out.bSendWaitDialogError = out.bError;
     } else {

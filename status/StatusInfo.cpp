@@ -12,14 +12,11 @@
 #include "foundation/Trace.h"
 #include "link/BidiApi.h"
 #include "link/BidiChannel.h"
+#include "link/ChannelIds.h"
 #include "status/StatusDecode.h"
 
 namespace {
 
-// The channel that tells a local printer from one reached over the network, and
-// the attribute bit that marks the network.
-const DWORD kNetworkTestChannel = 0x10000005;
-const WORD kNetworkAttribute = 0x8000;
 const int kHelpResourceBase = 11010;
 
 void TraceStatusNo(const StatusReply& reply, int row) {
@@ -172,11 +169,13 @@ int CStatusInfo::ResolveHtmlPage(int topic, STATUS_SUPPORT* support) {
     return 1;
 }
 
+// The command channel's attributes tell a local printer from one reached over
+// the network.
 int CStatusInfo::IsLocalPrinter() {
     const bool byLocalName = !m_strLocalName.IsEmpty();
     CBidiChannel channel(byLocalName ? ZB_TYPE_LOCAL : ZB_TYPE_NETWORK,
-                         byLocalName ? m_strLocalName.c_str() : m_strNetworkName.c_str(), kNetworkTestChannel, 0);
-    return channel.IsSelected() && !(channel.GetSelectedAttributes() & kNetworkAttribute);
+                         byLocalName ? m_strLocalName.c_str() : m_strNetworkName.c_str(), ZB_CHANNEL_COMMAND, 0);
+    return channel.IsSelected() && !(channel.GetSelectedAttributes() & ZB_ATTR_NETWORK);
 }
 
 int CStatusInfo::ResolveUtility(int utilityValue, STATUS_SUPPORT* support) {

@@ -9,18 +9,21 @@
 
 #include "foundation/AppContext.h"
 #include "foundation/RegistryKey.h"
+#include "foundation/RegistryPaths.h"
 #include "foundation/Trace.h"
 #include "foundation/dialog/DialogFont.h"
+#include "link/ChannelIds.h"
 #include "prefs/MonitoringTarget.h"
+#include "prefs/TargetValues.h"
 #include "prefs/WindowTable.h"
 #include "resources/ResourceIds.h"
 #include "status/DialogCondition.h"
+#include "status/StatusNumbers.h"
 #include "window/PrinterDriver.h"
 #include "window/RequestBlock.h"
 
 namespace {
 
-const DWORD kCommandChannelId = 0x10000005;
 const DWORD kAutoClearAll = 0xFFFFFFFA;  // every wait reason but the chip check and the wait notice
 
 CRefString LoadText(HINSTANCE module, UINT id) {
@@ -68,7 +71,7 @@ int CDetail::StartView(const char* localName, const char* networkName, const cha
     m_szTargetKey[MAX_PATH - 1] = '\0';
 
     CRefString driver = ReadPrinterDriver(m_strLocalName);
-    DriverKeyText() = driver.IsEmpty() ? CRefString() : CRefString(DRIVER_KEY_PREFIX) + driver;
+    DriverKeyText() = driver.IsEmpty() ? CRefString() : CRefString(kDriverKeyPrefix) + driver;
     if (DriverKeyText().IsEmpty()) {
         MessageBoxA(nullptr, LoadText(m_hResource, IDS_NO_DRIVER), LoadText(m_hResource, IDS_CAPTION),
                     MB_ICONWARNING);
@@ -82,9 +85,9 @@ int CDetail::StartView(const char* localName, const char* networkName, const cha
 
     const int type = m_bNetwork ? ZB_TYPE_NETWORK : ZB_TYPE_LOCAL;
     m_pStatusChannel.reset(new (std::nothrow) CBidiChannel(type, PrinterName(), 0, 0));
-    m_pCommandChannel.reset(new (std::nothrow) CCommandChannel(type, PrinterName(), kCommandChannelId));
-    m_pInkChannel.reset(new (std::nothrow) CCommandChannel(type, PrinterName(), kCommandChannelId));
-    m_pCartridgeChannel.reset(new (std::nothrow) CCommandChannel(type, PrinterName(), kCommandChannelId));
+    m_pCommandChannel.reset(new (std::nothrow) CCommandChannel(type, PrinterName(), ZB_CHANNEL_COMMAND));
+    m_pInkChannel.reset(new (std::nothrow) CCommandChannel(type, PrinterName(), ZB_CHANNEL_COMMAND));
+    m_pCartridgeChannel.reset(new (std::nothrow) CCommandChannel(type, PrinterName(), ZB_CHANNEL_COMMAND));
     if (!m_pStatusChannel || !m_pStatusChannel->IsUsable() || !m_pCommandChannel ||
         !m_pCommandChannel->IsUsable() || !m_pCartridgeChannel || !m_pCartridgeChannel->IsUsable())
         return 2;
@@ -210,7 +213,7 @@ int CDetail::OnInitDialog() {
     int interval = 0;
     if (m_szTargetKey[0]) {
         CRegistryKey key(HKEY_CURRENT_USER, m_szTargetKey);
-        if (key.IsOpen()) interval = static_cast<int>(key.ReadDword("Timer", 0));
+        if (key.IsOpen()) interval = static_cast<int>(key.ReadDword(kTargetTimer, 0));
     }
     m_nPollingInterval = interval > 0 ? interval : m_services.nDefaultPollingInterval;
     StartStatusTimer(kStatusFirstMs);
@@ -302,7 +305,7 @@ void CDetail::OnOK() {
     CTraceScope scope("IDOK");
     // Only the plain OK button acts here; the command buttons that take its place
     // for some statuses (stop, eject paper, cancel) come with the printer commands.
-    if (m_dialogView.GetOkButtonId() != BUTTON_NONE) return;
+    if (m_dialogView.GetOkButtonId() != IDS_BUTTON_OK) return;
     if (m_progressMeter.GetJobCount() <= 0) {
         EndWindow(1);
         return;
@@ -339,8 +342,8 @@ int CDetail::OnMove() {
     if (!GetWindowRect(m_hWnd, &rc)) return 0;
     CRegistryKey key(HKEY_CURRENT_USER, m_szTargetKey, FALSE, KEY_ALL_ACCESS);
     if (!key.IsOpen()) return 0;
-    key.WriteDword("PopupPOSX", static_cast<DWORD>(rc.left));
-    key.WriteDword("PopupPOSY", static_cast<DWORD>(rc.top));
+    key.WriteDword(kTargetPopupX, static_cast<DWORD>(rc.left));
+    key.WriteDword(kTargetPopupY, static_cast<DWORD>(rc.top));
     return 0;
 }
 
@@ -389,8 +392,8 @@ void CDetail::PlaceWindow() {
     CRegistryKey key(HKEY_CURRENT_USER, m_szTargetKey, FALSE, KEY_ALL_ACCESS);
     if (!key.IsOpen()) return;
     // The stored position is whatever the registry holds: compare in 64 bits.
-    long long x = static_cast<int>(key.ReadDword("PopupPOSX", 0x70000000));
-    long long y = static_cast<int>(key.ReadDword("PopupPOSY", 0x70000000));
+    long long x = static_cast<int>(key.ReadDword(kTargetPopupX, 0x70000000));
+    long long y = static_cast<int>(key.ReadDword(kTargetPopupY, 0x70000000));
     const int areaWidth = GetSystemMetrics(SM_CXFULLSCREEN);
     const int areaHeight = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION);
     const int type = m_dialogView.GetDialogType();
@@ -403,8 +406,8 @@ void CDetail::PlaceWindow() {
     SetWindowPos(m_hWnd, nullptr, static_cast<int>(x), static_cast<int>(y), 0, 0,
                  SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE);
     if (usedDefault) {
-        key.WriteDword("PopupPOSX", static_cast<DWORD>(x));
-        key.WriteDword("PopupPOSY", static_cast<DWORD>(y));
+        key.WriteDword(kTargetPopupX, static_cast<DWORD>(x));
+        key.WriteDword(kTargetPopupY, static_cast<DWORD>(y));
     }
 }
 

@@ -8,25 +8,20 @@
 #include <new>
 
 #include "foundation/RegistryKey.h"
+#include "foundation/RegistryPaths.h"
 #include "foundation/Trace.h"
+#include "link/ChannelIds.h"
+#include "prefs/TargetValues.h"
 #include "resources/ResourceIds.h"
 #include "status/DialogCondition.h"
+#include "status/StatusNumbers.h"
 #include "window/DeviceId.h"
 
 namespace {
 
-// The status channels, in the order they are tried.
-const DWORD kStatusChannels[] = {0x00000004, 0x10000005, 0x10010003, 0x10000003, 0x02000001, 0};
-
-// The cartridge status request "ir". It is only sent here: its reply is
-// collected when the library posts WM_ZBAPI_READ, so the window never waits.
-const BYTE kCartridgeStatusRequest[] = {0x69, 0x72, 0x01, 0x00, 0x80};
-
 // Longest status reply or device ID taken from the library (its sizes come
 // from the printer).
 const int kMaxReplySize = 64 * 1024;
-
-const char kCommonKey[] = "software\\VESKA\\PRW3\\PRWCommon";
 
 // value name        message
 const struct { const char* pszValue; UINT nText; } kInstallationErrors[] = {
@@ -66,7 +61,7 @@ CStatusObject* CDetail::MakeErrorRecord(int statusNo, int onSelectedChannel) {
     if (onSelectedChannel && m_pStatusChannel && m_pStatusChannel->IsSelected())
         return m_statusInfo.CreateStatusObject(m_pStatusChannel->GetSelectedID(), nullptr, 0, statusNo,
                                                NetworkFlag(m_pStatusChannel.get()));
-    return m_statusInfo.CreateStatusObject(kStatusChannels[0], nullptr, 0, statusNo, 0);
+    return m_statusInfo.CreateStatusObject(kStatusChannelIds[0], nullptr, 0, statusNo, 0);
 }
 
 int CDetail::ReadStatusErrorSetting() {
@@ -125,7 +120,7 @@ int CDetail::StatusTimerProc() {
         marker.Reset();
         m_bPrinting = 1;
         switch (ReadComStatus()) {
-        case COMSTATUS_READ_FAILED: result = -1; break;
+        case COMSTATUS_FAILED: result = -1; break;
         case COMSTATUS_FRESH:
             WriteComStatus(COMSTATUS_TAKEN);
             m_bIdentified = 1;
@@ -159,7 +154,7 @@ int CDetail::StatusTimerProc() {
             result = -1;
             Write(scope, "Error:GetChannel(), Result : %d\n", -1);
         } else if (m_pStatusChannel->GetSelectedAttributes() & ZB_ATTR_NETWORK) {
-            m_nPollingInterval *= 3;
+            m_nPollingInterval *= kNetworkPollingFactor;
         }
     }
     if (result == -1 && !m_bErrorBoxesShown) {
@@ -247,10 +242,11 @@ int CDetail::GetChannel() {
     CTraceScope scope("GetChannel");
     if (!m_pStatusChannel) return -1;
     int selected = 0;
-    for (const DWORD* id = kStatusChannels; *id && !selected; ++id) {
-        const int result = m_pStatusChannel->Select(*id, ZB_ATTR_STATUS);
+    for (uint32_t id : kStatusChannelIds) {
+        const int result = m_pStatusChannel->Select(id, ZB_ATTR_STATUS);
         if (result < 0) return -1;
         selected = result == 1;
+        if (selected) break;
     }
     if (!selected) return -1;
     DWORD window = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(m_hWnd));
@@ -276,10 +272,10 @@ int CDetail::GetStatus(int fromRegistry) {
         if (m_szTargetKey[0]) {
             CRegistryKey key(HKEY_CURRENT_USER, m_szTargetKey);
             DWORD size = 0;
-            if (key.IsOpen()) bytes.reset(key.ReadBinary("Status", &size));
+            if (key.IsOpen()) bytes.reset(key.ReadBinary(kTargetStatus, &size));
             if (bytes && size > 0 && size <= static_cast<DWORD>(kMaxReplySize)) {
                 length = static_cast<int>(size);
-                channelId = key.ReadDword("Channel", 0);
+                channelId = key.ReadDword(kTargetChannel, 0);
                 if (channelId == 0) channelId = selectedId;
                 error = 1;
             }
@@ -318,8 +314,8 @@ int CDetail::GetStatus(int fromRegistry) {
         ReplaceStatus(record);
         if (!(NetworkFlag(m_pCartridgeChannel.get()))) {
             if (m_dialogView.GetDialogType() == DIALOG_TYPE_DETAIL && !m_bCartridgeRequest) {
-                if (m_pCartridgeChannel && m_pCartridgeChannel->IsOpen())
-                    m_pCartridgeChannel->Send(kCartridgeStatusRequest, sizeof(kCartridgeStatusRequest));
+                // Only sent here: the reply comes as WM_ZBAPI_READ, so the window never waits.
+                if (m_pCartridgeChannel) m_pCartridgeChannel->PostStatusRequest();
                 m_bCartridgeRequest = 1;
             } else if (m_dialogView.GetDialogType() != DIALOG_TYPE_DETAIL) {
                 m_bCartridgeRequest = 0;

@@ -113,15 +113,15 @@ TEST_F(PrefsTest, PurgeDeletesEveryStaleTargetOnce) {
     MakeTarget(1, 3, "");
 
     EXPECT_EQ(0, PurgeStaleTargets());
-    EXPECT_EQ((std::vector<std::string>{Serial(0), Serial(6)}), Subkeys(TARGET_ROOT_LOCAL));
-    EXPECT_EQ((std::vector<std::string>{Serial(1)}), Subkeys(TARGET_ROOT_NETWORK));
+    EXPECT_EQ((std::vector<std::string>{Serial(0), Serial(6)}), Subkeys(kTargetRootLocal));
+    EXPECT_EQ((std::vector<std::string>{Serial(1)}), Subkeys(kTargetRootNetwork));
 }
 
 TEST_F(PrefsTest, PurgeNeedsBothRoots) {
     EXPECT_EQ(-1, PurgeStaleTargets()) << "no local root";
     MakeTarget(0, 0, "");
     EXPECT_EQ(-1, PurgeStaleTargets()) << "no network root";
-    EXPECT_TRUE(Subkeys(TARGET_ROOT_LOCAL).empty()) << "local walk runs before the network root is opened";
+    EXPECT_TRUE(Subkeys(kTargetRootLocal).empty()) << "local walk runs before the network root is opened";
 }
 
 TEST_F(PrefsTest, DeleteKeyTreeRemovesEverythingBelow) {
@@ -131,7 +131,7 @@ TEST_F(PrefsTest, DeleteKeyTreeRemovesEverythingBelow) {
     SetDword(HKEY_CURRENT_USER, path + "\\A\\D", "x", 1);
     EXPECT_EQ(0, DeleteKeyTree(path.c_str()));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, path));
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, TARGET_ROOT_LOCAL)) << "the parent must stay";
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kTargetRootLocal)) << "the parent must stay";
     EXPECT_EQ(-1, DeleteKeyTree(path.c_str())) << "missing key";
 }
 
@@ -263,8 +263,8 @@ TEST_F(PrefsTest, EnsureTargetHasThePrinterLibraryFillANewTarget) {
                                          "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n[" PREFS_TEST_PROFILE
                                          "]\r\nPrnDll=" + std::string(c.library) + "\r\n"));
         SetInstallPath(bin);
-        SetDword(HKEY_CURRENT_USER, TARGET_ROOT_NETWORK, "unused", 0);  // both roots exist
-        SetDword(HKEY_CURRENT_USER, TARGET_ROOT_LOCAL, "unused", 0);
+        SetDword(HKEY_CURRENT_USER, kTargetRootNetwork, "unused", 0);  // both roots exist
+        SetDword(HKEY_CURRENT_USER, kTargetRootLocal, "unused", 0);
 
         int network = -1;
         char path[MAX_PATH] = "";

@@ -101,11 +101,11 @@ protected:
     }
 
     void Clean() {
-        DeleteTestTree(HKEY_CURRENT_USER, TARGET_ROOT_LOCAL);
-        DeleteTestTree(HKEY_CURRENT_USER, TARGET_ROOT_NETWORK);
+        DeleteTestTree(HKEY_CURRENT_USER, kTargetRootLocal);
+        DeleteTestTree(HKEY_CURRENT_USER, kTargetRootNetwork);
         DeleteTestTree(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY);
         HKEY profiles = nullptr;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, PROFILE_KEY, 0, KEY_ALL_ACCESS, &profiles) == ERROR_SUCCESS) {
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProfileKey, 0, KEY_ALL_ACCESS, &profiles) == ERROR_SUCCESS) {
             RegDeleteValueA(profiles, PREFS_TEST_PROFILE);
             RegCloseKey(profiles);
         }
@@ -151,7 +151,7 @@ protected:
         return WriteFile(m_dir + "\\" + fileName, contents);
     }
     static void RegisterSetupFile(const std::string& path) {
-        SetString(HKEY_LOCAL_MACHINE, PROFILE_KEY, PREFS_TEST_PROFILE, path);
+        SetString(HKEY_LOCAL_MACHINE, kProfileKey, PREFS_TEST_PROFILE, path);
     }
     static void SetInstallPath(const std::string& path) {
         SetString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "InstallPath", path);

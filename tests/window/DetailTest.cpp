@@ -227,7 +227,7 @@ TEST_F(DetailTest, CloseBoxFollowsTheStatusButton) {
     HWND window = thread.WaitForVisibleWindow(5000);
     ASSERT_NE(nullptr, window);
     ASSERT_TRUE(ShowsStatus(window, kPaperOut));
-    EXPECT_EQ(ResourceString(IDS_BUTTON_INK_CANCEL), ControlText(window, IDC_OK_BTN));
+    EXPECT_EQ(ResourceString(IDS_INK_CANCEL), ControlText(window, IDC_OK_BTN));
     EXPECT_NE(0u, SysMenuState(window, SC_CLOSE) & MF_GRAYED);
     PostMessageA(window, WM_CLOSE, 0, 0);
     Sleep(700);
