@@ -1,7 +1,13 @@
-// Owners for Win32 handles: one template over a traits type that says what the
-// empty value is and how the handle is given back.
+// Owners for Win32 handles and blocks: one template over a traits type that says
+// what the empty value is and how the handle is given back, and owners for a
+// locked GlobalAlloc block and a thread.
 #pragma once
 #include <windows.h>
+#include <process.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 
 template <class Traits>
 class CHandle {
@@ -21,6 +27,12 @@ public:
     }
 
     Type Get() const noexcept { return m_h; }
+    // The slot for an API that fills it, as in OpenPrinterA(name, printer.Put(),
+    // nullptr): whatever was held is given back first.
+    Type* Put() noexcept {
+        Reset();
+        return &m_h;
+    }
     bool IsValid() const noexcept { return m_h != Traits::Empty(); }
     explicit operator bool() const noexcept { return IsValid(); }
 
@@ -80,10 +92,17 @@ struct IconTraits {
     static Type Empty() { return nullptr; }
     static void Close(Type h) { DestroyIcon(h); }
 };
-struct PrinterTraits {
-    using Type = HANDLE;
+struct LocalMemoryTraits {
+    using Type = HLOCAL;
     static Type Empty() { return nullptr; }
-    static void Close(Type h);  // ClosePrinter; defined where winspool is linked
+    static void Close(Type h) { LocalFree(h); }
+};
+// A malloc, calloc or realloc block of T.
+template <class T>
+struct MallocTraits {
+    using Type = T*;
+    static Type Empty() { return nullptr; }
+    static void Close(Type p) { free(p); }
 };
 
 using CKernelHandle = CHandle<KernelHandleTraits>;
@@ -94,7 +113,95 @@ using CModule = CHandle<ModuleTraits>;
 using CMappedView = CHandle<ViewTraits>;
 using CGdiObject = CHandle<GdiObjectTraits>;
 using CIconHandle = CHandle<IconTraits>;
-using CPrinterHandle = CHandle<PrinterTraits>;
+using CLocalMemory = CHandle<LocalMemoryTraits>;
+template <class T>
+using CMallocBlock = CHandle<MallocTraits<T>>;
+
+// A GlobalAlloc block that stays locked as long as it is held, so that its
+// pointer stays valid; unlocking and freeing come together.
+template <class T>
+class CGlobalLock {
+public:
+    CGlobalLock() noexcept = default;
+    ~CGlobalLock() { Reset(); }
+    CGlobalLock(const CGlobalLock&) = delete;
+    CGlobalLock& operator=(const CGlobalLock&) = delete;
+
+    // Allocates and locks `count` zeroed elements; false, and empty, when either fails.
+    bool Allocate(size_t count) noexcept {
+        Reset();
+        if (count == 0 || count > SIZE_MAX / sizeof(T)) return false;
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, count * sizeof(T));
+        if (!block) return false;
+        T* data = static_cast<T*>(GlobalLock(block));
+        if (!data) {
+            GlobalFree(block);
+            return false;
+        }
+        m_hBlock = block;
+        m_pData = data;
+        m_nCount = count;
+        return true;
+    }
+    void Reset() noexcept {
+        if (m_hBlock) {
+            GlobalUnlock(m_hBlock);
+            GlobalFree(m_hBlock);
+        }
+        m_hBlock = nullptr;
+        m_pData = nullptr;
+        m_nCount = 0;
+    }
+
+    T* Get() const noexcept { return m_pData; }
+    size_t Count() const noexcept { return m_nCount; }
+    explicit operator bool() const noexcept { return m_pData != nullptr; }
+
+private:
+    HGLOBAL m_hBlock = nullptr;
+    T* m_pData = nullptr;
+    size_t m_nCount = 0;
+};
+
+// A thread of our own, started through the runtime library (_beginthreadex) so
+// that it may use the C runtime. Whoever holds it waits for its end before
+// letting go: a thread never outlives the objects it was given.
+class CThread {
+public:
+    using Proc = unsigned(__stdcall*)(void*);
+
+    CThread() noexcept = default;
+    ~CThread() { Join(); }
+    CThread(const CThread&) = delete;
+    CThread& operator=(const CThread&) = delete;
+
+    // Runs proc(param) at once; false when no thread could be started. A thread
+    // still held is joined first.
+    bool Start(Proc proc, void* param) noexcept {
+        Join();
+        unsigned id = 0;
+        const uintptr_t thread = _beginthreadex(nullptr, 0, proc, param, 0, &id);
+        if (!thread) return false;
+        m_thread.Reset(reinterpret_cast<HANDLE>(thread));
+        return true;
+    }
+    // True when the thread has ended within ms, or none is held. The handle is
+    // kept until Join.
+    bool Wait(DWORD ms) const noexcept {
+        return !m_thread || WaitForSingleObject(m_thread.Get(), ms) != WAIT_TIMEOUT;
+    }
+    // Waits for the thread to end, however long that takes, and closes its handle.
+    void Join() noexcept {
+        if (!m_thread) return;
+        WaitForSingleObject(m_thread.Get(), INFINITE);
+        m_thread.Reset();
+    }
+    bool IsHeld() const noexcept { return m_thread.IsValid(); }
+    explicit operator bool() const noexcept { return IsHeld(); }
+
+private:
+    CKernelHandle m_thread;
+};
 
 // A window DC, released on scope exit.
 class CWindowDC {

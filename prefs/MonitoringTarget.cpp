@@ -1,11 +1,10 @@
 #include "prefs/MonitoringTarget.h"
 
-#include <winspool.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "foundation/Handle.h"
+#include "foundation/PrinterHandle.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/SetupFile.h"
 #include "prefs/TargetValues.h"
@@ -16,13 +15,6 @@ const DWORD kSettingCreated = 0;
 const DWORD kSettingStale = 255;
 const DWORD kTimerDefault = 10;  // seconds
 const int kSerialLimit = 2147483647;
-
-struct LocalMemoryTraits {
-    using Type = HLOCAL;
-    static Type Empty() { return nullptr; }
-    static void Close(Type h) { LocalFree(h); }
-};
-using CLocalMemory = CHandle<LocalMemoryTraits>;
 
 // Joins a key path and a subkey name; false when it does not fit.
 bool JoinKeyPath(char* out, size_t capacity, const char* path, const char* subkey) {
@@ -71,9 +63,8 @@ bool BuildDriverKey(char* key, size_t capacity, const char* driverName) {
 bool IsStaleLocalTarget(HKEY root, const char* subkey) {
     char name[MAX_PATH];
     if (!ReadTargetName(root, subkey, name) || !name[0]) return true;
-    HANDLE opened = nullptr;
-    if (!OpenPrinterA(name, &opened, nullptr)) return true;
-    CPrinterHandle printer(opened);
+    CPrinterHandle printer;
+    if (!OpenPrinterA(name, printer.Put(), nullptr)) return true;
     BYTE probe[4];
     DWORD needed = 0;
     if (GetPrinterA(printer.Get(), 2, probe, sizeof(probe), &needed)) return false;
@@ -95,9 +86,8 @@ bool IsNamelessTarget(HKEY root, const char* subkey) {
 bool DeleteSubkeys(HKEY key) {
     char name[MAX_PATH];
     while (EnumSubkeyName(key, 0, name)) {
-        HKEY opened = nullptr;
-        if (RegOpenKeyExA(key, name, 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS) return false;
-        CRegKeyHandle child(opened);
+        CRegKeyHandle child;
+        if (RegOpenKeyExA(key, name, 0, KEY_ALL_ACCESS, child.Put()) != ERROR_SUCCESS) return false;
         if (!DeleteSubkeys(child.Get())) return false;
         child.Reset();
         if (RegDeleteKeyA(key, name) != ERROR_SUCCESS) return false;
@@ -200,9 +190,8 @@ int PurgeStaleTargets() {
 
 int DeleteKeyTree(const char* keyPath) {
     if (!keyPath) return -1;
-    HKEY opened = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS) return -1;
-    CRegKeyHandle key(opened);
+    CRegKeyHandle key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_ALL_ACCESS, key.Put()) != ERROR_SUCCESS) return -1;
     if (!DeleteSubkeys(key.Get())) return -1;
     // A key that stays must not be reported as gone: the purge walk relies on it.
     if (RegDeleteKeyA(HKEY_CURRENT_USER, keyPath) != ERROR_SUCCESS) return -1;

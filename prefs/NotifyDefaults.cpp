@@ -16,13 +16,6 @@ const DWORD kSectionBufferSize = 32767;
 // GetPrivateProfileSectionA reports a section that did not fit as the size - 2.
 const DWORD kSectionOverflow = kSectionBufferSize - 2;
 
-struct HeapTraits {
-    using Type = char*;
-    static Type Empty() { return nullptr; }
-    static void Close(Type p) { free(p); }
-};
-using CHeapText = CHandle<HeapTraits>;
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "ITEM" + three digits + "=" within [line, end): the value name and the
@@ -63,7 +56,7 @@ int CopyNotifyDefaults(const char* targetKeyPath, const char* profileName, const
     const int itemCount = static_cast<int>(GetPrivateProfileIntA(profileName, "ITEMNUM", 0, setupFile));
     if (itemCount <= 0) return 0;
 
-    CHeapText section(static_cast<char*>(calloc(kSectionBufferSize, 1)));
+    CMallocBlock<char> section(static_cast<char*>(calloc(kSectionBufferSize, 1)));
     if (!section) return 0;
     const DWORD length = GetPrivateProfileSectionA(profileName, section.Get(), kSectionBufferSize, setupFile);
     if (length == kSectionOverflow || length >= kSectionBufferSize) return 0;
