@@ -81,7 +81,3 @@ private:
 
     char* m_pchData;
 };
-
-// Sets a control's text, cut with "..." to fit its client width. Lives with the
-// dialog controls (pw_dialog), which link this library.
-void SetFittedText(HWND control, const char* text);

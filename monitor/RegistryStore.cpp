@@ -74,7 +74,7 @@ int GetTimerValue(DWORD channelId, int* networkFlag) {
         if (networkFlag) *networkFlag = network ? 1 : 0;
         text = key.ReadString(network ? "NetworkMonitoringTimer" : "LocalMonitoringTimer", "", MAX_PATH);
     }
-    Write(scope, "Get Timer String(for Registry) : %s\n", text.c_str());
+    scope.Write("Get Timer String(for Registry) : %s\n", text.c_str());
 
     if (text.IsEmpty()) {
         CModule resources(LoadLibraryA(profile.GetResourceLibrary()));
@@ -86,7 +86,7 @@ int GetTimerValue(DWORD channelId, int* networkFlag) {
             if (network) interval *= kNetworkPollingFactor;
         }
         resources.Reset();
-        Write(scope, "Return, Timer Value(for Resource) : %d\n", interval);
+        scope.Write("Return, Timer Value(for Resource) : %d\n", interval);
         return interval;
     }
 
@@ -94,6 +94,6 @@ int GetTimerValue(DWORD channelId, int* networkFlag) {
     CRefString number = comma < 0 ? text : text.Left(comma);
     int interval = atoi(number);
     if (interval == 0) return -1;
-    Write(scope, "Return, Timer Value(for Registry) : %d\n", interval);
+    scope.Write("Return, Timer Value(for Registry) : %d\n", interval);
     return interval;
 }

@@ -123,7 +123,7 @@ int ReadStatusReply(CBidiLink& link, const CTraceScope& scope, int handle,
                     std::unique_ptr<char[]>* buffer, int* size) {
     *size = 0;
     int result = link.ZBGetStatus(handle, nullptr, size);
-    Write(scope, "ZBGetStatus(1st) : %d\n", result);
+    scope.Write("ZBGetStatus(1st) : %d\n", result);
     if (result == 0) return READ_NO_STATUS;
     if (result == ZB_ERR_STATUS_FAILURE) return READ_FATAL;
     if (result < 0 && result != ZB_ERR_MORE_DATA) return READ_FAILED;
@@ -135,7 +135,7 @@ int ReadStatusReply(CBidiLink& link, const CTraceScope& scope, int handle,
     (*buffer)[*size] = '\0';
     int capacity = *size;
     result = link.ZBGetStatus(handle, buffer->get(), size);
-    Write(scope, "ZBGetStatus(2nd) : %d\n", result);
+    scope.Write("ZBGetStatus(2nd) : %d\n", result);
     if (result == 0) return READ_NO_STATUS;
     if (result == ZB_ERR_STATUS_FAILURE) return READ_FATAL;
     if (result < 0) return READ_FAILED;
@@ -208,7 +208,7 @@ int GetStatus(int mode, int* notify, int* sound, int* printState, int* statusNo,
         }
     }
 
-    Write(scope, "error : %d\n", code);
+    scope.Write("error : %d\n", code);
     buffer.reset();
     if (code == READ_NO_STATUS) return 0;
     if (code == READ_FATAL) return -1;

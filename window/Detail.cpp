@@ -134,7 +134,7 @@ int CDetail::OnInitDialog() {
     const int registered = RegisterWindow(m_strLocalName, m_strNetworkName, kStatusWindowSlot, m_hWnd,
                                           &running, m_hWindowTable);
     if (registered != WINDOW_TABLE_REGISTERED) {
-        Write(scope, "Dialog has already opened.\n");
+        scope.Write("Dialog has already opened.\n");
         if (registered == WINDOW_TABLE_VIEW_FAILED)
             MessageBoxA(nullptr, LoadText(m_hResource, IDS_TABLE_VIEW_FAILED), LoadText(m_hResource, IDS_CAPTION),
                         MB_OK);
@@ -183,7 +183,7 @@ int CDetail::OnInitDialog() {
         m_bAutomatic = 1;
         SetDefStatus();
         m_nRequest = DIALOG_TYPE_DETAIL;
-        Write(scope, "First dialog type : Popup\n");
+        scope.Write("First dialog type : Popup\n");
     } else if (m_nRequest == REQUEST_PROGRESS || m_nRequest == REQUEST_PROGRESS_NOBLOCK) {
         m_bPopupPlacement = 1;
         m_bAutomatic = 1;
@@ -195,12 +195,12 @@ int CDetail::OnInitDialog() {
             HandleRequestBlock(m_pRequestBlock, RequestBlockTotalSize(m_pRequestBlock, 4));
         }
         m_nRequest = DIALOG_TYPE_HIDEPROGRESS;
-        Write(scope, "First dialog type : ProgressMeter\n");
+        scope.Write("First dialog type : ProgressMeter\n");
     } else {
         m_bPopupPlacement = 0;
         m_bAutomatic = 0;
         ReplaceStatus(m_statusInfo.CreateStatusObject(0, nullptr, 0, STATUS_NO_STATUS_YET, 0));
-        Write(scope, "First dialog type : Detail\n");
+        scope.Write("First dialog type : Detail\n");
     }
 
     m_dialogView.ShowDialog(SW_HIDE);
@@ -250,7 +250,7 @@ void CDetail::HandleRequestBlock(const void* block, size_t available) {
     CTraceScope scope("CDetail::HandleRequestBlock");
     REQUEST_BLOCK request;
     if (!ParseRequestBlock(block, available, &request)) return;
-    Write(scope, "Request dialog : %d\n", request.nKind);
+    scope.Write("Request dialog : %d\n", request.nKind);
     if (request.nKind == REQUEST_KIND_DETAIL)
         SendMessageA(m_hWnd, WM_USERDETAIL, 0, 0);
     else if (request.nKind == REQUEST_KIND_ADDJOB)
@@ -266,7 +266,7 @@ int CDetail::OnCopyData(const COPYDATASTRUCT* data) {
 
 int CDetail::OnUserAddJob(WPARAM option, LPARAM jobId) {
     CTraceScope scope("WM_USERADDJOB");
-    Write(scope, "JobID : 0x%08x, Option : 0x%08x\n", static_cast<unsigned>(jobId), static_cast<unsigned>(option));
+    scope.Write("JobID : 0x%08x, Option : 0x%08x\n", static_cast<unsigned>(jobId), static_cast<unsigned>(option));
     m_progressMeter.AddJob(static_cast<DWORD>(jobId), static_cast<DWORD>(option));
     return 1;
 }

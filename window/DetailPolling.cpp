@@ -82,7 +82,7 @@ int CDetail::OnTimer(UINT_PTR id) {
     CTraceScope scope("WM_TIMER");
     m_bTimerGuard = 1;
     if (id == TIMER_STATUS) {
-        Write(scope, "Status Timer\n");
+        scope.Write("Status Timer\n");
         KillTimerId(&m_nStatusTimer);
         StatusTimerProc();
         if (ShowAndCheck(1)) {
@@ -93,7 +93,7 @@ int CDetail::OnTimer(UINT_PTR id) {
             StartStatusTimer(static_cast<UINT>(ms));
         }
     } else {
-        Write(scope, "Progress Timer\n");
+        scope.Write("Progress Timer\n");
         KillTimerId(&m_nProgressTimer);
         m_bProgressTimer = 0;
         SendMessageA(m_hWnd, WM_PROGRESSIF_STATUS, 0, 0);
@@ -147,12 +147,12 @@ int CDetail::StatusTimerProc() {
             }
         }
     }
-    Write(scope, "%s, Result : %d\n", m_bPrinting ? "Printing" : "Idling", result);
+    scope.Write("%s, Result : %d\n", m_bPrinting ? "Printing" : "Idling", result);
 
     if (result >= 0 && m_pStatusChannel && !m_pStatusChannel->IsOpen()) {
         if (GetChannel() < 1) {
             result = -1;
-            Write(scope, "Error:GetChannel(), Result : %d\n", -1);
+            scope.Write("Error:GetChannel(), Result : %d\n", -1);
         } else if (m_pStatusChannel->GetSelectedAttributes() & ZB_ATTR_NETWORK) {
             m_nPollingInterval *= kNetworkPollingFactor;
         }
@@ -267,7 +267,7 @@ int CDetail::GetStatus(int fromRegistry) {
     int error = 1;
     const DWORD selectedId = m_pStatusChannel ? m_pStatusChannel->GetSelectedID() : 0;
     if (fromRegistry) {
-        Write(scope, "from Registry\n");
+        scope.Write("from Registry\n");
         error = -1;
         if (m_szTargetKey[0]) {
             CRegistryKey key(HKEY_CURRENT_USER, m_szTargetKey);
@@ -281,11 +281,11 @@ int CDetail::GetStatus(int fromRegistry) {
             }
         }
     } else {
-        Write(scope, "from ZBGetStatus\n");
+        scope.Write("from ZBGetStatus\n");
         if (!m_pStatusChannel) return -2;
         int size = 0;
         int result = m_pStatusChannel->GetStatus(nullptr, &size);
-        Write(scope, "ZBGetStatus(1st) : %d\n", result);
+        scope.Write("ZBGetStatus(1st) : %d\n", result);
         if (result == 0) return 0;
         if (result == ZB_ERR_STATUS_FAILURE) error = -2;
         else if (result < 0 && result != ZB_ERR_MORE_DATA) error = -1;
@@ -297,7 +297,7 @@ int CDetail::GetStatus(int fromRegistry) {
         if (error == 1) {
             const int capacity = size;
             result = m_pStatusChannel->GetStatus(bytes.get(), &size);
-            Write(scope, "ZBGetStatus(2nd) : %d\n", result);
+            scope.Write("ZBGetStatus(2nd) : %d\n", result);
             if (result == 0) error = 0;
             else if (result < 0 || size <= 0 || size > capacity) error = -1;
             else length = size;
@@ -323,7 +323,7 @@ int CDetail::GetStatus(int fromRegistry) {
         }
         return 1;
     }
-    Write(scope, "error : %d\n", error);
+    scope.Write("error : %d\n", error);
     bytes.reset();
     if (error == 0 || error == -2) return error;
     ReplaceStatus(MakeErrorRecord(m_nStatusErrorSetting > 0 ? STATUS_NO_STATUS_ERR : STATUS_NO_STATUS, 1));
@@ -339,11 +339,11 @@ int CDetail::SetDefStatus() {
         open = key.IsOpen() != FALSE;
     }
     if (!open) {
-        Write(scope, "RegStatus.IsOpen() == 0\n");
+        scope.Write("RegStatus.IsOpen() == 0\n");
     } else {
         m_bPrinting = 1;
         const DWORD comStatus = ReadComStatus();
-        Write(scope, "ComStatus : %d\n", static_cast<int>(comStatus));
+        scope.Write("ComStatus : %d\n", static_cast<int>(comStatus));
         if (comStatus == COMSTATUS_FRESH) {
             GetStatus(1);
             return 1;
@@ -352,10 +352,10 @@ int CDetail::SetDefStatus() {
                    : comStatus == COMSTATUS_FAILED_ERR  ? STATUS_NO_STATUS_ERR
                                                         : STATUS_NO_STATUS;
     }
-    Write(scope, "error : %d\n", statusNo);
+    scope.Write("error : %d\n", statusNo);
     CStatusObject* record = MakeErrorRecord(statusNo, 0);
     if (!record) {
-        Write(scope, "error : m_pPrinterStatus == NULL\n");
+        scope.Write("error : m_pPrinterStatus == NULL\n");
         return 0;
     }
     ReplaceStatus(record);
@@ -404,13 +404,13 @@ int CDetail::CheckDialogCondition(const CStatusObject* status, const CCurrentJob
     input.bMeterHasJob = m_progressMeter.GetJobStatus(&meterJob) == 1;
 
     const DIALOG_CONDITION_OUTCOME outcome = ::CheckDialogCondition(input, ProcessDialogConditionState());
-    Write(scope, "ConditionTable[%d][1] : 0x%08x\n", outcome.nRow, static_cast<unsigned>(outcome.dwCondition));
+    scope.Write("ConditionTable[%d][1] : 0x%08x\n", outcome.nRow, static_cast<unsigned>(outcome.dwCondition));
     if (outcome.bSendWaitDialogError) {
-        Write(scope, "Send error message to WaitDialog.\n");
+        scope.Write("Send error message to WaitDialog.\n");
         SendMessageA(m_hWaitDialog, WM_WAITDIALOG_ERROR, 0, 0);
     }
     if (outcome.bPostProgressWait) {
-        Write(scope, "Post WM_PROGRESSIF_WAIT message.\n");
+        scope.Write("Post WM_PROGRESSIF_WAIT message.\n");
         PostMessageA(m_hWnd, WM_PROGRESSIF_WAIT, 0, static_cast<LPARAM>(meterJob.dwJobId));
         m_dwDeferredJobId = 0;
     }
@@ -440,9 +440,9 @@ int CDetail::OnZbapiRead(LPARAM handle) {
     if (!channel) return 1;
     char* reply = nullptr;
     channel->GetPrinterReply(&reply);
-    if (channel == m_pCartridgeChannel.get()) Write(scope, "Buffer : %s\n", reply ? reply : "");
+    if (channel == m_pCartridgeChannel.get()) scope.Write("Buffer : %s\n", reply ? reply : "");
     if (reply && reply[0]) {
-        if (channel == m_pCommandChannel.get()) Write(scope, "Buffer : %s\n", reply);
+        if (channel == m_pCommandChannel.get()) scope.Write("Buffer : %s\n", reply);
         if (channel == m_pCommandChannel.get() &&
             (strncmp(reply, "pe:01:", 6) == 0 || strncmp(reply, "pj:01:", 6) == 0)) {
             // The recovery command was taken: the buttons it disabled come back.

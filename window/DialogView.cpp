@@ -249,7 +249,7 @@ int CDialogView::ChangeDialogType(int type) {
         SetMinimizeBox(0);
         if (IsIconic(m_hWnd)) ShowWindow(m_hWnd, SW_RESTORE);
     }
-    Write(scope, trace);
+    scope.Write(trace);
     Relayout();
     BringToFront(type);
     return previous;

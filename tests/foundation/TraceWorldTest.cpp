@@ -9,7 +9,7 @@ TEST(TraceWorldTest, DefaultFileIsTalorLogAtTheRootOfDriveC)
     SetTraceSwitch(1);
     {
         CTraceScope scope("PrStartView()");
-        Write(scope, "default file\n");
+        scope.Write("default file\n");
     }
     SetTraceSwitch(0);
     const std::string text = ReadWholeFile("C:\\TALOR.LOG");
