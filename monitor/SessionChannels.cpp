@@ -1,5 +1,6 @@
 #include "monitor/SessionChannels.h"
 #include "link/BidiChannel.h"
+#include "link/BidiExchange.h"
 #include "link/ChannelIds.h"
 #include "monitor/MonitorApp.h"
 #include "monitor/MonitorSession.h"
@@ -65,13 +66,17 @@ int ReadSessionDeviceID(char* buffer, int* size) {
     int type = profile.GetTargetType();
     const char* name = profile.GetTargetName();
 
-    int needed = 0;
-    int first = link.ZBGetDeviceID(type, name, nullptr, &needed);
-    if (!buffer || *size < needed) {
-        *size = needed;
-        return 1;
-    }
-    *size = needed;
-    if (first != ZB_ERR_MORE_DATA || needed <= 0) return 1;
-    return link.ZBGetDeviceID(type, name, buffer, size) < 0 ? 1 : 0;
+    // The ID goes into the caller's buffer, so nothing larger than it is asked
+    // for; without a buffer only the size is.
+    const int capacity = buffer ? *size : 0;
+    const BIDI_EXCHANGE_RULE rule = {SIZE_ANSWER_MORE_DATA, 1, capacity > 0 ? capacity : 0};
+    BIDI_EXCHANGE ex = ExchangeWithLibrary(
+        [&](void* data, int* bytes) { return link.ZBGetDeviceID(type, name, static_cast<char*>(data), bytes); },
+        rule, buffer, capacity);
+    *size = ex.nNeeded;
+    if (!buffer || capacity < ex.nNeeded) return 1;
+    if (ex.nEnd != EXCHANGE_DONE && ex.nEnd != EXCHANGE_DATA_OVERSIZE) return 1;
+    // A library that claims more than the buffer holds is taken at the buffer's size.
+    *size = ex.nSize;
+    return 0;
 }

@@ -1,6 +1,7 @@
 #include "monitor/StatusQuery.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/Trace.h"
+#include "link/BidiExchange.h"
 #include "link/BidiLink.h"
 #include "monitor/MonitorApp.h"
 #include "monitor/MonitorSession.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -117,31 +119,33 @@ int GetNotifyItem(HINSTANCE instance, int* index, char* caption, int* itemNumber
 
 namespace {
 
+// A first answer of 0 means the printer has no status; an empty reply is read.
+const BIDI_EXCHANGE_RULE kStatusReplyRule = {SIZE_ANSWER_NOT_ZERO, 0, kMaxExchangeSize};
+
+int ReadFailure(int result) {
+    if (result == 0) return READ_NO_STATUS;
+    return result == ZB_ERR_STATUS_FAILURE ? READ_FATAL : READ_FAILED;
+}
+
 // Reads the status reply over the session's main channel in two calls. 1 with
-// the reply in *buffer (the caller frees it), or a failure code.
-int ReadStatusReply(CBidiLink& link, const CTraceScope& scope, int handle,
-                    std::unique_ptr<char[]>* buffer, int* size) {
-    *size = 0;
-    int result = link.ZBGetStatus(handle, nullptr, size);
-    scope.Write("ZBGetStatus(1st) : %d\n", result);
-    if (result == 0) return READ_NO_STATUS;
-    if (result == ZB_ERR_STATUS_FAILURE) return READ_FATAL;
-    if (result < 0 && result != ZB_ERR_MORE_DATA) return READ_FAILED;
-    // The size comes from the library: a negative one is a failed read, and one
-    // byte more holds the terminating NUL.
-    if (*size < 0) return READ_FAILED;
-    buffer->reset(new (std::nothrow) char[static_cast<size_t>(*size) + 1]);
-    if (!*buffer) return READ_FATAL;
-    (*buffer)[*size] = '\0';
-    int capacity = *size;
-    result = link.ZBGetStatus(handle, buffer->get(), size);
-    scope.Write("ZBGetStatus(2nd) : %d\n", result);
-    if (result == 0) return READ_NO_STATUS;
-    if (result == ZB_ERR_STATUS_FAILURE) return READ_FATAL;
-    if (result < 0) return READ_FAILED;
-    // The library may not claim more bytes than the buffer it was given.
-    if (*size < 0 || *size > capacity) return READ_FAILED;
-    (*buffer)[*size] = '\0';
+// the NUL-ended reply in *buffer and its length in *size, or a failure code.
+int ReadStatusReply(CBidiLink& link, const CTraceScope& scope, int handle, CMallocBlock<char>* buffer,
+                    int* size) {
+    BIDI_EXCHANGE ex = ExchangeWithLibrary(
+        [&](void* data, int* bytes) { return link.ZBGetStatus(handle, data, bytes); }, kStatusReplyRule);
+    scope.Write("ZBGetStatus(1st) : %d\n", ex.nFirst);
+    if (ex.MadeDataCall()) scope.Write("ZBGetStatus(2nd) : %d\n", ex.nSecond);
+    switch (ex.nEnd) {
+    case EXCHANGE_SIZE_FAILED: return ReadFailure(ex.nFirst);
+    case EXCHANGE_SIZE_REFUSED: return READ_FAILED;
+    case EXCHANGE_NO_MEMORY: return READ_FATAL;
+    case EXCHANGE_DATA_FAILED: return ReadFailure(ex.nSecond);
+    case EXCHANGE_DATA_OVERSIZE: return ex.nSecond == 0 ? READ_NO_STATUS : READ_FAILED;
+    default: break;
+    }
+    if (ex.nSecond == 0) return READ_NO_STATUS;
+    *size = ex.nSize;
+    *buffer = std::move(ex.data);
     return 1;
 }
 
@@ -173,21 +177,21 @@ int GetStatus(int mode, int* notify, int* sound, int* printState, int* statusNo,
     *statusNo = 0;
 
     int code = READ_FAILED;
-    std::unique_ptr<char[]> buffer;
+    CMallocBlock<char> buffer;
     int size = 0;
     if (channelId != 0 && handle != 0) {
         code = ReadStatusReply(link, scope, handle, &buffer, &size);
         if (code == 1) {
-            std::unique_ptr<CStatusObject> record(info.CreateStatusObject(channelId, buffer.get(), size, 0, 0));
+            std::unique_ptr<CStatusObject> record(info.CreateStatusObject(channelId, buffer.Get(), size, 0, 0));
             if (!record) {
                 code = READ_FAILED;
             } else if (record->GetStatusNo() == STATUS_NO_STATUS_ERR ||
                        record->GetStatusNo() == STATUS_NO_STATUS) {
                 code = READ_FAILED;
             } else {
-                StoreStatus(localName, networkName, buffer.get(), size, channelId);
+                StoreStatus(localName, networkName, buffer.Get(), size, channelId);
                 WriteComStatus(localName, networkName, COMSTATUS_FRESH);
-                buffer.reset();
+                buffer.Reset();
                 *statusNo = record->GetStatusNo();
                 *notifyClass = record->GetNotifyClass();
                 *printState = record->GetPrintState();
@@ -209,7 +213,7 @@ int GetStatus(int mode, int* notify, int* sound, int* printState, int* statusNo,
     }
 
     scope.Write("error : %d\n", code);
-    buffer.reset();
+    buffer.Reset();
     if (code == READ_NO_STATUS) return 0;
     if (code == READ_FATAL) return -1;
 

@@ -10,6 +10,7 @@
 #include "foundation/RegistryKey.h"
 #include "foundation/RegistryPaths.h"
 #include "foundation/Trace.h"
+#include "link/BidiExchange.h"
 #include "link/ChannelIds.h"
 #include "prefs/TargetValues.h"
 #include "resources/ResourceIds.h"
@@ -19,9 +20,10 @@
 
 namespace {
 
-// Longest status reply or device ID taken from the library (its sizes come
-// from the printer).
-const int kMaxReplySize = 64 * 1024;
+// Status replies and device IDs: the library's answer of 0 to the size call
+// means there is none, and an empty one is none either.
+const BIDI_EXCHANGE_RULE kStatusRule = {SIZE_ANSWER_NOT_ZERO, 1, kMaxExchangeSize};
+const BIDI_EXCHANGE_RULE kDeviceIdRule = {SIZE_ANSWER_MORE_DATA, 1, kMaxExchangeSize};
 
 // value name        message
 const struct { const char* pszValue; UINT nText; } kInstallationErrors[] = {
@@ -36,6 +38,19 @@ struct DEVICE_ID_JOB {
     CRefString strModel;
 };
 DEVICE_ID_JOB g_deviceIdJob = {nullptr, CRefString()};
+
+// 1 when the exchange brought a status reply, else the window's error code: 0
+// the printer has none, -2 a distinct library failure or no memory, -1 any
+// other failure.
+int StatusReadError(const BIDI_EXCHANGE& ex) {
+    switch (ex.nEnd) {
+    case EXCHANGE_DONE: return ex.nSecond == 0 ? 0 : ex.nSize > 0 ? 1 : -1;
+    case EXCHANGE_SIZE_FAILED: return ex.nFirst == ZB_ERR_STATUS_FAILURE ? -2 : -1;
+    case EXCHANGE_NO_MEMORY: return -2;
+    case EXCHANGE_DATA_OVERSIZE: return ex.nSecond == 0 ? 0 : -1;
+    default: return -1;
+    }
+}
 
 int NetworkFlag(const CBidiChannel* channel) {
     return channel && channel->IsSelected() && (channel->GetSelectedAttributes() & ZB_ATTR_NETWORK) ? 1 : 0;
@@ -211,15 +226,11 @@ unsigned __stdcall CDetail::DeviceIdReaderProc(void* param) {
     CDetail* self = job->pDetail;
     std::string model;
     try {
-        int size = 0;
-        if (self->m_pStatusChannel->GetDeviceID(nullptr, &size) == ZB_ERR_MORE_DATA && size > 0 &&
-            size <= kMaxReplySize) {
-            std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<size_t>(size) + 1]);
-            const int capacity = size;
-            if (buffer && self->m_pStatusChannel->GetDeviceID(buffer.get(), &size) >= 0 && size >= 0 &&
-                size <= capacity)
-                model = ModelFromDeviceId(buffer.get(), static_cast<size_t>(size));
-        }
+        CBidiChannel& channel = *self->m_pStatusChannel;
+        BIDI_EXCHANGE ex = ExchangeWithLibrary(
+            [&](void* buffer, int* size) { return channel.GetDeviceID(static_cast<char*>(buffer), size); },
+            kDeviceIdRule);
+        if (ex.nEnd == EXCHANGE_DONE) model = ModelFromDeviceId(ex.data.Get(), static_cast<size_t>(ex.nSize));
     } catch (...) {
         model.clear();
     }
@@ -261,7 +272,9 @@ int CDetail::GetChannel() {
 
 int CDetail::GetStatus(int fromRegistry) {
     CTraceScope scope("CDetail::GetStatus");
-    std::unique_ptr<BYTE[]> bytes;
+    std::unique_ptr<BYTE[]> stored;
+    CMallocBlock<char> read;
+    const void* bytes = nullptr;
     int length = 0;
     DWORD channelId = 0;
     int error = 1;
@@ -272,8 +285,9 @@ int CDetail::GetStatus(int fromRegistry) {
         if (m_szTargetKey[0]) {
             CRegistryKey key(HKEY_CURRENT_USER, m_szTargetKey);
             DWORD size = 0;
-            if (key.IsOpen()) bytes.reset(key.ReadBinary(kTargetStatus, &size));
-            if (bytes && size > 0 && size <= static_cast<DWORD>(kMaxReplySize)) {
+            if (key.IsOpen()) stored.reset(key.ReadBinary(kTargetStatus, &size));
+            if (stored && size > 0 && size <= static_cast<DWORD>(kMaxExchangeSize)) {
+                bytes = stored.get();
                 length = static_cast<int>(size);
                 channelId = key.ReadDword(kTargetChannel, 0);
                 if (channelId == 0) channelId = selectedId;
@@ -283,34 +297,28 @@ int CDetail::GetStatus(int fromRegistry) {
     } else {
         scope.Write("from ZBGetStatus\n");
         if (!m_pStatusChannel) return -2;
-        int size = 0;
-        int result = m_pStatusChannel->GetStatus(nullptr, &size);
-        scope.Write("ZBGetStatus(1st) : %d\n", result);
-        if (result == 0) return 0;
-        if (result == ZB_ERR_STATUS_FAILURE) error = -2;
-        else if (result < 0 && result != ZB_ERR_MORE_DATA) error = -1;
-        else if (size <= 0 || size > kMaxReplySize) error = -1;
+        CBidiChannel& channel = *m_pStatusChannel;
+        BIDI_EXCHANGE ex = ExchangeWithLibrary(
+            [&](void* buffer, int* size) { return channel.GetStatus(buffer, size); }, kStatusRule);
+        scope.Write("ZBGetStatus(1st) : %d\n", ex.nFirst);
+        if (ex.nEnd == EXCHANGE_SIZE_FAILED && ex.nFirst == 0) return 0;
+        if (ex.MadeDataCall()) scope.Write("ZBGetStatus(2nd) : %d\n", ex.nSecond);
+        error = StatusReadError(ex);
         if (error == 1) {
-            bytes.reset(new (std::nothrow) BYTE[static_cast<size_t>(size) + 1]);
-            if (!bytes) error = -2;
-        }
-        if (error == 1) {
-            const int capacity = size;
-            result = m_pStatusChannel->GetStatus(bytes.get(), &size);
-            scope.Write("ZBGetStatus(2nd) : %d\n", result);
-            if (result == 0) error = 0;
-            else if (result < 0 || size <= 0 || size > capacity) error = -1;
-            else length = size;
+            read = std::move(ex.data);
+            bytes = read.Get();
+            length = ex.nSize;
         }
         channelId = selectedId;
     }
 
     if (error == 1) {
         ReadStatusErrorSetting();
-        CStatusObject* record = m_statusInfo.CreateStatusObject(channelId, bytes.get(), length, 0,
+        CStatusObject* record = m_statusInfo.CreateStatusObject(channelId, bytes, length, 0,
                                                                 NetworkFlag(m_pStatusChannel.get()));
         if (!record) record = m_statusInfo.CreateStatusObject(0, nullptr, 0, 0, 0);
-        bytes.reset();
+        stored.reset();
+        read.Reset();
         ReplaceStatus(record);
         if (!(NetworkFlag(m_pCartridgeChannel.get()))) {
             if (m_dialogView.GetDialogType() == DIALOG_TYPE_DETAIL && !m_bCartridgeRequest) {
@@ -324,7 +332,8 @@ int CDetail::GetStatus(int fromRegistry) {
         return 1;
     }
     scope.Write("error : %d\n", error);
-    bytes.reset();
+    stored.reset();
+    read.Reset();
     if (error == 0 || error == -2) return error;
     ReplaceStatus(MakeErrorRecord(m_nStatusErrorSetting > 0 ? STATUS_NO_STATUS_ERR : STATUS_NO_STATUS, 1));
     return error;
