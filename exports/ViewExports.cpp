@@ -2,8 +2,8 @@
 // with the resource library loaded for the window's lifetime.
 #include "exports/Exports.h"
 
+#include "exports/ExportGuard.h"
 #include "foundation/Handle.h"
-#include "foundation/Trace.h"
 #include "monitor/MonitorApp.h"
 #include "monitor/StatusQuery.h"
 #include "window/StatusWindow.h"
@@ -33,8 +33,7 @@ const DWORD kBlockArgument = 4;  // the block counts only when at least this man
 PR_EXPORT int __cdecl PrStartView(int dialogType, const char* localName, const char* driverName,
                                   const char* networkName, const char* profileName, const char* setupFile,
                                   const char* resourceLibrary, void* requestBlock, DWORD argumentCount) {
-    CTraceScope scope("PrStartView()");
-    try {
+    return RunExport("PrStartView()", 1, [&](const CTraceScope&) {
         CMonitorApp& app = TheApp();
         if (app.GetProfile().Setup(localName, driverName, networkName, profileName, nullptr, nullptr) < 0)
             return 1;
@@ -55,7 +54,5 @@ PR_EXPORT int __cdecl PrStartView(int dialogType, const char* localName, const c
         request.pszProfileName = profileName;
         request.pszSetupFile = setupFile;
         return RunStatusWindow(request) == kStatusWindowNotMade ? 1 : 0;
-    } catch (...) {
-        return 1;
-    }
+    });
 }

@@ -39,7 +39,6 @@ int WriteDefaultValues(const char* setupFile, const char* section, const char* t
 
 int SetRegDefaultValue(const char* localName, const char* driverName, const char* networkName,
                        const char* profileName, const char* setupFile) {
-    CTraceScope scope("PrSetRegDefaultValue()");
     CPrinterProfile& profile = TheApp().GetProfile();
     if (profile.Setup(localName, driverName, networkName, profileName, setupFile, nullptr) < 0)
         return 1;
@@ -49,15 +48,13 @@ int SetRegDefaultValue(const char* localName, const char* driverName, const char
 
 int ReleaseRegistry(const char* localName, const char* driverName, const char* networkName,
                     const char* profileName) {
-    CTraceScope scope("PrReleaseRegistry()");
     return TheApp().GetProfile().Setup(localName, driverName, networkName, profileName, nullptr,
                                        nullptr) < 0
                ? 1
                : 0;
 }
 
-int GetTimerValue(DWORD channelId, int* networkFlag) {
-    CTraceScope scope("PrGetTimerValue()");
+int GetTimerValue(const CTraceScope& scope, DWORD channelId, int* networkFlag) {
     CPrinterProfile& profile = TheApp().GetProfile();
     if (!profile.IsValid()) return -1;
 

@@ -151,8 +151,8 @@ int ReadStatusReply(CBidiLink& link, const CTraceScope& scope, int handle, CMall
 
 }  // namespace
 
-int GetStatus(int mode, int* notify, int* sound, int* printState, int* statusNo, int* notifyClass) {
-    CTraceScope scope("PrGetStatus()");
+int GetStatus(const CTraceScope& scope, int mode, int* notify, int* sound, int* printState, int* statusNo,
+              int* notifyClass) {
     CMonitorApp& app = TheApp();
     CMonitorSession* session = app.GetSession();
     CPrinterProfile& profile = app.GetProfile();

@@ -3,10 +3,14 @@
 #pragma once
 #include <windows.h>
 
+class CTraceScope;
+
 // PrGetStatus: 1 a status (read or substituted) was delivered, or no session /
 // invalid profile / unusable library (outputs untouched); 0 the printer has no
 // status; -1 the library reported -17, memory ran out or no substitute exists.
-int GetStatus(int mode, int* notify, int* sound, int* printState, int* statusNo, int* notifyClass);
+// Its lines go to the export's scope.
+int GetStatus(const CTraceScope& scope, int mode, int* notify, int* sound, int* printState, int* statusNo,
+              int* notifyClass);
 
 // 0 decided; 1 no decision possible (no target, or no key / "Notify" subkey).
 int QueryNotification(const char* localName, const char* networkName, int notifyItem,
