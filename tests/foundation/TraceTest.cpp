@@ -1,5 +1,8 @@
 #include "foundation/Trace.h"
-#include "TestSupport.h"
+#include <gtest/gtest.h>
+
+#include "tests/support/Registry.h"
+#include "tests/support/TempFolder.h"
 #include <cstdlib>
 
 struct EXPECTED_LINE {

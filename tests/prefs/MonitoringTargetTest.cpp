@@ -87,10 +87,10 @@ TEST_F(PrefsTest, CreateTargetTakesTheLowestFreeSerial) {
     MakeTarget(0, 2, "Third");
     EXPECT_EQ(0, CreateTarget("Second", 0, path));
     EXPECT_EQ(TargetPath(0, 1), std::string(path));
-    EXPECT_EQ("Second", GetString(HKEY_CURRENT_USER, path, "Name"));
-    EXPECT_EQ(0, GetDword(HKEY_CURRENT_USER, path, "Setting"));
-    EXPECT_EQ(10, GetDword(HKEY_CURRENT_USER, path, "Timer"));
-    EXPECT_EQ("Third", GetString(HKEY_CURRENT_USER, TargetPath(0, 2), "Name")) << "existing target touched";
+    EXPECT_EQ("Second", ReadRegistryString(HKEY_CURRENT_USER, path, "Name"));
+    EXPECT_EQ(0, ReadRegistryDword(HKEY_CURRENT_USER, path, "Setting"));
+    EXPECT_EQ(10, ReadRegistryDword(HKEY_CURRENT_USER, path, "Timer"));
+    EXPECT_EQ("Third", ReadRegistryString(HKEY_CURRENT_USER, TargetPath(0, 2), "Name")) << "existing target touched";
 
     EXPECT_EQ(0, CreateTarget("Fourth", 0, path));
     EXPECT_EQ(TargetPath(0, 3), std::string(path));
@@ -101,7 +101,7 @@ TEST_F(PrefsTest, PurgeDeletesEveryStaleTargetOnce) {
     AddSpoolerPrinter("PwPrefsNoDriver", false);
     MakeTarget(0, 0, "PwPrefsLive");
     MakeTarget(0, 1, "PwPrefsGoneA");     // two stale ones next to each other
-    SetDword(HKEY_CURRENT_USER, TargetPath(0, 1) + "\\Notify\\Deep", "012", 1);
+    ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, TargetPath(0, 1) + "\\Notify\\Deep", "012", 1));
     MakeTarget(0, 2, "PwPrefsGoneB");
     MakeTarget(0, 3, "");                 // empty name
     MakeTarget(0, 4, "PwPrefsNoDriver");  // spooler has it without a driver
@@ -126,20 +126,20 @@ TEST_F(PrefsTest, PurgeNeedsBothRoots) {
 
 TEST_F(PrefsTest, DeleteKeyTreeRemovesEverythingBelow) {
     const std::string path = TargetPath(0, 0);
-    SetDword(HKEY_CURRENT_USER, path + "\\Notify", "012", 1);
-    SetDword(HKEY_CURRENT_USER, path + "\\A\\B\\C", "x", 1);
-    SetDword(HKEY_CURRENT_USER, path + "\\A\\D", "x", 1);
+    ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, path + "\\Notify", "012", 1));
+    ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, path + "\\A\\B\\C", "x", 1));
+    ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, path + "\\A\\D", "x", 1));
     EXPECT_EQ(0, DeleteKeyTree(path.c_str()));
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, path));
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kTargetRootLocal)) << "the parent must stay";
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, path));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, kTargetRootLocal)) << "the parent must stay";
     EXPECT_EQ(-1, DeleteKeyTree(path.c_str())) << "missing key";
 }
 
 TEST_F(PrefsTest, ReadDriverValueReadsOnlyStrings) {
     RegisterSetupFile(WriteSetupFile("driver.ini", "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n"));
-    SetString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "Text", "C:\\Somewhere");
-    SetDword(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "Number", 5);
-    SetString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "Long", std::string(300, 'x'));
+    ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "Text", "C:\\Somewhere"));
+    ASSERT_TRUE(WriteRegistryDword(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "Number", 5));
+    ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "Long", std::string(300, 'x')));
     struct Case {
         const char* value;
         const char* driver;
@@ -188,13 +188,13 @@ TEST_F(PrefsTest, InstallDirectoryEndsInOneBackslash) {
     };
     for (const Case& c : cases) {
         Clean();
-        SetString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "Other", "x");  // the key exists, the value may not
+        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "Other", "x"));  // the key exists, the value may not
         if (c.hasInstallPath) SetInstallPath(c.installPath);
         if (c.hasSetupFile) RegisterSetupFile(c.setupFile);
         char buffer[MAX_PATH] = "untouched";
         EXPECT_EQ(c.expected, GetInstallDirectory(buffer, PREFS_TEST_DRIVER, PREFS_TEST_PROFILE)) << c.label;
         EXPECT_EQ(c.buffer, std::string(buffer)) << c.label;
-        EXPECT_EQ(c.storedAfter, GetString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "InstallPath")) << c.label;
+        EXPECT_EQ(c.storedAfter, ReadRegistryString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "InstallPath")) << c.label;
     }
     char buffer[MAX_PATH] = "untouched";
     EXPECT_EQ(0, GetInstallDirectory(buffer, PREFS_TEST_DRIVER, nullptr));
@@ -263,8 +263,8 @@ TEST_F(PrefsTest, EnsureTargetHasThePrinterLibraryFillANewTarget) {
                                          "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n[" PREFS_TEST_PROFILE
                                          "]\r\nPrnDll=" + std::string(c.library) + "\r\n"));
         SetInstallPath(bin);
-        SetDword(HKEY_CURRENT_USER, kTargetRootNetwork, "unused", 0);  // both roots exist
-        SetDword(HKEY_CURRENT_USER, kTargetRootLocal, "unused", 0);
+        ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, kTargetRootNetwork, "unused", 0));  // both roots exist
+        ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, kTargetRootLocal, "unused", 0));
 
         int network = -1;
         char path[MAX_PATH] = "";
