@@ -3,6 +3,7 @@
 // store. Each runs through RunExport (ExportGuard.h).
 #include "exports/Exports.h"
 
+#include <memory>
 #include <new>
 
 #include "exports/ExportGuard.h"
@@ -29,8 +30,10 @@ PR_EXPORT int __cdecl PrMonitoringStart(DWORD notifyWindow, const char* localNam
         // The session's own hold keeps the library loaded after this link is gone.
         link.AddHold();
         if (state < 0) return 1;
-        if (!app.GetSession()) app.SetSession(new (std::nothrow) CMonitorSession(notifyWindow));
-        return app.GetSession() ? 0 : 1;
+        if (app.GetSession()) return 0;
+        return app.StartSession(std::unique_ptr<CMonitorSession>(new (std::nothrow) CMonitorSession(notifyWindow)))
+                   ? 0
+                   : 1;
     });
 }
 
@@ -40,10 +43,7 @@ PR_EXPORT int __cdecl PrMonitoringEnd(void) {
         CBidiLink link;
         if (!link.IsUsable()) return 1;
         link.DropHold();
-        if (CMonitorSession* session = app.GetSession()) {
-            delete session;
-            app.SetSession(nullptr);
-        }
+        app.EndSession();
         return 0;
     });
 }

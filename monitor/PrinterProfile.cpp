@@ -9,13 +9,9 @@ namespace {
 bool IsGiven(const char* text) { return text && *text; }
 }  // namespace
 
-CPrinterProfile::CPrinterProfile() : m_hWindowTable(nullptr), m_nState(-1) {}
+CPrinterProfile::CPrinterProfile() : m_nState(-1) {}
 
-CPrinterProfile::~CPrinterProfile() {
-    if (m_hWindowTable) CloseHandle(m_hWindowTable);
-}
-
-void CPrinterProfile::SetWindowTableHandle(HANDLE handle) { m_hWindowTable = handle; }
+CPrinterProfile::~CPrinterProfile() = default;
 
 int CPrinterProfile::GetTargetType() const { return m_strLocalName.IsEmpty() ? 0 : 1; }
 
