@@ -129,7 +129,9 @@ void DrawInkWarning(HDC dc, INKMETER_RECORD& r, const INK_DISPLAY& display, cons
     const int x = t.right - S;
     int y = placed.nBitmapTop;
     if (display.style != InkStyle::Scaled) {
-        const bool lower = placed.nCode == 11 || (r.nCode == IMC_STRIPED_NEAR_END && IsPairedStripes(r.nInkIndex));
+        // Below the label strip where the code has a label.
+        const bool lower = r.nCode == IMC_SELECTED_NEAR_END ||
+                           (r.nCode == IMC_STRIPED_NEAR_END && IsPairedStripes(r.nInkIndex));
         y = t.lidDepth + 2 + (lower ? 15 : 0);
     }
     // The mask whitens the mark's shape, the image then shows through in it.
