@@ -44,9 +44,12 @@ TEST(TrackBarModelTest, GeometrySpreadsTheTrackOverThePositions) {
         EXPECT_EQ(c.step, r.nStep) << c.label;
         for (int i = 0; i < 3; ++i) EXPECT_EQ(c.intervals[i], r.anInterval[i]) << c.label << ": interval " << i;
         EXPECT_EQ(c.shortened, r.bShortened != 0) << c.label;
-        for (const auto& px : c.xs) EXPECT_EQ(px.second, TrackPositionToX(r, px.first)) << c.label << ": position " << px.first;
+        for (const auto& px : c.xs)
+            EXPECT_EQ(px.second, TrackPositionToX(r, px.first)) << c.label << ": position " << px.first;
         // Without a shortened channel the last position ends the track exactly.
-        if (!c.shortened) EXPECT_EQ(12 + c.trackWidth, TrackPositionToX(r, c.range)) << c.label;
+        if (!c.shortened) {
+            EXPECT_EQ(12 + c.trackWidth, TrackPositionToX(r, c.range)) << c.label;
+        }
     }
 }
 
