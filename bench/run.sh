@@ -20,4 +20,4 @@ dir="$PWD/build/bench-wine"
 pw_wine_setup "$dir" >/dev/null
 trap 'pw_wine_cleanup "$dir"' EXIT
 pw_wine_env "$dir"
-(cd build/bin && wine status_query_bench.exe | tr -d '\r')
+(cd build/bin && wine status_query_bench.exe | stdbuf -oL tr -d '\r')

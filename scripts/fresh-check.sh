@@ -6,6 +6,11 @@
 #
 #   scripts/fresh-check.sh "scripts/test.sh"
 #   scripts/fresh-check.sh "scripts/demo.sh"
+#   scripts/fresh-check.sh --again "scripts/demo.sh"
+#
+# With --again the command runs a second time in the same root and clone once
+# the first run has passed, as when a user runs it again: the packages, the
+# builds and the demo's Wine prefix of the first run are there.
 #
 # The bare root is made once with debootstrap and kept (PW_FRESH_DIR, default
 # /var/tmp/printwatch-fresh); every run works on a new copy of it, so nothing a
@@ -13,8 +18,10 @@
 # machine's own apt configuration names. Needs root (debootstrap, chroot, mount).
 set -euo pipefail
 
+again=0
+if [ "${1-}" = "--again" ]; then again=1; shift; fi
 if [ $# -ne 1 ] || [ -z "$1" ]; then
-  echo "usage: scripts/fresh-check.sh \"COMMAND\"   (for example \"scripts/test.sh\")" >&2
+  echo "usage: scripts/fresh-check.sh [--again] \"COMMAND\"   (for example \"scripts/test.sh\")" >&2
   exit 2
 fi
 command=$1
@@ -93,35 +100,48 @@ cp -a "$base" "$run"
 trap stop_leftovers EXIT
 cp /etc/resolv.conf "$run/etc/resolv.conf"
 git clone -q --no-hardlinks "$repo" "$run/root/printwatch"
+head=$(git -C "$run/root/printwatch" rev-parse --short HEAD)
 
-echo "fresh-check: running '$command' in a fresh clone of $(git -C "$repo" rev-parse --short HEAD)"
-start=$(date +%s.%N)
-set +e
-# The mounts live in a mount namespace of the run's own and go with it.
-unshare --mount --propagation private /bin/bash -c '
+# Runs the command in the root, in a mount namespace of its own: the mounts go
+# with it. Prints the exit status and the time; returns the status.
+run_in_root() {
+  local label=$1 start status seconds
+  echo "fresh-check: running '$command' ($label) in a clone of $head"
+  start=$(date +%s.%N)
+  set +e
+  unshare --mount --propagation private /bin/bash -c '
+    set -e
+    run=$1; command=$2
+    mount -t proc proc "$run/proc"
+    mount -t sysfs sysfs "$run/sys"
+    mount -t tmpfs -o mode=755 tmpfs "$run/dev"
+    for node in null zero full random urandom tty; do
+      touch "$run/dev/$node"
+      mount --bind "/dev/$node" "$run/dev/$node"
+    done
+    mkdir "$run/dev/pts" "$run/dev/shm"
+    mount -t devpts -o newinstance,ptmxmode=0666 devpts "$run/dev/pts"
+    ln -s pts/ptmx "$run/dev/ptmx"
+    mount -t tmpfs tmpfs "$run/dev/shm"
+    ln -s /proc/self/fd "$run/dev/fd"
+    ln -s /proc/self/fd/0 "$run/dev/stdin"
+    ln -s /proc/self/fd/1 "$run/dev/stdout"
+    ln -s /proc/self/fd/2 "$run/dev/stderr"
+    exec chroot "$run" /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 TERM=dumb \
+      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+      /bin/bash -c "cd /root/printwatch && $command"
+  ' fresh-check "$run" "$command" </dev/null
+  status=$?
   set -e
-  run=$1; command=$2
-  mount -t proc proc "$run/proc"
-  mount -t sysfs sysfs "$run/sys"
-  mount -t tmpfs -o mode=755 tmpfs "$run/dev"
-  for node in null zero full random urandom tty; do
-    touch "$run/dev/$node"
-    mount --bind "/dev/$node" "$run/dev/$node"
-  done
-  mkdir "$run/dev/pts" "$run/dev/shm"
-  mount -t devpts -o newinstance,ptmxmode=0666 devpts "$run/dev/pts"
-  ln -s pts/ptmx "$run/dev/ptmx"
-  mount -t tmpfs tmpfs "$run/dev/shm"
-  ln -s /proc/self/fd "$run/dev/fd"
-  ln -s /proc/self/fd/0 "$run/dev/stdin"
-  ln -s /proc/self/fd/1 "$run/dev/stdout"
-  ln -s /proc/self/fd/2 "$run/dev/stderr"
-  exec chroot "$run" /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 TERM=dumb \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    /bin/bash -c "cd /root/printwatch && $command"
-' fresh-check "$run" "$command" </dev/null
-status=$?
-set -e
-seconds=$(awk -v a="$(date +%s.%N)" -v b="$start" 'BEGIN { printf "%.0f", a - b }')
-echo "fresh-check: '$command' exited $status after $seconds s"
+  stop_leftovers
+  seconds=$(awk -v a="$(date +%s.%N)" -v b="$start" 'BEGIN { printf "%.0f", a - b }')
+  echo "fresh-check: '$command' ($label) exited $status after $seconds s"
+  return $status
+}
+
+status=0
+run_in_root "bare machine" || status=$?
+if [ $status -eq 0 ] && [ $again -eq 1 ]; then
+  run_in_root "again, same clone" || status=$?
+fi
 exit $status

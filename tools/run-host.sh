@@ -12,4 +12,4 @@ pw_wine_start "$dir" >/dev/null
 trap 'pw_wine_cleanup "$dir"' EXIT
 pw_wine_env "$dir"
 cd "$build/bin"
-wine pwhost.exe "$@" | tr -d '\r'
+wine pwhost.exe "$@" | stdbuf -oL tr -d '\r'
