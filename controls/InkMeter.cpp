@@ -34,7 +34,8 @@ LRESULT INKMETER_OnCreate(HWND hwnd) {
     GetClientRect(hwnd, &client);
     InitInkMeterRecord(*static_cast<INKMETER_RECORD*>(block.Get()),
                        CONTROL_RECT{client.left, client.top, client.right, client.bottom});
-    for (const INK_COLOUR_ROW& row : kInitialColours) SetWindowLongA(hwnd, row.nOffset, static_cast<LONG>(row.crColour));
+    for (const INK_COLOUR_ROW& row : kInitialColours)
+        SetWindowLongA(hwnd, row.nOffset, static_cast<LONG>(row.crColour));
     SetWindowLongPtrA(hwnd, kInkMeterRecordOffset, reinterpret_cast<LONG_PTR>(block.Release()));
     return 0;
 }

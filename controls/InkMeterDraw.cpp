@@ -156,5 +156,6 @@ void DrawInkMeter(HDC dc, HWND meter, const RECT& client) {
     DrawBottomAndShadow(painter, tank);
     DrawInkWarning(dc, *info, display, tank, client);
     if (display.style == InkStyle::Striped)
-        for (int k = 1; k < display.stripes.nCount; ++k) painter.OutlinePixel(StripeX(tank, display.stripes, k), tank.bottom);
+        for (int k = 1; k < display.stripes.nCount; ++k)
+            painter.OutlinePixel(StripeX(tank, display.stripes, k), tank.bottom);
 }

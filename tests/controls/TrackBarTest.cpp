@@ -287,7 +287,8 @@ TEST_F(TrackBarTest, PaintsChannelTicksThumbAndFocus) {
     EXPECT_GT(CClientPixels(m_track).CountNot(face, RECT{0, 0, kWidth, 1}), 10) << "the focus rectangle";
 
     EnableWindow(m_track, FALSE);
-    EXPECT_GT(CClientPixels(m_track).CountInside(highlight, RECT{59, 4, 66, 17}), 20) << "a disabled thumb is checkered";
+    EXPECT_GT(CClientPixels(m_track).CountInside(highlight, RECT{59, 4, 66, 17}), 20)
+        << "a disabled thumb is checkered";
 }
 
 TEST_F(TrackBarTest, GdiObjectsStayFlatWhileTheThumbMoves) {
