@@ -19,10 +19,8 @@ constexpr int kInkMeterLightMagentaOffset = 16;
 constexpr int kInkMeterYellowOffset = 20;
 constexpr int kInkMeterDarkYellowOffset = 24;
 constexpr int kInkMeterRecordOffset = 28;
-// Track bar extra words: the record, and a marker set while the thread's
-// message-filter hook hands an arrow key to the window (see TrackBar.cpp).
+// Track bar extra word: the record.
 constexpr int kTrackBarRecordOffset = 0;
-constexpr int kTrackBarHookBusyOffset = 32;
 
 // Ink meter: WM_USER, wParam = code, lParam = data block of int32 elements
 // (element 0 the ink index, 1 to 7 levels in percent; the setup codes carry the

@@ -30,31 +30,25 @@ bool IsTrackBarWindow(HWND hwnd) {
 
 // The thread's message-filter hook: dialogs take the arrow keys for their own
 // navigation, so the hook hands them to the track bar first. Every track bar
-// installs one, so several of ours can sit in one thread's chain: the first
-// that sees the key marks the window, and the others pass the key on.
+// installs one: Left and Up go on with code -1, which the other hooks pass by,
+// but Right and Down reach each of them. A second hand-over of the same press
+// changes nothing, as the key-repeat machine acts only on a key's first press.
 LRESULT CALLBACK TrackBarMsgFilterProc(int code, WPARAM wParam, LPARAM lParam) {
     const MSG* msg = reinterpret_cast<const MSG*>(lParam);
     if (code < 0 || !msg || msg->message != WM_KEYDOWN || !IsTrackBarWindow(msg->hwnd))
         return CallNextHookEx(nullptr, code, wParam, lParam);
-    int nextCode = code;
     switch (msg->wParam) {
     case VK_LEFT:
     case VK_UP:
-        nextCode = -1;
-        break;
+        SendMessageA(msg->hwnd, WM_KEYDOWN, msg->wParam, msg->lParam);
+        return CallNextHookEx(nullptr, -1, wParam, lParam);
     case VK_RIGHT:
     case VK_DOWN:
-        break;
+        SendMessageA(msg->hwnd, WM_KEYDOWN, msg->wParam, msg->lParam);
+        return CallNextHookEx(nullptr, code, wParam, lParam);
     default:
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
-    const HWND target = msg->hwnd;
-    if (GetWindowLongA(target, kTrackBarHookBusyOffset) != 0) return CallNextHookEx(nullptr, code, wParam, lParam);
-    SetWindowLongA(target, kTrackBarHookBusyOffset, 1);
-    SendMessageA(target, WM_KEYDOWN, msg->wParam, msg->lParam);
-    const LRESULT result = CallNextHookEx(nullptr, nextCode, wParam, lParam);
-    if (IsWindow(target)) SetWindowLongA(target, kTrackBarHookBusyOffset, 0);
-    return result;
 }
 
 // WM_HSCROLL to the parent; its answer.
@@ -94,7 +88,6 @@ LRESULT TRACKBAR_OnCreate(HWND hwnd, const CREATESTRUCTA* create) {
     // thread hook of our own code.
     if (!hook) hook = SetWindowsHookExA(WH_MSGFILTER, TrackBarMsgFilterProc, nullptr, thread);
     info->hHook = hook;
-    SetWindowLongA(hwnd, kTrackBarHookBusyOffset, 0);
     SetWindowLongPtrA(hwnd, kTrackBarRecordOffset, reinterpret_cast<LONG_PTR>(block.Release()));
     return 0;
 }
