@@ -1,6 +1,6 @@
 #include "controls/InkMeter.h"
 #include "controls/ControlCodes.h"
-#include "controls/ControlOwners.h"
+#include "foundation/Handle.h"
 #include "controls/ControlPaint.h"
 #include "foundation/Trace.h"
 #include "foundation/dialog/DeviceContext.h"

@@ -117,50 +117,66 @@ using CLocalMemory = CHandle<LocalMemoryTraits>;
 template <class T>
 using CMallocBlock = CHandle<MallocTraits<T>>;
 
-// A GlobalAlloc block that stays locked as long as it is held, so that its
-// pointer stays valid; unlocking and freeing come together.
-template <class T>
-class CGlobalLock {
+// A moveable, zero-initialised GlobalAlloc block, locked for as long as it is
+// owned, so that its pointer stays valid; unlocking and freeing come together. A
+// window that keeps such a block in its extra bytes hands it out with Release
+// and takes it back with Adopt when it is destroyed.
+class CLockedGlobal {
 public:
-    CGlobalLock() noexcept = default;
-    ~CGlobalLock() { Reset(); }
-    CGlobalLock(const CGlobalLock&) = delete;
-    CGlobalLock& operator=(const CGlobalLock&) = delete;
-
-    // Allocates and locks `count` zeroed elements; false, and empty, when either fails.
-    bool Allocate(size_t count) noexcept {
-        Reset();
-        if (count == 0 || count > SIZE_MAX / sizeof(T)) return false;
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, count * sizeof(T));
-        if (!block) return false;
-        T* data = static_cast<T*>(GlobalLock(block));
-        if (!data) {
-            GlobalFree(block);
-            return false;
+    CLockedGlobal() noexcept = default;
+    // Empty when the block cannot be allocated or locked.
+    explicit CLockedGlobal(SIZE_T bytes) noexcept {
+        m_hMem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+        if (m_hMem) m_pData = GlobalLock(m_hMem);
+    }
+    // Takes back a block that Release handed out: its locked pointer.
+    static CLockedGlobal Adopt(void* data) noexcept {
+        CLockedGlobal block;
+        if (data) {
+            block.m_hMem = GlobalHandle(data);
+            block.m_pData = block.m_hMem ? data : nullptr;
         }
-        m_hBlock = block;
-        m_pData = data;
-        m_nCount = count;
-        return true;
+        return block;
+    }
+    ~CLockedGlobal() { Reset(); }
+    CLockedGlobal(const CLockedGlobal&) = delete;
+    CLockedGlobal& operator=(const CLockedGlobal&) = delete;
+    CLockedGlobal(CLockedGlobal&& other) noexcept : m_hMem(other.m_hMem), m_pData(other.m_pData) {
+        other.m_hMem = nullptr;
+        other.m_pData = nullptr;
+    }
+    CLockedGlobal& operator=(CLockedGlobal&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            m_hMem = other.m_hMem;
+            m_pData = other.m_pData;
+            other.m_hMem = nullptr;
+            other.m_pData = nullptr;
+        }
+        return *this;
+    }
+
+    void* Get() const noexcept { return m_pData; }
+    explicit operator bool() const noexcept { return m_pData != nullptr; }
+    // Keeps the block locked and gives its pointer away.
+    void* Release() noexcept {
+        void* data = m_pData;
+        m_hMem = nullptr;
+        m_pData = nullptr;
+        return data;
     }
     void Reset() noexcept {
-        if (m_hBlock) {
-            GlobalUnlock(m_hBlock);
-            GlobalFree(m_hBlock);
+        if (m_hMem) {
+            if (m_pData) GlobalUnlock(m_hMem);
+            GlobalFree(m_hMem);
         }
-        m_hBlock = nullptr;
+        m_hMem = nullptr;
         m_pData = nullptr;
-        m_nCount = 0;
     }
 
-    T* Get() const noexcept { return m_pData; }
-    size_t Count() const noexcept { return m_nCount; }
-    explicit operator bool() const noexcept { return m_pData != nullptr; }
-
 private:
-    HGLOBAL m_hBlock = nullptr;
-    T* m_pData = nullptr;
-    size_t m_nCount = 0;
+    HGLOBAL m_hMem = nullptr;
+    void* m_pData = nullptr;
 };
 
 // A thread of our own, started through the runtime library (_beginthreadex) so

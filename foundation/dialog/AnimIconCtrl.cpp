@@ -41,7 +41,7 @@ void CAnimIconCtrl::StopTimer() {
 }
 
 HICON CAnimIconCtrl::LoadListIcon(int index) const {
-    return LoadIconA(m_hIconModule, MAKEINTRESOURCEA(m_iconList.Get()[index] & kIconIdMask));
+    return LoadIconA(m_hIconModule, MAKEINTRESOURCEA(static_cast<const DWORD*>(m_iconList.Get())[index] & kIconIdMask));
 }
 
 void CAnimIconCtrl::SetIcons(int count, const DWORD* iconIds) {
@@ -51,7 +51,9 @@ void CAnimIconCtrl::SetIcons(int count, const DWORD* iconIds) {
         StopTimer();
         return;
     }
-    if (!m_iconList.Allocate(static_cast<size_t>(count))) return;
+    if (static_cast<SIZE_T>(count) > static_cast<SIZE_T>(-1) / sizeof(DWORD)) return;
+    m_iconList = CLockedGlobal(static_cast<SIZE_T>(count) * sizeof(DWORD));
+    if (!m_iconList) return;
     std::memcpy(m_iconList.Get(), iconIds, count * sizeof(DWORD));
     m_nCount = count;
     if (count > 1) StartTimer(); else StopTimer();

@@ -33,7 +33,7 @@ private:
     UINT_PTR m_nTimerId;     // 0 when no timer runs
     HINSTANCE m_hIconModule;
     int m_nCount;
-    CGlobalLock<DWORD> m_iconList;   // m_nCount entries, or empty
+    CLockedGlobal m_iconList;   // m_nCount DWORDs, or empty
     int m_nIndex;
     WNDPROC m_pfnPrevProc;
 };

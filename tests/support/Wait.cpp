@@ -13,13 +13,26 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD ms) {
     }
 }
 
-void PumpMessages() {
+void PumpDialogMessages(HWND dialog) {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
         if (msg.message == WM_QUIT) return;
         PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+        if (dialog && IsDialogMessageA(dialog, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
+    }
+}
+
+void PumpMessages() {
+    PumpDialogMessages(nullptr);
+}
+
+void PumpFor(DWORD ms) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
+        PumpMessages();
     }
 }
 
