@@ -23,6 +23,28 @@ struct LocalMemoryTraits {
 };
 using CLocalMemory = CHandle<LocalMemoryTraits>;
 
+// "Name" is read back into MAX_PATH bytes: a longer name could be written but
+// never found again.
+bool FitsTargetName(const char* name) { return FitsBuffer(name, MAX_PATH); }
+
+// The printer library's PrSetRegDefaultValue may call back into this library,
+// which ensures the same target again and normally finds it. When it does not,
+// the library must not be called once more from inside itself, or the two
+// would recurse without end: one call into a printer library at a time.
+LONG g_printerLibraryCalls = 0;
+
+class CPrinterLibraryCall {
+public:
+    CPrinterLibraryCall() : m_bOutermost(InterlockedIncrement(&g_printerLibraryCalls) == 1) {}
+    ~CPrinterLibraryCall() { InterlockedDecrement(&g_printerLibraryCalls); }
+    CPrinterLibraryCall(const CPrinterLibraryCall&) = delete;
+    CPrinterLibraryCall& operator=(const CPrinterLibraryCall&) = delete;
+    bool IsOutermost() const { return m_bOutermost; }
+
+private:
+    bool m_bOutermost;
+};
+
 // Joins a key path and a subkey name; false when it does not fit.
 bool JoinKeyPath(char* out, size_t capacity, const char* path, const char* subkey) {
     int n = snprintf(out, capacity, "%s\\%s", path, subkey);
@@ -142,7 +164,7 @@ int FindTarget(const char* name, int network, char* keyPath) {
     const char* rootPath = TargetRoot(network);
     CRegistryKey root(HKEY_CURRENT_USER, rootPath, FALSE, KEY_READ);
     if (!root.IsOpen()) return 4;
-    if (!name || !keyPath) return 1;
+    if (!name || !keyPath || !FitsTargetName(name)) return 1;
     char subkey[MAX_PATH];
     for (DWORD index = 0; EnumSubkeyName(root.GetHandle(), index, subkey); ++index) {
         char value[MAX_PATH];
@@ -158,6 +180,7 @@ int FindTarget(const char* name, int network, char* keyPath) {
 }
 
 int CreateTarget(const char* name, int network, char* keyPath) {
+    if (!FitsTargetName(name)) return 2;
     const char* rootPath = TargetRoot(network);
     CRegistryKey root(HKEY_CURRENT_USER, rootPath, TRUE, KEY_ALL_ACCESS);
     if (!root.IsOpen()) return 4;
@@ -213,9 +236,13 @@ int EnsureTarget(const char* localName, const char* networkName, const char* pro
     const char* name = nullptr;
     const int isNetwork = ChooseTarget(localName, networkName, &name);
     if (network) *network = isNetwork;
+    if (!FitsTargetName(name)) return 1;
     if (FindTarget(name, isNetwork, keyPath) == 0) return 0;
     PurgeStaleTargets();
     if (CreateTarget(name, isNetwork, keyPath) != 0) return 1;
+
+    CPrinterLibraryCall call;
+    if (!call.IsOutermost()) return 4;
 
     char driverName[MAX_PATH] = "";
     GetDriverName(profileName, driverName);
