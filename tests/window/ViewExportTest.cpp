@@ -187,3 +187,39 @@ TEST_F(ViewExportTest, ProgressRequestBlockCountsFromFourArguments) {
         }
     }
 }
+
+TEST_F(ViewExportTest, StringsThatCannotBeUsedWholeEndWithoutAWindow) {
+    const std::string longName(260, 'n');
+    const std::string veryLongName(5000, 'n');
+    const std::string folder = "C:\\Printwatch\\";
+    const std::string longPath = folder + std::string(260 - folder.size() - 4, 'p') + ".ini";
+    const std::string bareName = std::string(600 - 4, 'b') + ".ini";
+    const std::string longLibrary = std::string(260 - 4, 'r') + ".DLL";
+    const std::string setup = SetupFile();
+    const struct {
+        std::string local, setup, resources;
+        const char* label;
+    } cases[] = {
+        {longName, setup, "PWRES.DLL", "local name of 260 characters"},
+        {veryLongName, setup, "PWRES.DLL", "local name of 5000 characters"},
+        {kPrinter, longPath, "PWRES.DLL", "setup file path of 260 characters"},
+        {kPrinter, bareName, "PWRES.DLL", "bare setup file name of 600 characters"},
+        {kPrinter, setup, longLibrary, "resource library name of 260 characters"},
+    };
+    ASSERT_EQ(260u, longPath.size());
+    SetUpPrinter(std::string("Status = ") + kReadyReply + "\n");
+    CreateTarget();
+    for (const auto& c : cases) {
+        PFN_PrStartView startView = PrStartView;
+        const std::string local = c.local, setupFile = c.setup, resources = c.resources;
+        CWindowThread thread([=] {
+            return startView(REQUEST_DETAIL, local.c_str(), kDriver, kPrinter, kProfile, setupFile.c_str(),
+                             resources.c_str(), nullptr, 9);
+        });
+        ASSERT_TRUE(thread.Join(5000)) << c.label << ": a window ran";
+        EXPECT_EQ(1, thread.Result()) << c.label;
+    }
+    HWND window = Open();
+    ASSERT_NE(nullptr, window) << "the printer's window still opens";
+    Close(window);
+}
