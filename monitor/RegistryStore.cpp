@@ -27,6 +27,8 @@ int ProfileInt(const char* section, const char* key, int defaultValue, const cha
 }  // namespace
 
 int WriteDefaultValues(const char* setupFile, const char* section, const char* targetKey) {
+    // An empty path would open HKEY_CURRENT_USER itself.
+    if (!targetKey || !*targetKey) return 1;
     CRegistryKey key(HKEY_CURRENT_USER, targetKey, FALSE, KEY_ALL_ACCESS);
     if (!key.IsOpen()) return 1;
     for (const char* name : kSwitchValues)
