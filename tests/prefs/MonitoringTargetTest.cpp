@@ -126,13 +126,18 @@ TEST_F(PrefsTest, PurgeDeletesEveryStaleTargetOnce) {
     MakeTarget(0, 4, "PwPrefsNoDriver");  // spooler has it without a driver
     MakeTarget(0, 5, nullptr);            // no name at all
     MakeTarget(0, 6, "PwPrefsLive");
+    MakeTarget(0, 7, "PWPREFSLIVE");      // the spooler's names ignore case
+    MakeTarget(0, 8, nullptr);            // a "Name" that is no string
+    SetDword(HKEY_CURRENT_USER, TargetPath(0, 8), "Name", 1);
+    MakeTarget(0, 9, std::string(300, 'n').c_str());  // longer than a name is read back
     MakeTarget(1, 0, "");
     MakeTarget(1, 1, "\\\\srv\\q");       // network targets are not asked of the spooler
     MakeTarget(1, 2, nullptr);
     MakeTarget(1, 3, "");
 
     EXPECT_EQ(0, PurgeStaleTargets());
-    EXPECT_EQ((std::vector<std::string>{Serial(0), Serial(6)}), Subkeys(TARGET_ROOT_LOCAL));
+    EXPECT_EQ((std::vector<std::string>{Serial(0), Serial(6), Serial(7)}), Subkeys(TARGET_ROOT_LOCAL));
+    EXPECT_EQ(-1, GetDword(HKEY_CURRENT_USER, TargetPath(0, 0), "Setting")) << "a target that stays is not marked";
     EXPECT_EQ((std::vector<std::string>{Serial(1)}), Subkeys(TARGET_ROOT_NETWORK));
 }
 
