@@ -193,6 +193,24 @@ int RegisterWindow(const char* localName, const char* networkName, int type,
     return result;
 }
 
+bool TakeOverWindow(const CKernelHandle& mapping, const char* localName, const char* networkName, int type,
+                    HWND held, HWND window) {
+    const char* printerName = ChoosePrinterName(localName, networkName);
+    const size_t length = BoundedLength(printerName, 520);
+    const WINDOW_TABLE_LAYOUT* layout = ChooseLayout(length);
+    if (!layout || type < 0 || type > 3 || !mapping) return false;
+    CWindowTableName name(printerName, length);
+    CWindowTableView table(mapping.Get(), *layout);
+    if (!table.IsValid()) return false;
+    bool ended = false;
+    BYTE* record = table.Find(name, ended);
+    if (!record) return false;
+    BYTE* field = record + layout->offHandle[type];
+    if (ReadHandleField(field) != HandleValue(held)) return false;
+    WriteHandleField(field, HandleValue(window));
+    return true;
+}
+
 void UnregisterWindow(CKernelHandle& mapping, const char* localName,
                       const char* networkName, int type, int useNetwork) {
     const char* printerName = useNetwork ? networkName : localName;

@@ -240,6 +240,32 @@ TEST_F(WindowTableTest, StaleHandleIsReplaced) {
     EXPECT_EQ(0xFF, Parse(Short, dump, 1).first) << "no second record for the same printer";
 }
 
+TEST_F(WindowTableTest, TakeOverReplacesOnlyTheHandleThatWasFound) {
+    HWND hung = NewWindow();
+    HWND prefs = NewWindow();
+    HWND next = NewWindow();
+    CKernelHandle table, prefsTable;
+    ASSERT_EQ(0, RegisterWindow("printer a", "", WINDOW_TYPE_STATUS, hung, nullptr, table));
+    ASSERT_EQ(0, RegisterWindow("Printer A", "", WINDOW_TYPE_PREFERENCES, prefs, nullptr, prefsTable));
+    CKernelHandle mine;
+    HWND existing = nullptr;
+    ASSERT_EQ(WINDOW_TABLE_EXISTS, RegisterWindow("PRINTER A", "", WINDOW_TYPE_STATUS, next, &existing, mine));
+    ASSERT_EQ(hung, existing);
+
+    const std::string before = Dump(Short, 0, 2);
+    EXPECT_FALSE(TakeOverWindow(mine, "Printer A", "", WINDOW_TYPE_STATUS, prefs, next))
+        << "the field holds another window";
+    EXPECT_FALSE(TakeOverWindow(mine, "Printer B", "", WINDOW_TYPE_STATUS, hung, next)) << "no such record";
+    EXPECT_FALSE(TakeOverWindow(CKernelHandle(), "Printer A", "", WINDOW_TYPE_STATUS, hung, next)) << "no table";
+    EXPECT_EQ(before, Dump(Short, 0, 2)) << "a refused take-over writes nothing";
+
+    EXPECT_TRUE(TakeOverWindow(mine, "Printer A", "", WINDOW_TYPE_STATUS, hung, next));
+    std::string dump = Dump(Short, 0, 2);
+    ExpectRecord(Parse(Short, dump, 0), "printer a", Value(next), Value(prefs), 0, "record 0 after the take-over");
+    EXPECT_EQ(0xFF, Parse(Short, dump, 1).first);
+    EXPECT_FALSE(TakeOverWindow(mine, "Printer A", "", WINDOW_TYPE_STATUS, hung, next)) << "taken already";
+}
+
 TEST_F(WindowTableTest, StatusAndPreferencesShareOneRecordUntilBothLeave) {
     // Either window may close first; the record is freed by the last one.
     const int orders[2][2] = { { WINDOW_TYPE_STATUS, WINDOW_TYPE_PREFERENCES },

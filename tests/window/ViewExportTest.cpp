@@ -46,6 +46,37 @@ protected:
     std::unique_ptr<CMessageLog> m_log;
 };
 
+// pwhungwindow: a status window of another process, registered for the
+// printer, that stops reading its messages. Ended with the object.
+class CHungWindowProcess {
+public:
+    explicit CHungWindowProcess(const char* printer) {
+        const std::string event = "PwHungWindowReady" + std::to_string(GetCurrentProcessId());
+        CKernelHandle ready(CreateEventA(nullptr, TRUE, FALSE, event.c_str()));
+        std::string command = "pwhungwindow.exe \"" + std::string(printer) + "\" " + event + " 60";
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process = {};
+        if (!ready || !CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                      &process))
+            return;
+        CloseHandle(process.hThread);
+        m_process.Reset(process.hProcess);
+        HANDLE waits[] = {ready.Get(), m_process.Get()};
+        m_ready = WaitForMultipleObjects(2, waits, FALSE, 10000) == WAIT_OBJECT_0;
+    }
+    ~CHungWindowProcess() {
+        if (!m_process) return;
+        TerminateProcess(m_process.Get(), 0);
+        WaitForSingleObject(m_process.Get(), 5000);
+    }
+    bool IsReady() const { return m_ready; }
+
+private:
+    CKernelHandle m_process;
+    bool m_ready = false;
+};
+
 std::string Hex(HWND window) {
     char text[16];
     snprintf(text, sizeof(text), "%lx", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(window)));
@@ -222,4 +253,45 @@ TEST_F(ViewExportTest, StringsThatCannotBeUsedWholeEndWithoutAWindow) {
     HWND window = Open();
     ASSERT_NE(nullptr, window) << "the printer's window still opens";
     Close(window);
+}
+
+TEST_F(ViewExportTest, RegisteredWindowThatIsNoRunningStatusWindowCountsAsAbsent) {
+    const struct {
+        bool hung;  // else the desktop window is registered
+        const char* label;
+    } cases[] = {
+        {true, "a status window of another process that does not answer"},
+        {false, "the desktop window, which is no status window"},
+    };
+    SetUpPrinter(std::string("Status = ") + kReadyReply + "\n");
+    CreateTarget();
+    for (const auto& c : cases) {
+        std::unique_ptr<CHungWindowProcess> hung;
+        CKernelHandle desktopRecord;
+        HWND registered = nullptr;
+        if (c.hung) {
+            hung.reset(new CHungWindowProcess(kPrinter));
+            ASSERT_TRUE(hung->IsReady()) << "pwhungwindow did not register its window";
+            CKernelHandle probe;
+            ASSERT_EQ(WINDOW_TABLE_EXISTS, RegisterWindow(kPrinter, kPrinter, 1, GetDesktopWindow(), &registered, probe));
+        } else {
+            registered = GetDesktopWindow();
+            HWND existing = nullptr;
+            ASSERT_EQ(WINDOW_TABLE_REGISTERED, RegisterWindow(kPrinter, kPrinter, 1, registered, &existing, desktopRecord));
+        }
+
+        // The second view gives up on the registered window within the hand-over's
+        // bounded wait and shows its own.
+        m_thread = StartView(REQUEST_DETAIL);
+        HWND window = m_thread->WaitForVisibleWindow(kHandOverTimeoutMs * 3);
+        ASSERT_NE(nullptr, window) << c.label << ": no window of its own showed";
+        EXPECT_NE(registered, window);
+        EXPECT_TRUE(ShowsStatus(window, kReady)) << c.label;
+        CKernelHandle probe;
+        HWND existing = nullptr;
+        EXPECT_EQ(WINDOW_TABLE_EXISTS, RegisterWindow(kPrinter, kPrinter, 1, GetDesktopWindow(), &existing, probe))
+            << c.label;
+        EXPECT_EQ(window, existing) << c.label << ": the window took over the printer's slot";
+        Close(window);
+    }
 }
