@@ -79,6 +79,9 @@ void CWindowTableRecords::Fill(uint8_t* record, const CWindowTableName& name, in
 }
 
 bool CWindowTableRecords::Insert(const CWindowTableName& name, int type, uint32_t handle) const {
+    // A name that starts with the end marker's byte would end the table at its
+    // record and hide every record after it: it is not recorded at all.
+    if (static_cast<uint8_t>(name.Original()[0]) == WINDOW_TABLE_END) return false;
     for (size_t i = 0; i < RecordCount(); ++i) {
         uint8_t* record = Record(i);
         if (record[0] == WINDOW_TABLE_FREE_RECORD) {

@@ -72,7 +72,8 @@ public:
     // Records the name with `handle` in the type's field in the first free
     // record, or in the end marker's record with the marker moved one on. The
     // last record can only hold the marker, since the marker would have nowhere
-    // to go: the table is then full and nothing is recorded (false).
+    // to go: the table is then full and nothing is recorded (false). Nor is a
+    // name whose first byte is the end marker's, which would end the table.
     bool Insert(const CWindowTableName& name, int type, uint32_t handle) const;
 
     uint32_t Handle(const uint8_t* record, int type) const;

@@ -380,6 +380,28 @@ TEST_F(WindowTableTest, EmptyAndOverlongNamesAreRefusedWithoutATable) {
     }
 }
 
+TEST_F(WindowTableTest, NameStartingWithTheEndMarkerIsNotRecorded) {
+    // A name whose first byte is 0xFF (a letter in some code pages) would end
+    // the table at its record, and the records after it would be lost.
+    HWND a = NewWindow(), b = NewWindow();
+    CKernelHandle tableA, tableB;
+    ASSERT_EQ(0, RegisterWindow("Printer A", "", WINDOW_TYPE_STATUS, a, nullptr, tableA));
+    ASSERT_EQ(0, RegisterWindow("Printer B", "", WINDOW_TYPE_STATUS, b, nullptr, tableB));
+    UnregisterWindow(tableA, "Printer A", "", WINDOW_TYPE_STATUS, 0);  // record 0 is free now
+    const std::string before = Dump(Short, 0, 3);
+
+    CKernelHandle table;
+    EXPECT_EQ(WINDOW_TABLE_REGISTERED, RegisterWindow("\xFF" "Printer C", "", WINDOW_TYPE_STATUS, NewWindow(), nullptr,
+                                                      table))
+        << "the window goes on unregistered, as with a full table";
+    EXPECT_EQ(before, Dump(Short, 0, 3)) << "nothing is written";
+    CKernelHandle second;
+    HWND existing = nullptr;
+    EXPECT_EQ(WINDOW_TABLE_EXISTS, RegisterWindow("Printer B", "", WINDOW_TYPE_STATUS, NewWindow(), &existing, second))
+        << "the record after the free one is still found";
+    EXPECT_EQ(b, existing);
+}
+
 TEST_F(WindowTableTest, TypesOutsideZeroToThreeAreRefused) {
     for (int type : { -1, 4 }) {
         CKernelHandle table;
