@@ -75,7 +75,10 @@ int ReadSessionDeviceID(char* buffer, int* size) {
     // always handed back terminated inside the caller's buffer.
     int needed = 0;
     int first = link.ZBGetDeviceID(type, name, nullptr, &needed);
-    if (needed == INT_MAX) return 1;
+    if (needed == INT_MAX) {
+        *size = needed;  // no buffer can hold that and a NUL
+        return 1;
+    }
     const int reported = needed > 0 ? needed + 1 : needed;
     if (!buffer || *size < reported) {
         *size = reported;
