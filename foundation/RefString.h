@@ -81,3 +81,8 @@ private:
 
     char* m_pchData;
 };
+
+// Whether a text and its NUL fit `capacity` bytes, reading no more of it than
+// that (null counts as empty). For texts from outside that end up in fixed
+// buffers or in system calls with a length limit.
+bool FitsBuffer(const char* text, size_t capacity);

@@ -28,6 +28,13 @@ const int READ_FATAL = -2;
 // A status of this notify class is notified on the first read that reports it only.
 const int NOTIFY_CLASS_ONCE = 13;
 
+// The user's switches are 1 for on; any other value the registry holds is off.
+const DWORD SWITCH_ON = 1;
+
+int SwitchValue(const CRegistryKey& key, const char* name) {
+    return key.ReadDword(name, 0) == SWITCH_ON ? 1 : 0;
+}
+
 // The monitoring target key path of a printer, or false when it has none.
 bool FindPrinterTarget(const char* localName, const char* networkName, char* keyPath) {
     bool network = (!localName || !*localName) && networkName && *networkName;
@@ -72,7 +79,7 @@ int QueryNotification(const char* localName, const char* networkName, int notify
     if (!FindPrinterTarget(localName, networkName, keyPath)) return 1;
     CRegistryKey key(HKEY_CURRENT_USER, keyPath);
     if (!key.IsOpen()) return 1;
-    *sound = static_cast<int>(key.ReadDword(kTargetSoundNotifyEnable, 0));
+    *sound = SwitchValue(key, kTargetSoundNotifyEnable);
     if (IsAlwaysNotified(notifyItem)) {
         *notify = 1;
     } else {
@@ -83,7 +90,7 @@ int QueryNotification(const char* localName, const char* networkName, int notify
         if (!notifyKey.IsOpen()) return 1;
         char name[16];
         snprintf(name, sizeof(name), "%03d", notifyItem);
-        *notify = static_cast<int>(notifyKey.ReadDword(name, 0));
+        *notify = SwitchValue(notifyKey, name);
     }
     *sound = *sound & *notify;
     return 0;
@@ -120,6 +127,9 @@ int GetNotifyItem(HINSTANCE instance, int* index, char* caption, int* itemNumber
 namespace {
 
 // A first answer of 0 means the printer has no status; an empty reply is read.
+// The status window takes stored replies of up to the same bound and ignores
+// longer ones, so a longer reply is a failed read here and never reaches the
+// registry.
 const BIDI_EXCHANGE_RULE kStatusReplyRule = {SIZE_ANSWER_NOT_ZERO, 0, kMaxExchangeSize};
 
 int ReadFailure(int result) {
