@@ -5,8 +5,6 @@
 #include "monitor/MonitorApp.h"
 #include "monitor/MonitorSession.h"
 
-#include <climits>
-
 namespace {
 
 // The session's second channel needs only to be listed.
@@ -68,29 +66,25 @@ int ReadSessionDeviceID(char* buffer, int* size) {
     int type = profile.GetTargetType();
     const char* name = profile.GetTargetName();
 
-    // The library's size counts the ID's bytes and need not leave room for a
-    // NUL, so the size asked of the caller holds one byte more: the ID is
-    // always handed back terminated inside the caller's buffer. Nothing larger
-    // than the buffer is asked for; without a buffer only the size is.
-    const int capacity = buffer && *size > 0 ? *size - 1 : 0;
-    const BIDI_EXCHANGE_RULE rule = {SIZE_ANSWER_MORE_DATA, 1, capacity};
+    // The sizes are the library's own: it counts the ID's bytes and need not
+    // count a NUL. A caller that allocates exactly that size still gets the ID
+    // terminated inside its buffer; when the library left no room for the NUL,
+    // the ID's last byte gives way to it (for an IEEE 1284 ID, the closing ';').
+    // Nothing larger than the caller's buffer is asked for; without a buffer
+    // only the size is.
+    const int capacity = buffer ? *size : 0;
+    const BIDI_EXCHANGE_RULE rule = {SIZE_ANSWER_MORE_DATA, 1, capacity > 0 ? capacity : 0};
     BIDI_EXCHANGE ex = ExchangeWithLibrary(
         [&](void* data, int* bytes) { return link.ZBGetDeviceID(type, name, static_cast<char*>(data), bytes); },
         rule, buffer, capacity);
-    const int needed = ex.nNeeded;
-    if (needed == INT_MAX) {
-        *size = needed;  // no buffer can hold that and a NUL
-        return 1;
-    }
-    const int reported = needed > 0 ? needed + 1 : needed;
-    *size = reported;
-    if (!buffer || capacity < needed) return 1;
+    *size = ex.nNeeded;
+    if (!buffer || capacity < ex.nNeeded) return 1;
     if (ex.nEnd == EXCHANGE_DATA_FAILED || ex.nEnd == EXCHANGE_DATA_OVERSIZE) {
         buffer[0] = '\0';
         return 1;
     }
     if (ex.nEnd != EXCHANGE_DONE) return 1;
-    buffer[ex.nSize] = '\0';
     *size = ex.nSize;
+    buffer[ex.nSize < capacity ? ex.nSize : capacity - 1] = '\0';
     return 0;
 }
