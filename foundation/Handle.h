@@ -1,9 +1,8 @@
 // Owners for Win32 handles and blocks: one template over a traits type that says
-// what the empty value is and how the handle is given back, and owners for a
-// locked GlobalAlloc block and a thread.
+// what the empty value is and how the handle is given back, and an owner for a
+// locked GlobalAlloc block.
 #pragma once
 #include <windows.h>
-#include <process.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -177,46 +176,6 @@ public:
 private:
     HGLOBAL m_hMem = nullptr;
     void* m_pData = nullptr;
-};
-
-// A thread of our own, started through the runtime library (_beginthreadex) so
-// that it may use the C runtime. Whoever holds it waits for its end before
-// letting go: a thread never outlives the objects it was given.
-class CThread {
-public:
-    using Proc = unsigned(__stdcall*)(void*);
-
-    CThread() noexcept = default;
-    ~CThread() { Join(); }
-    CThread(const CThread&) = delete;
-    CThread& operator=(const CThread&) = delete;
-
-    // Runs proc(param) at once; false when no thread could be started. A thread
-    // still held is joined first.
-    bool Start(Proc proc, void* param) noexcept {
-        Join();
-        unsigned id = 0;
-        const uintptr_t thread = _beginthreadex(nullptr, 0, proc, param, 0, &id);
-        if (!thread) return false;
-        m_thread.Reset(reinterpret_cast<HANDLE>(thread));
-        return true;
-    }
-    // True when the thread has ended within ms, or none is held. The handle is
-    // kept until Join.
-    bool Wait(DWORD ms) const noexcept {
-        return !m_thread || WaitForSingleObject(m_thread.Get(), ms) != WAIT_TIMEOUT;
-    }
-    // Waits for the thread to end, however long that takes, and closes its handle.
-    void Join() noexcept {
-        if (!m_thread) return;
-        WaitForSingleObject(m_thread.Get(), INFINITE);
-        m_thread.Reset();
-    }
-    bool IsHeld() const noexcept { return m_thread.IsValid(); }
-    explicit operator bool() const noexcept { return IsHeld(); }
-
-private:
-    CKernelHandle m_thread;
 };
 
 // A window DC, released on scope exit.
