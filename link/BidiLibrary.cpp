@@ -11,7 +11,7 @@
 namespace {
 
 // Resolved in this order; resolution stops at the first one missing.
-static const char* const s_entryNames[ZB_ENTRY_COUNT] = {
+static const char* const kEntryNames[ZB_ENTRY_COUNT] = {
     "ZBInitialize",
     "ZBRelease",
     "ZBGetDeviceID",
@@ -95,7 +95,7 @@ int CBidiLibrary::Load() {
     if (m_hModule) {
         int found = 0;
         while (found < ZB_ENTRY_COUNT) {
-            m_entries[found] = GetProcAddress(m_hModule, s_entryNames[found]);
+            m_entries[found] = GetProcAddress(m_hModule, kEntryNames[found]);
             if (!m_entries[found]) break;
             ++found;
         }

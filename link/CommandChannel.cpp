@@ -15,7 +15,7 @@ struct PRINTER_COMMAND {
 
 enum { CMD_PE, CMD_PJ, CMD_RS, CMD_II, CMD_IR, CMD_EX };
 
-static const PRINTER_COMMAND s_commands[] = {
+static const PRINTER_COMMAND kCommands[] = {
     // command  bytes                                                   length
     { "pe", { 0x70, 0x65, 0x01, 0x00, 0x01 },                           5 },   // recovery from paper out
     { "pj", { 0x70, 0x6A, 0x01, 0x00, 0x01 },                           5 },   // recovery from a paper jam
@@ -67,7 +67,7 @@ void CCommandChannel::FreeReply(char* reply) {
 }
 
 int CCommandChannel::SendTableCommand(int index, char** reply) {
-    const PRINTER_COMMAND& command = s_commands[index];
+    const PRINTER_COMMAND& command = kCommands[index];
     return SendCommand(command.bytes, command.length, reply);
 }
 
@@ -80,6 +80,6 @@ int CCommandChannel::SendChipCheck(char** reply) { return SendTableCommand(CMD_E
 
 int CCommandChannel::PostStatusRequest() {
     if (!IsOpen()) return ZB_ERR_NOT_OPEN;
-    const PRINTER_COMMAND& command = s_commands[CMD_IR];
+    const PRINTER_COMMAND& command = kCommands[CMD_IR];
     return Send(command.bytes, command.length);
 }

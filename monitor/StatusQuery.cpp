@@ -108,7 +108,7 @@ int GetNotifyItem(HINSTANCE instance, int* index, char* caption, int* itemNumber
     // taken from the string after the last known one.
     int position = 0;
     const NOTIFY_ITEM* found = nullptr;
-    for (const NOTIFY_ITEM* entry = g_notifyItems; entry->nCaption != 0; ++entry) {
+    for (const NOTIFY_ITEM* entry = kNotifyItems; entry->nCaption != 0; ++entry) {
         if (entry->nCaption == -1) continue;
         if (position == *index) {
             found = entry;
