@@ -14,7 +14,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from raster import (Canvas, Linear, bmp_bytes, circle, clip_below, dashes, drop, ellipse, ico_bytes,  # noqa: E402
+from raster import (Canvas, bmp_bytes, circle, clip_below, dashes, drop, ellipse, ico_bytes,  # noqa: E402
                     png_bytes, poly, rect, rgb, rounded_triangle, rrect, stroke, vgrad)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
