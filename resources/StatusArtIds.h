@@ -31,23 +31,3 @@
 #define IDI_PROGRESS_PAUSED 640
 // The tips toggle button's icon (18 pixels, also 16, 32 and 48).
 #define IDI_TIPS 641
-
-// Warning marks of the ink meter: near end and end, four sizes each, largest
-// first (24, 20, 16 and 12 pixels square), every image with its mask two IDs on.
-// The image is white where the mask is white; the mask is black under the mark.
-#define IDB_INK_NEAR_END_24 15000
-#define IDB_INK_END_24 15001
-#define IDB_INK_NEAR_END_24_MASK 15002
-#define IDB_INK_END_24_MASK 15003
-#define IDB_INK_NEAR_END_20 15004
-#define IDB_INK_END_20 15005
-#define IDB_INK_NEAR_END_20_MASK 15006
-#define IDB_INK_END_20_MASK 15007
-#define IDB_INK_NEAR_END_16 15008
-#define IDB_INK_END_16 15009
-#define IDB_INK_NEAR_END_16_MASK 15010
-#define IDB_INK_END_16_MASK 15011
-#define IDB_INK_NEAR_END_12 15012
-#define IDB_INK_END_12 15013
-#define IDB_INK_NEAR_END_12_MASK 15014
-#define IDB_INK_END_12_MASK 15015

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the pictures and icons of the status display into resources/art/ (and the
-window icon resources/detail.ico), then the contact sheet docs/resources.png.
+window icon resources/detail.ico), then the contact sheet docs/resources.png of
+every picture of the library (the ink meter's marks are make-ink-marks.py's).
 
 Run by hand after changing a drawing: python3 resources/make-art.py
 The generated files are committed; the build only compiles them into PWRES.DLL.
@@ -15,7 +16,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from raster import (Canvas, bmp_bytes, circle, clip_below, dashes, drop, ellipse, ico_bytes,  # noqa: E402
-                    png_bytes, poly, rect, rgb, rounded_triangle, rrect, stroke, vgrad)
+                    png_bytes, poly, read_bmp24, rect, rgb, rounded_triangle, rrect, stroke, vgrad)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ART = os.path.join(HERE, "art")
@@ -340,38 +341,6 @@ def progress_picture(step):
     return c
 
 
-# ---------------------------------------------------------------- ink meter warning marks
-
-MARK_SIZES = (24, 20, 16, 12)   # size variants 0 to 3, largest first
-
-
-def mark(size, end):
-    """A warning mark with its mask: the mark as a sticker with a white rim on a
-    white ground (drawn with SRCAND), and a mask that is black under the sticker
-    (drawn first with MERGEPAINT)."""
-    c = Canvas(size, size, size / 32.0)
-    if end:
-        c.fill(circle(16, 16, 16), WHITE)
-        disc(c, 16, 16, 16 - 32.0 / size * 1.2, STATE["red"])
-        cross(c, 16, 16, 5.6, max(4.4, 2 * c.px), WHITE)
-    else:
-        a, b, d = (16, 1.5), (31, 29), (1, 29)
-        c.fill(rounded_triangle(a, b, d, 2.2, 32.0 / size * 1.2), WHITE)
-        warning_triangle(c, STATE["amber"], 1.0, 0, 0.5)
-    rows = c.rgba8()
-    image, mask = [], []
-    for row in rows:
-        image.append([(_over_white(r, a_), _over_white(g, a_), _over_white(b_, a_), 255) for r, g, b_, a_ in row])
-        mask.append([(0, 0, 0, 255) if a_ >= 128 else (255, 255, 255, 255) for _, _, _, a_ in row])
-    # Where the mask lets the tank show through, the image must be white.
-    image = [[p if m[0] == 0 else (255, 255, 255, 255) for p, m in zip(ri, rm)] for ri, rm in zip(image, mask)]
-    return image, mask
-
-
-def _over_white(v, a):
-    return int(round(v * a / 255 + 255 * (1 - a / 255)))
-
-
 # ---------------------------------------------------------------- output
 
 ICONS = [
@@ -474,15 +443,17 @@ def main():
     paused.over(pause)
     previews.append(("591 with 640 (paused)", paused.rgba8()))
 
+    # The ink meter's warning marks and their masks come from make-ink-marks.py;
+    # they are shown here so that the sheet holds every picture of the library.
     marks = []
-    for end, base_id, kind in ((False, 15000, "near-end"), (True, 15001, "end")):
-        for k, size in enumerate(MARK_SIZES):
-            image, mask = mark(size, end)
-            write(os.path.join(ART, "ink-%s-%d.bmp" % (kind, size)), bmp_bytes(image))
-            write(os.path.join(ART, "ink-%s-%d-mask.bmp" % (kind, size)), bmp_bytes(mask))
-            marks.append(zoom(image, 2))
-            marks.append(zoom(mask, 2))
-    previews.append(("15000-15015 ink marks and masks (x2)", strip(marks, 4)))
+    for base in (15000, 15001):
+        for k in range(4):
+            for offset in (0, 2):
+                path = os.path.join(HERE, "inkmarks", "mark%d.bmp" % (base + 4 * k + offset))
+                if os.path.exists(path):
+                    marks.append(read_bmp24(path))
+    if marks:
+        previews.append(("15000-15015 ink marks and masks", strip(marks, 4)))
 
     contact_sheet(previews)
 

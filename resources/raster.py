@@ -362,6 +362,22 @@ def bmp_bytes(rows):
     return head + info + bytes(bits)
 
 
+def read_bmp24(path):
+    """The rgba8 rows of a 24-bit bottom-up .bmp."""
+    with open(path, "rb") as f:
+        data = f.read()
+    offset, = struct.unpack_from("<I", data, 10)
+    w, h, _, bits = struct.unpack_from("<iiHH", data, 18)
+    if bits != 24 or h <= 0:
+        raise ValueError("%s: not a 24-bit bottom-up bitmap" % path)
+    stride = (w * 3 + 3) & ~3
+    rows = []
+    for y in range(h - 1, -1, -1):
+        line = data[offset + y * stride:offset + y * stride + w * 3]
+        rows.append([(line[3 * x + 2], line[3 * x + 1], line[3 * x], 255) for x in range(w)])
+    return rows
+
+
 def png_bytes(rows):
     """An RGBA .png of rgba8 rows (for the previews and the contact sheet)."""
     h, w = len(rows), len(rows[0])

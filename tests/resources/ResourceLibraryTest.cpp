@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/ControlCodes.h"
 #include "resources/DetailIds.h"
 #include "resources/ResourceIds.h"
 #include "resources/StatusArtIds.h"
@@ -351,22 +352,6 @@ const BITMAP_NEED kBitmaps[] = {
     {IDB_PROGRESS_1, 100, 85, "progress frame 1"},
     {IDB_PROGRESS_2, 100, 85, "progress frame 2"},
     {IDB_PROGRESS_3, 100, 85, "progress frame 3"},
-    {IDB_INK_NEAR_END_24, 24, 24, "ink mark near end, variant 0"},
-    {IDB_INK_END_24, 24, 24, "ink mark end, variant 0"},
-    {IDB_INK_NEAR_END_24_MASK, 24, 24, "mask"},
-    {IDB_INK_END_24_MASK, 24, 24, "mask"},
-    {IDB_INK_NEAR_END_20, 20, 20, "ink mark near end, variant 1"},
-    {IDB_INK_END_20, 20, 20, "ink mark end, variant 1"},
-    {IDB_INK_NEAR_END_20_MASK, 20, 20, "mask"},
-    {IDB_INK_END_20_MASK, 20, 20, "mask"},
-    {IDB_INK_NEAR_END_16, 16, 16, "ink mark near end, variant 2"},
-    {IDB_INK_END_16, 16, 16, "ink mark end, variant 2"},
-    {IDB_INK_NEAR_END_16_MASK, 16, 16, "mask"},
-    {IDB_INK_END_16_MASK, 16, 16, "mask"},
-    {IDB_INK_NEAR_END_12, 12, 12, "ink mark near end, variant 3"},
-    {IDB_INK_END_12, 12, 12, "ink mark end, variant 3"},
-    {IDB_INK_NEAR_END_12_MASK, 12, 12, "mask"},
-    {IDB_INK_END_12_MASK, 12, 12, "mask"},
 };
 
 // A 24-bit bottom-up DIB with a BITMAPINFOHEADER and no colour table, which
@@ -400,48 +385,51 @@ TEST_F(ResourceLibraryTest, EveryBitmapIsA24BitPictureOfItsSize) {
     }
 }
 
-// The meter draws a mark with its mask by MERGEPAINT, then the image by SRCAND:
-// the mask must be black and white only, and the image white wherever the mask
-// lets the tank show through, or the tank around the mark is tinted.
-TEST_F(ResourceLibraryTest, InkMarksAreWhiteWhereTheirMaskIsOpen) {
-    const struct { UINT image, mask; int size; } marks[] = {
-        {IDB_INK_NEAR_END_24, IDB_INK_NEAR_END_24_MASK, 24}, {IDB_INK_END_24, IDB_INK_END_24_MASK, 24},
-        {IDB_INK_NEAR_END_20, IDB_INK_NEAR_END_20_MASK, 20}, {IDB_INK_END_20, IDB_INK_END_20_MASK, 20},
-        {IDB_INK_NEAR_END_16, IDB_INK_NEAR_END_16_MASK, 16}, {IDB_INK_END_16, IDB_INK_END_16_MASK, 16},
-        {IDB_INK_NEAR_END_12, IDB_INK_NEAR_END_12_MASK, 12}, {IDB_INK_END_12, IDB_INK_END_12_MASK, 12},
-    };
-    for (const auto& m : marks) {
-        SCOPED_TRACE("mark " + std::to_string(m.image));
-        DWORD imageSize = 0, maskSize = 0;
-        const BYTE* imageData = Resource(m.image, RT_BITMAP, &imageSize);
-        const BYTE* maskData = Resource(m.mask, RT_BITMAP, &maskSize);
-        const BITMAPINFOHEADER* image = Dib24(imageData, imageSize, m.size, m.size);
-        const BITMAPINFOHEADER* mask = Dib24(maskData, maskSize, m.size, m.size);
-        ASSERT_NE(nullptr, image);
-        ASSERT_NE(nullptr, mask);
-        const BYTE* imageBits = imageData + sizeof(BITMAPINFOHEADER);
-        const BYTE* maskBits = maskData + sizeof(BITMAPINFOHEADER);
-        const int stride = (m.size * 3 + 3) & ~3;
-        int covered = 0, tinted = 0, grey = 0, coloured = 0;
-        for (int y = 0; y < m.size; ++y) {
-            for (int x = 0; x < m.size; ++x) {
-                const BYTE* mp = maskBits + y * stride + x * 3;
-                const BYTE* ip = imageBits + y * stride + x * 3;
-                const bool black = mp[0] == 0 && mp[1] == 0 && mp[2] == 0;
-                const bool white = mp[0] == 255 && mp[1] == 255 && mp[2] == 255;
-                if (!black && !white) ++grey;
-                if (black) {
-                    ++covered;
-                    if (ip[0] != ip[1] || ip[1] != ip[2]) ++coloured;
-                } else if (ip[0] != 255 || ip[1] != 255 || ip[2] != 255) {
-                    ++tinted;
+// The ink meter's warning marks: near end and end, each in four square sizes,
+// the largest first (the meter takes the first that fits and falls back to the
+// last), each image with its mask. The meter draws the mask by MERGEPAINT, then
+// the image by SRCAND: the mask must be black and white only, and the image
+// white wherever the mask lets the tank show through, or the tank is tinted.
+TEST_F(ResourceLibraryTest, InkMarksComeLargestFirstAndAreWhiteWhereTheirMaskIsOpen) {
+    const int kMarkSizes[kInkMarkVariants] = {32, 24, 16, 12};
+    for (int base : {kInkNearEndBitmapBase, kInkEndBitmapBase}) {
+        for (int k = 0; k < kInkMarkVariants; ++k) {
+            const int id = base + kInkMarkVariantStep * k;
+            const int size = kMarkSizes[k];
+            SCOPED_TRACE("mark " + std::to_string(id));
+            DWORD imageSize = 0, maskSize = 0;
+            const BYTE* imageData = Resource(id, RT_BITMAP, &imageSize);
+            const BYTE* maskData = Resource(id + kInkMarkMaskOffset, RT_BITMAP, &maskSize);
+            ASSERT_NE(nullptr, Dib24(imageData, imageSize, size, size)) << "image of " << size << " pixels";
+            ASSERT_NE(nullptr, Dib24(maskData, maskSize, size, size)) << "mask of " << size << " pixels";
+            HBITMAP loaded = LoadBitmapA(m_module, MAKEINTRESOURCEA(id));   // as the meter loads it
+            EXPECT_NE(nullptr, loaded);
+            if (loaded) DeleteObject(loaded);
+
+            const BYTE* imageBits = imageData + sizeof(BITMAPINFOHEADER);
+            const BYTE* maskBits = maskData + sizeof(BITMAPINFOHEADER);
+            const int stride = (size * 3 + 3) & ~3;
+            int covered = 0, tinted = 0, grey = 0, coloured = 0;
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    const BYTE* mp = maskBits + y * stride + x * 3;
+                    const BYTE* ip = imageBits + y * stride + x * 3;
+                    const bool black = mp[0] == 0 && mp[1] == 0 && mp[2] == 0;
+                    const bool white = mp[0] == 255 && mp[1] == 255 && mp[2] == 255;
+                    if (!black && !white) ++grey;
+                    if (black) {
+                        ++covered;
+                        if (ip[0] != ip[1] || ip[1] != ip[2]) ++coloured;
+                    } else if (ip[0] != 255 || ip[1] != 255 || ip[2] != 255) {
+                        ++tinted;
+                    }
                 }
             }
+            EXPECT_EQ(0, grey) << "mask pixels neither black nor white";
+            EXPECT_EQ(0, tinted) << "image pixels not white outside the mask";
+            EXPECT_GT(covered, size * size / 4) << "the mask covers hardly anything";
+            EXPECT_GT(coloured, 0) << "the image under the mask has no colour";
         }
-        EXPECT_EQ(0, grey) << "mask pixels neither black nor white";
-        EXPECT_EQ(0, tinted) << "image pixels not white outside the mask";
-        EXPECT_GT(covered, m.size * m.size / 4) << "the mask covers hardly anything";
-        EXPECT_GT(coloured, 0) << "the image under the mask has no colour";
     }
 }
 
