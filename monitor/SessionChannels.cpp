@@ -3,6 +3,8 @@
 #include "monitor/MonitorApp.h"
 #include "monitor/MonitorSession.h"
 
+#include <climits>
+
 namespace {
 
 const DWORD ATTRIBUTE_ANY = 0;
@@ -68,13 +70,28 @@ int ReadSessionDeviceID(char* buffer, int* size) {
     int type = profile.GetTargetType();
     const char* name = profile.GetTargetName();
 
+    // The library's size counts the ID's bytes and need not leave room for a
+    // NUL, so the size asked of the caller holds one byte more: the ID is
+    // always handed back terminated inside the caller's buffer.
     int needed = 0;
     int first = link.ZBGetDeviceID(type, name, nullptr, &needed);
-    if (!buffer || *size < needed) {
-        *size = needed;
+    if (needed == INT_MAX) {
+        *size = needed;  // no buffer can hold that and a NUL
         return 1;
     }
-    *size = needed;
+    const int reported = needed > 0 ? needed + 1 : needed;
+    if (!buffer || *size < reported) {
+        *size = reported;
+        return 1;
+    }
+    *size = reported;
     if (first != ZB_ERR_MORE_DATA || needed <= 0) return 1;
-    return link.ZBGetDeviceID(type, name, buffer, size) < 0 ? 1 : 0;
+    int length = needed;
+    if (link.ZBGetDeviceID(type, name, buffer, &length) < 0 || length < 0 || length > needed) {
+        buffer[0] = '\0';
+        return 1;
+    }
+    buffer[length] = '\0';
+    *size = length;
+    return 0;
 }

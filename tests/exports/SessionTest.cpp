@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,6 +60,30 @@ TEST_F(ExportsTest, DeviceIdBufferTooSmallCorrectsTheSize) {
     EXPECT_EQ(1, PrGetDeviceID(small, &size));
     EXPECT_GT(size, static_cast<int>(sizeof(small)));
     EXPECT_EQ('\0', small[0]) << "the buffer is emptied first";
+    EXPECT_EQ(0, PrMonitoringEnd());
+}
+
+TEST_F(ExportsTest, DeviceIdFitsABufferOfTheReportedSizeWithItsTerminator) {
+    ApplyScenario(PrinterScenario(std::string("Status = ") + kReady + "\n"));
+    LoadMonitor();
+    ASSERT_EQ(0, Start());
+    int size = 0;
+    ASSERT_EQ(1, PrGetDeviceID(nullptr, &size));
+    // The library counts the ID's characters; the size needed holds its NUL too.
+    EXPECT_EQ(static_cast<int>(strlen(kDeviceId)) + 1, size);
+
+    // Exactly the reported size, and nothing after it that could end the text.
+    std::vector<char> exact(static_cast<size_t>(size), 'x');
+    EXPECT_EQ(0, PrGetDeviceID(exact.data(), &size));
+    ASSERT_NE(nullptr, memchr(exact.data(), '\0', exact.size())) << "the ID is not terminated inside the buffer";
+    EXPECT_STREQ(kDeviceId, exact.data());
+
+    // One byte less cannot hold it: the size is corrected and nothing is read.
+    int smaller = static_cast<int>(strlen(kDeviceId));
+    std::vector<char> small(static_cast<size_t>(smaller), 'x');
+    EXPECT_EQ(1, PrGetDeviceID(small.data(), &smaller));
+    EXPECT_EQ(static_cast<int>(strlen(kDeviceId)) + 1, smaller);
+    EXPECT_EQ('\0', small[0]);
     EXPECT_EQ(0, PrMonitoringEnd());
 }
 
