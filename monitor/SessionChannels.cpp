@@ -3,8 +3,6 @@
 #include "monitor/MonitorApp.h"
 #include "monitor/MonitorSession.h"
 
-#include <climits>
-
 namespace {
 
 const DWORD ATTRIBUTE_ANY = 0;
@@ -70,28 +68,24 @@ int ReadSessionDeviceID(char* buffer, int* size) {
     int type = profile.GetTargetType();
     const char* name = profile.GetTargetName();
 
-    // The library's size counts the ID's bytes and need not leave room for a
-    // NUL, so the size asked of the caller holds one byte more: the ID is
-    // always handed back terminated inside the caller's buffer.
+    // The sizes are the library's own: it counts the ID's bytes and need not
+    // count a NUL. A caller that allocates exactly that size still gets the ID
+    // terminated inside its buffer; when the library left no room for the NUL,
+    // the ID's last byte gives way to it (for an IEEE 1284 ID, the closing ';').
     int needed = 0;
     int first = link.ZBGetDeviceID(type, name, nullptr, &needed);
-    if (needed == INT_MAX) {
-        *size = needed;  // no buffer can hold that and a NUL
+    const int capacity = *size;
+    if (!buffer || capacity < needed) {
+        *size = needed;
         return 1;
     }
-    const int reported = needed > 0 ? needed + 1 : needed;
-    if (!buffer || *size < reported) {
-        *size = reported;
-        return 1;
-    }
-    *size = reported;
+    *size = needed;
     if (first != ZB_ERR_MORE_DATA || needed <= 0) return 1;
-    int length = needed;
-    if (link.ZBGetDeviceID(type, name, buffer, &length) < 0 || length < 0 || length > needed) {
+    if (link.ZBGetDeviceID(type, name, buffer, size) < 0 || *size < 0 || *size > needed) {
         buffer[0] = '\0';
+        *size = needed;
         return 1;
     }
-    buffer[length] = '\0';
-    *size = length;
+    buffer[*size < capacity ? *size : capacity - 1] = '\0';
     return 0;
 }
