@@ -7,6 +7,8 @@
 #include "foundation/RefString.h"
 #include "monitor/MonitorApp.h"
 #include "monitor/StatusQuery.h"
+#include "prefs/Notification.h"
+#include "prefs/TargetStatus.h"
 #include "window/StatusWindow.h"
 #include "window/WindowIds.h"
 

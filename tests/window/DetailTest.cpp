@@ -4,6 +4,8 @@
 
 #include "foundation/AppContext.h"
 #include "monitor/StatusQuery.h"
+#include "prefs/Notification.h"
+#include "prefs/TargetStatus.h"
 #include "prefs/WindowTable.h"
 #include "sim/SimWorld.h"
 #include "tests/window/RequestBlockBuilder.h"

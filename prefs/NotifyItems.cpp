@@ -1,4 +1,4 @@
-#include "monitor/NotifyItems.h"
+#include "prefs/NotifyItems.h"
 
 const NOTIFY_ITEM kNotifyItems[] = {
     // caption  item
