@@ -9,8 +9,8 @@
 #   scripts/fresh-check.sh --again "scripts/demo.sh"
 #
 # With --again the command runs a second time in the same root and clone once
-# the first run has passed: that time is the one of a machine that has the
-# packages (and the builds and the demo's prefix of the first run).
+# the first run has passed, as when a user runs it again: the packages, the
+# builds and the demo's Wine prefix of the first run are there.
 #
 # The bare root is made once with debootstrap and kept (PW_FRESH_DIR, default
 # /var/tmp/printwatch-fresh); every run works on a new copy of it, so nothing a
@@ -100,12 +100,13 @@ cp -a "$base" "$run"
 trap stop_leftovers EXIT
 cp /etc/resolv.conf "$run/etc/resolv.conf"
 git clone -q --no-hardlinks "$repo" "$run/root/printwatch"
+head=$(git -C "$run/root/printwatch" rev-parse --short HEAD)
 
 # Runs the command in the root, in a mount namespace of its own: the mounts go
 # with it. Prints the exit status and the time; returns the status.
 run_in_root() {
   local label=$1 start status seconds
-  echo "fresh-check: running '$command' ($label) in a clone of $(git -C "$repo" rev-parse --short HEAD)"
+  echo "fresh-check: running '$command' ($label) in a clone of $head"
   start=$(date +%s.%N)
   set +e
   unshare --mount --propagation private /bin/bash -c '
@@ -141,6 +142,6 @@ run_in_root() {
 status=0
 run_in_root "bare machine" || status=$?
 if [ $status -eq 0 ] && [ $again -eq 1 ]; then
-  run_in_root "again, packages installed" || status=$?
+  run_in_root "again, same clone" || status=$?
 fi
 exit $status
