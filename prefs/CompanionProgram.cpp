@@ -18,10 +18,17 @@ bool IsFullyQualified(const char* path) {
     return drive || unc;
 }
 
-// The program file itself: no wildcard (FindFirstFileA would take one as a
-// pattern), no directory, no quote (it could not be quoted on a command line).
+// A program file: CreateProcessA starts a batch file through cmd.exe, which
+// would read the printer names among the arguments as commands of its own.
+bool IsExecutableName(const char* path) {
+    const size_t length = std::strlen(path);
+    return length > 4 && lstrcmpiA(path + length - 4, ".exe") == 0;
+}
+
+// The program file itself: an .exe, no wildcard (FindFirstFileA would take one
+// as a pattern), no directory, no quote (it could not be quoted on a command line).
 bool IsProgramFile(const char* path) {
-    if (!path[0] || std::strpbrk(path, "*?\"") || !IsFullyQualified(path)) return false;
+    if (!path[0] || std::strpbrk(path, "*?\"") || !IsFullyQualified(path) || !IsExecutableName(path)) return false;
     const DWORD attributes = GetFileAttributesA(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -81,7 +88,9 @@ int RunProgram(const char* commandLine) {
     CTraceScope scope("RunProgram");
     if (!commandLine) return 0;
     std::string program;
-    if (!ProgramOf(commandLine, &program) || !IsFullyQualified(program.c_str())) return 0;
+    if (!ProgramOf(commandLine, &program) || !IsFullyQualified(program.c_str()) ||
+        !IsExecutableName(program.c_str()))
+        return 0;
     // CreateProcessA may write into the command line.
     std::vector<char> line(commandLine, commandLine + std::strlen(commandLine) + 1);
     STARTUPINFOA startup;

@@ -14,6 +14,7 @@ TEST_F(CompanionTest, FindCompanionProgramPrefersARegisteredProgramFile) {
     SetInstallDirectory();
     const std::string other = m_dir + "\\other.exe";
     WriteFile(other, "MZ");
+    const std::string batch = WriteFile(m_dir + "\\other.bat", "@echo off\r\n");
     struct Case {
         std::string registered;  // "" for no value
         std::string expected;
@@ -27,6 +28,7 @@ TEST_F(CompanionTest, FindCompanionProgramPrefersARegisteredProgramFile) {
         { m_dir,                      m_program, m_program,               "a directory is no program" },
         { m_dir + "\\*.exe",          m_program, m_program,               "a pattern is no program" },
         { "other.exe",                m_program, m_program,               "a relative path is no program" },
+        { batch,                      m_program, m_program,               "a batch file is no program" },
     };
     for (const Case& c : cases) {
         DeleteTestTree(HKEY_LOCAL_MACHINE, kDriverKey);
@@ -72,11 +74,16 @@ TEST_F(CompanionTest, RunProgramStartsOnlyTheNamedProgram) {
     m_files.push_back(decoy);
     ASSERT_TRUE(FileExists(ProgramDirectory() + COMPANION_TRAY_FILE)) << "a copy in the current directory";
 
+    // cmd.exe would run a batch file, and read its arguments as commands.
+    const std::string batch = WriteFile(m_dir + "\\run.bat", "@echo off\r\ncopy nul \"" + m_dir + "\\ran.txt\"\r\n");
+    m_files.push_back(m_dir + "\\ran.txt");
+
     struct Case {
         std::string commandLine;
         const char* label;
     };
     const Case refused[] = {
+        { "\"" + batch + "\" /P1 \"x\"",                  "batch file" },
         { m_program + " /P1 \"x\"",                        "unquoted path with a blank" },
         { COMPANION_TRAY_FILE " /P1 \"x\"",                "bare program name" },
         { "\"" COMPANION_TRAY_FILE "\" /P1 \"x\"",         "quoted relative name" },
@@ -101,4 +108,5 @@ TEST_F(CompanionTest, RunProgramStartsOnlyTheNamedProgram) {
     EXPECT_EQ(m_program, record["module"]);
     EXPECT_EQ(line, record["commandline"]);
     EXPECT_FALSE(FileExists(refusedRecord)) << ReadFileBytes(refusedRecord);
+    EXPECT_FALSE(FileExists(m_dir + "\\ran.txt")) << "the batch file ran";
 }
