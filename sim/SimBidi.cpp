@@ -13,13 +13,16 @@ const DWORD kEveryCall = MAXDWORD;
 // The two-call exchange: without a buffer, or with one too small, the caller
 // learns the size; otherwise the bytes are copied (and ended with NUL when the
 // buffer has room) and their count is returned.
-int CopyOut(const std::string& bytes, void* buffer, int* size) {
-    int need = static_cast<int>(bytes.size());
+// A padded reply has NUL bytes after `bytes` up to `total`.
+int CopyOut(const std::string& bytes, void* buffer, int* size, size_t total = 0) {
+    if (total < bytes.size()) total = bytes.size();
+    int need = static_cast<int>(total);
     if (!buffer || *size < need) {
         *size = need;
         return ZBR_MORE_DATA;
     }
-    if (need) std::memcpy(buffer, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
+    if (total > bytes.size()) std::memset(static_cast<char*>(buffer) + bytes.size(), 0, total - bytes.size());
     if (*size > need) static_cast<char*>(buffer)[need] = '\0';
     *size = need;
     return need;
@@ -110,7 +113,7 @@ std::string CSimBidi::StatusSignature(const OPEN_CHANNEL& channel) const {
     const SIM_STEP* step = CurrentStep(*printer);
     if (!step || step->nKind == SIM_STEP_NOSTATUS) return "none";
     if (step->nKind == SIM_STEP_RESULT) return "result " + std::to_string(step->nResult);
-    return "reply " + step->strReply;
+    return "reply " + std::to_string(StepReplySize(*step)) + " " + step->strReply;
 }
 
 // Every entry below starts the same way: take the lock, look at the file,
@@ -242,7 +245,7 @@ int CSimBidi::GetStatus(int handle, void* buffer, int* size) {
     const SIM_STEP* step = CurrentStep(*printer);
     if (!step || step->nKind == SIM_STEP_NOSTATUS) return ZBR_OK;  // no status
     if (step->nKind == SIM_STEP_RESULT) return step->nResult;
-    return CopyOut(step->strReply, buffer, size);
+    return CopyOut(step->strReply, buffer, size, StepReplySize(*step));
 }
 
 int CSimBidi::Receive(int handle, void* buffer, int* size, int timeout) {

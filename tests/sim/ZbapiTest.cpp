@@ -276,6 +276,13 @@ TEST_F(ZbapiLibrary, FollowsTheFileWhenItIsReplacedAndItsTimeline) {
     ASSERT_TRUE(m_scenario.Write(base + "Status = BBBB\n"));
     EXPECT_EQ("BBBB", read());
 
+    // A padded reply: the bytes, then NUL bytes up to its size.
+    ASSERT_TRUE(m_scenario.Write(base + "Step = 0, padded, 70000, ST:04;\n"));
+    const std::string padded = read();
+    ASSERT_EQ(70000u, padded.size());
+    EXPECT_EQ("ST:04;", padded.substr(0, 6));
+    EXPECT_EQ(std::string(70000 - 6, '\0'), padded.substr(6));
+
     // A printer taken out of the scenario fails its open channels.
     ASSERT_TRUE(m_scenario.Write("[World]\n"));
     int size = 0;

@@ -310,7 +310,10 @@ int Run(const OPTIONS& options, const EXPORTS& pr) {
         char deviceId[512] = {0};
         int size = 0;
         pr.GetDeviceID(nullptr, &size);
-        if (size > 0 && size < static_cast<int>(sizeof(deviceId))) pr.GetDeviceID(deviceId, &size);
+        if (size > 0 && size < static_cast<int>(sizeof(deviceId))) {
+            size = sizeof(deviceId);  // room for the ID and its NUL
+            pr.GetDeviceID(deviceId, &size);
+        }
 
         int notify = 0, sound = 0, printState = 0, statusNo = 0, notifyClass = 0;
         result = pr.GetStatus(0, &notify, &sound, &printState, &statusNo, &notifyClass);
