@@ -47,14 +47,16 @@ function(pw_executable name)
   target_link_options(${name} PRIVATE ${PW_STATIC_LINK})
 endfunction()
 
+# Every DLL starts through PwDllEntry (foundation/DllRuntime.cpp), which gives back
+# at unload what the static runtime would keep for the life of the process.
 function(pw_dll name)
   cmake_parse_arguments(A "" "OUTPUT;DEF" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} SHARED ${A_SOURCES} ${A_DEF})
+  add_library(${name} SHARED ${A_SOURCES} ${A_DEF} $<TARGET_OBJECTS:pw_dll_runtime>)
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${A_OUTPUT} SUFFIX ".DLL")
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${PW_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_LIBS})
-  target_link_options(${name} PRIVATE ${PW_STATIC_LINK} -Wl,--enable-stdcall-fixup)
+  target_link_options(${name} PRIVATE ${PW_STATIC_LINK} -Wl,--enable-stdcall-fixup -Wl,-e,_PwDllEntry@12)
 endfunction()
 
 # Tests. Target tests run under Wine in the build's own prefix (fixture "wine");
@@ -62,6 +64,9 @@ endfunction()
 # installation keys and monitoring targets) so that ctest -j serialises only those.
 if(PW_TARGET)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # The win32 thread model has no std::mutex: GoogleTest's customisation header
+  # gives it the one class that needs it (tests/gtest-win32).
+  target_include_directories(gtest BEFORE PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/tests/gtest-win32>)
 endif()
 include(GoogleTest)
 
