@@ -61,3 +61,34 @@ TEST_F(SessionCycleTest, SessionsPastTheSlotLimitInOneLoadLeaveNothing) {
     LoadMonitor();
     EXPECT_TRUE(LeavesNothingBehind(1500, [this](int) { return RunSession(); }));
 }
+
+// A host that frees the library with a session still open: the library's loader
+// releases the bidirectional library from inside the unload, where the watcher
+// thread cannot end (the loader lock is held). The unload must not hang, and the
+// thread and the library must be gone soon after it.
+TEST_F(SessionCycleTest, LibraryFreedWithASessionOpenLeavesNothingSoonAfter) {
+    ApplyScenario(PrinterScenario(std::string("Status = ") + kReadyStatus + "\n"));
+    LoadMonitor();
+    ASSERT_TRUE(RunSession()) << "a first session loads what the library needs";
+    PROCESS_FOOTPRINT before = MeasureFootprint();
+    ASSERT_EQ(0, Start(kProfile, static_cast<DWORD>(reinterpret_cast<UINT_PTR>(m_hwndNotify))));
+    DWORD mainId = 0, subId = 0;
+    ASSERT_EQ(0, PrGetChannel(&mainId, &subId));
+    ASSERT_NE(nullptr, GetModuleHandleA("ZBAPI.DLL"));
+
+    DWORD start = GetTickCount();
+    FreeLibrary(m_hLibrary);
+    m_hLibrary = nullptr;
+    DWORD took = GetTickCount() - start;
+    EXPECT_LT(took, 3000u) << "the unload waited for the watcher without a bound";
+    bool gone = false;
+    for (int i = 0; i < 100 && !gone; ++i) {
+        Sleep(50);
+        gone = !GetModuleHandleA("ZBAPI.DLL") && MeasureFootprint().dwThreads <= before.dwThreads;
+    }
+    EXPECT_TRUE(gone) << "ZBAPI.DLL or its watcher stayed: " << Describe(MeasureFootprint());
+    PROCESS_FOOTPRINT after = MeasureFootprint();
+    // Measured before with the library loaded, which holds a slot of its own.
+    EXPECT_LE(after.dwHandles, before.dwHandles + kHandleSlack) << Describe(before) << " -> " << Describe(after);
+    EXPECT_GE(after.nFreeSlots, before.nFreeSlots) << Describe(before) << " -> " << Describe(after);
+}

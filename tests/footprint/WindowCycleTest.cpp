@@ -1,8 +1,8 @@
 // A host that opens the status window and closes it again, over and over, in
 // one process: each window loads the resource library and the bidirectional
 // library, opens its channels, and frees them all at its end. It is closed the
-// moment it shows, before its first status tick: a window costs Wine about 150
-// to 300 ms on its own, and the 1500 cycles take minutes even so.
+// moment it shows, before its first status tick: even so a window costs Wine
+// tens of milliseconds, and the 1500 cycles take a minute or more.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,38 +19,31 @@ using ::testing::AssertionSuccess;
 
 namespace {
 
-// One PrStartView on a thread of its own. A hook on that thread closes the
-// status window (WM_CLOSE, as its close box does) the moment it is shown, so a
-// cycle costs what the window itself costs and no polling.
+// One PrStartView on a thread of its own; the test closes the status window
+// (WM_CLOSE, as its close box does) as soon as it shows. It looks for it every
+// 2 ms rather than through a hook on the window's thread: a hook on every
+// message would double what a cycle costs Wine.
 struct VIEW_CYCLE {
     PFN_PrStartView pfnStartView;
     int nRequest;
     const char* pszSetupFile;
-    HWND hwndShown;
     int nResult;
 };
 
 // The one cycle running. It outlives a thread that a failed cycle leaves behind.
 VIEW_CYCLE g_cycle;
 
-LRESULT CALLBACK CloseWhenShown(int code, WPARAM wParam, LPARAM lParam) {
-    const CWPRETSTRUCT* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    if (code == HC_ACTION && call->message == WM_SHOWWINDOW && call->wParam && !g_cycle.hwndShown &&
-        GetDlgItem(call->hwnd, IDC_STATUS_TEXT)) {
-        g_cycle.hwndShown = call->hwnd;
-        PostMessageA(call->hwnd, WM_CLOSE, 0, 0);
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
 unsigned __stdcall RunCycle(void* param) {
     VIEW_CYCLE* cycle = static_cast<VIEW_CYCLE*>(param);
-    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROCRET, CloseWhenShown, nullptr, GetCurrentThreadId());
-    if (!hook) return 1;
     cycle->nResult = cycle->pfnStartView(cycle->nRequest, kPrinter, kDriver, kPrinter, kProfile,
                                          cycle->pszSetupFile, "PWRES.DLL", nullptr, 9);
-    UnhookWindowsHookEx(hook);
     return 0;
+}
+
+BOOL CALLBACK FindShownStatusWindow(HWND hwnd, LPARAM param) {
+    if (!GetDlgItem(hwnd, IDC_STATUS_TEXT) || !IsWindowVisible(hwnd)) return TRUE;
+    *reinterpret_cast<HWND*>(param) = hwnd;
+    return FALSE;
 }
 
 class WindowCycleTest : public WindowTest {
@@ -66,16 +59,20 @@ protected:
     }
 
     AssertionResult OpenAndClose(int request) {
-        g_cycle = VIEW_CYCLE{PrStartView, request, m_setupFile.c_str(), nullptr, -100};
+        g_cycle = VIEW_CYCLE{PrStartView, request, m_setupFile.c_str(), -100};
         CThread thread;
         if (!thread.Start(RunCycle, &g_cycle)) return AssertionFailure() << "no thread";
+        HWND shown = nullptr;
+        const DWORD start = GetTickCount();
+        while (!shown && WaitForSingleObject(thread.Handle(), 2) == WAIT_TIMEOUT && GetTickCount() - start < 10000)
+            EnumThreadWindows(thread.Id(), FindShownStatusWindow, reinterpret_cast<LPARAM>(&shown));
+        if (shown) PostMessageA(shown, WM_CLOSE, 0, 0);
         if (!thread.Join(10000)) {
             PostThreadMessageA(thread.Id(), WM_QUIT, 99, 0);
             if (!thread.Join(5000)) thread.Detach();
             return AssertionFailure() << "the window did not end";
         }
-        if (!g_cycle.hwndShown)
-            return AssertionFailure() << "no status window showed (PrStartView " << g_cycle.nResult << ")";
+        if (!shown) return AssertionFailure() << "no status window showed (PrStartView " << g_cycle.nResult << ")";
         if (g_cycle.nResult != 0) return AssertionFailure() << "PrStartView answered " << g_cycle.nResult;
         return AssertionSuccess();
     }
