@@ -1,12 +1,14 @@
 #include "tests/support/MessageLog.h"
 
+#include "foundation/Handle.h"
+
 #include <cstdio>
-#include <mutex>
 #include <string>
 
 namespace {
 
-std::mutex g_logLock;
+// Guards g_log: the hooks run on the logged thread, the test reads on its own.
+CCriticalSection g_logLock;
 std::vector<LOGGED_MESSAGE> g_log;
 
 // Names for the messages tests look at; the others print as numbers.
@@ -77,7 +79,7 @@ LRESULT CALLBACK CMessageLog::CallProc(int code, WPARAM wParam, LPARAM lParam) {
         UINT flags = 0;
         if ((cwp->message == WM_WINDOWPOSCHANGED || cwp->message == WM_WINDOWPOSCHANGING) && cwp->lParam)
             flags = reinterpret_cast<const WINDOWPOS*>(cwp->lParam)->flags;
-        std::lock_guard<std::mutex> lock(g_logLock);
+        CLock lock(g_logLock);
         g_log.push_back(LOGGED_MESSAGE{cwp->hwnd, cwp->message, cwp->wParam, cwp->lParam, flags});
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -86,7 +88,7 @@ LRESULT CALLBACK CMessageLog::CallProc(int code, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK CMessageLog::GetProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && wParam == PM_REMOVE) {
         const MSG* msg = reinterpret_cast<const MSG*>(lParam);
-        std::lock_guard<std::mutex> lock(g_logLock);
+        CLock lock(g_logLock);
         g_log.push_back(LOGGED_MESSAGE{msg->hwnd, msg->message, msg->wParam, msg->lParam, 0});
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -97,7 +99,7 @@ std::vector<LOGGED_MESSAGE> CMessageLog::Messages(UINT message) const {
 }
 
 std::vector<LOGGED_MESSAGE> CMessageLog::Sequence(const std::vector<UINT>& messages, HWND window) const {
-    std::lock_guard<std::mutex> lock(g_logLock);
+    CLock lock(g_logLock);
     std::vector<LOGGED_MESSAGE> out;
     for (const LOGGED_MESSAGE& m : g_log) {
         if (window && m.hwnd != window) continue;
@@ -108,7 +110,7 @@ std::vector<LOGGED_MESSAGE> CMessageLog::Sequence(const std::vector<UINT>& messa
 }
 
 void CMessageLog::Clear() {
-    std::lock_guard<std::mutex> lock(g_logLock);
+    CLock lock(g_logLock);
     g_log.clear();
 }
 

@@ -28,7 +28,7 @@ BOOL CALLBACK FindDialogOfThread(HWND hwnd, LPARAM param) {
 }  // namespace
 
 CWindowThread::CWindowThread(std::function<int()> body, bool startNow) : m_go(startNow) {
-    m_thread = std::thread([this, body] {
+    m_thread.Start([this, body] {
         // A message queue first, so that hooks and posted messages find the thread.
         MSG msg;
         PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
@@ -48,7 +48,7 @@ CWindowThread::CWindowThread(std::function<int()> body, bool startNow) : m_go(st
 
 CWindowThread::~CWindowThread() {
     m_go = true;
-    if (m_thread.joinable()) Join(10000);
+    if (m_thread.IsStarted()) Join(10000);
 }
 
 HWND CWindowThread::Window() const {
@@ -70,15 +70,14 @@ HWND CWindowThread::WaitForVisibleWindow(DWORD ms) const {
 }
 
 bool CWindowThread::Join(DWORD ms) {
-    if (!m_thread.joinable()) return true;
+    if (!m_thread.IsStarted()) return true;
     bool ended = WaitUntil([this] { return m_done.load(); }, ms);
     if (!ended) {
         // Never leave a test hanging on a window that does not end.
         PostThreadMessageA(m_threadId, WM_QUIT, 99, 0);
         WaitUntil([this] { return m_done.load(); }, 5000);
     }
-    if (m_done) m_thread.join();
-    else m_thread.detach();
+    if (!m_done || !m_thread.Join(5000)) m_thread.Detach();
     return ended;
 }
 
@@ -101,12 +100,12 @@ BOOL CALLBACK FindBoxes(HWND hwnd, LPARAM param) {
 }  // namespace
 
 CMessageBoxCloser::CMessageBoxCloser() {
-    m_thread = std::thread([this] { Loop(); });
+    m_thread.Start([this] { Loop(); });
 }
 
 CMessageBoxCloser::~CMessageBoxCloser() {
     m_stop = true;
-    m_thread.join();
+    m_thread.Join(INFINITE);
 }
 
 void CMessageBoxCloser::Loop() {
@@ -116,7 +115,7 @@ void CMessageBoxCloser::Loop() {
         for (HWND box : search.boxes) {
             std::string text = ControlText(box, 0xFFFF);
             {
-                std::lock_guard<std::mutex> lock(m_lock);
+                CLock lock(m_lock);
                 bool seen = false;
                 for (HWND h : m_seen) seen = seen || h == box;
                 if (!seen) {
@@ -131,7 +130,7 @@ void CMessageBoxCloser::Loop() {
 }
 
 std::vector<std::string> CMessageBoxCloser::Texts() const {
-    std::lock_guard<std::mutex> lock(m_lock);
+    CLock lock(m_lock);
     return m_texts;
 }
 
