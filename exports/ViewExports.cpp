@@ -6,9 +6,6 @@
 #include "foundation/Handle.h"
 #include "foundation/RefString.h"
 #include "monitor/MonitorApp.h"
-#include "monitor/StatusQuery.h"
-#include "prefs/Notification.h"
-#include "prefs/TargetStatus.h"
 #include "window/StatusWindow.h"
 #include "window/WindowIds.h"
 
@@ -54,7 +51,7 @@ PR_EXPORT int __cdecl PrStartView(int dialogType, const char* localName, const c
         if (dialogType == REQUEST_PROGRESS)
             request.pRequestBlock = requestBlock && argumentCount >= kBlockArgument ? requestBlock : nullptr;
         request.hResource = resources.Get();
-        request.services = {QueryNotification, ReadComStatus, WriteComStatus, GetDefaultPollingInterval()};
+        request.services = {GetDefaultPollingInterval()};
         request.pszLocalName = localName;
         request.pszNetworkName = networkName;
         request.pszProfileName = profileName;

@@ -1,11 +1,9 @@
-// CDetail: start, hand-over, the message table, the request block and the end of
-// the status window. The polling and the notifications are in DetailPolling.cpp.
+// CDetail: construction, the start (StartView, OnInitDialog), the hand-over to
+// a status window already running for the printer, the request block, the
+// window's placement and its end.
 #include "window/Detail.h"
 
-#include <process.h>
-
 #include <new>
-#include <vector>
 
 #include "foundation/AppContext.h"
 #include "foundation/RegistryKey.h"
@@ -19,6 +17,7 @@
 #include "resources/ResourceIds.h"
 #include "status/DialogCondition.h"
 #include "status/StatusNumbers.h"
+#include "window/Placement.h"
 #include "window/PrinterDriver.h"
 #include "window/RequestBlock.h"
 
@@ -36,7 +35,7 @@ CRefString LoadText(HINSTANCE module, UINT id) {
 // this library, in any process.
 bool IsLiveStatusWindow(HWND window) {
     return IsWindow(window) &&
-           reinterpret_cast<UINT_PTR>(GetPropA(window, STATUS_WINDOW_PROPERTY)) == STATUS_WINDOW_MARK;
+           reinterpret_cast<UINT_PTR>(GetPropA(window, kStatusWindowProperty)) == STATUS_WINDOW_MARK;
 }
 
 // SendMessageA with a bounded wait: false when the window is hung or does not
@@ -57,15 +56,13 @@ CDetail::CDetail(HWND owner)
       m_bAwaitingNotification(0), m_bNetwork(0), m_dwSpare(0), m_bPrinting(0), m_bIdentified(0),
       m_nStatusErrorSetting(-1), m_bErrorBoxesShown(0), m_bCartridgeRequest(0), m_bHandedOver(0) {
     m_szTargetKey[0] = '\0';
-    m_services.pfnQueryNotification = nullptr;
-    m_services.pfnReadComStatus = nullptr;
-    m_services.pfnWriteComStatus = nullptr;
     m_services.nDefaultPollingInterval = 10;
 }
 
 CDetail::~CDetail() {
-    // A window that never ran Cleanup may still have its reader running.
-    if (m_hWorkerThread) WaitForSingleObject(m_hWorkerThread.Get(), INFINITE);
+    // A window that never ran Cleanup may still have its reader running; it
+    // reads through the status channel, which goes with the members.
+    m_workerThread.Join(INFINITE);
 }
 
 const char* CDetail::PrinterName() const {
@@ -114,38 +111,9 @@ int CDetail::StartView(const char* localName, const char* networkName, const cha
 
 void CDetail::OnAttach(HWND) {}
 
-int CDetail::DialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG: return OnInitDialog();
-    case WM_COMMAND: return OnCommand(LOWORD(wParam));
-    case WM_SYSCOMMAND: return OnSysCommand(wParam);
-    case WM_CLOSE: return OnClose();
-    case WM_TIMER: return OnTimer(wParam);
-    case WM_MOVE: return OnMove();
-    case WM_WINDOWPOSCHANGING: return OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
-    case WM_SIZE: return OnSize(wParam);
-    case WM_MOVING: return OnMoving(reinterpret_cast<RECT*>(lParam));
-    case WM_DRAWITEM: return 1;  // no owner-drawn control yet
-    case WM_ACTIVATE: return OnActivate(wParam);
-    case WM_COPYDATA: return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-    case WM_ENTERSIZEMOVE: m_bMoving = 1; return 1;
-    case WM_EXITSIZEMOVE: m_bMoving = 0; return 1;
-    case WM_QUERYNEWPALETTE: InvalidateRect(m_hWnd, nullptr, TRUE); return 1;
-    case WM_ZBAPI_READ: return OnZbapiRead(lParam);
-    case WM_ZBAPI_STATUS: return OnZbapiStatus(lParam);
-    case WM_PROGRESSIF_STATUS: return OnProgressStatus();
-    case WM_PROGRESSIF_WAIT: return OnProgressWait(lParam);
-    case WM_STATUS_READ: return OnStatusRead();
-    case WM_USERADDJOB: return OnUserAddJob(wParam, lParam);
-    case WM_USERDETAIL: return OnUserDetail();
-    case WM_SETWAITDIALOG: m_hWaitDialog = reinterpret_cast<HWND>(lParam); return 1;
-    default: return 0;
-    }
-}
-
 int CDetail::OnInitDialog() {
     CTraceScope scope("CDetail::OnInitDialog");
-    SetPropA(m_hWnd, STATUS_WINDOW_PROPERTY, reinterpret_cast<HANDLE>(STATUS_WINDOW_MARK));
+    SetPropA(m_hWnd, kStatusWindowProperty, reinterpret_cast<HANDLE>(STATUS_WINDOW_MARK));
     HWND running = nullptr;
     const int registered = RegisterWindow(m_strLocalName, m_strNetworkName, kStatusWindowSlot, m_hWnd,
                                           &running, m_hWindowTable);
@@ -285,157 +253,32 @@ void CDetail::HandleRequestBlock(const void* block, size_t available) {
         SendMessageA(m_hWnd, WM_USERADDJOB, request.dwOption, static_cast<LPARAM>(request.dwJobId));
 }
 
-int CDetail::OnCopyData(const COPYDATASTRUCT* data) {
-    // cbData is the only size the sender cannot lie about: the system copied
-    // exactly that many bytes into this process.
-    if (data && data->lpData) HandleRequestBlock(data->lpData, data->cbData);
-    return 1;
-}
-
-int CDetail::OnUserAddJob(WPARAM option, LPARAM jobId) {
-    CTraceScope scope("WM_USERADDJOB");
-    scope.Write("JobID : 0x%08x, Option : 0x%08x\n", static_cast<unsigned>(jobId), static_cast<unsigned>(option));
-    m_progressMeter.AddJob(static_cast<DWORD>(jobId), static_cast<DWORD>(option));
-    return 1;
-}
-
-int CDetail::OnUserDetail() {
-    CTraceScope scope("WM_USERDETAIL");
-    m_bAutomatic = 0;
-    const int type = m_dialogView.GetDialogType();
-    if (type == DIALOG_TYPE_POPUP || type == DIALOG_TYPE_DETAIL) {
-        if (m_hWaitDialog) SetForegroundWindow(m_hWaitDialog);
-    } else if (type == DIALOG_TYPE_HIDEPROGRESS) {
-        m_bPopupPlacement = 0;
-        ReplaceStatus(m_statusInfo.CreateStatusObject(0, nullptr, 0, STATUS_NO_STATUS_YET, 0));
-        m_dialogView.SetViewStatus(m_pPrinterStatus.get(), &m_currentJob);
-        m_dialogView.ChangeDialogType(DIALOG_TYPE_DETAIL);
-        PlaceWindow();
-    }
-    return 1;
-}
-
-int CDetail::OnCommand(WORD id) {
-    switch (id) {
-    case IDOK:
-        OnOK();
-        break;
-    // The service call (91), the status's support (215), the job buttons (308 to
-    // 310), the tips toggle (317), help (320), the sub button (325), the support
-    // page (386) and the ink information dialog (30600) are not wired up yet.
-    default:
-        break;
-    }
-    return 1;
-}
-
-void CDetail::OnOK() {
-    CTraceScope scope("IDOK");
-    // Only the plain OK button acts here; the command buttons that take its place
-    // for some statuses (stop, eject paper, cancel) come with the printer commands.
-    if (m_dialogView.GetOkButtonId() != IDS_BUTTON_OK) return;
-    if (m_progressMeter.GetJobCount() <= 0) {
-        EndWindow(1);
-        return;
-    }
-    m_bAutomatic = 1;
-    m_dialogView.ChangeDialogType(DIALOG_TYPE_HIDEPROGRESS);
-}
-
-int CDetail::OnSysCommand(WPARAM) {
-    // Items 912 to 927 open the version dialog, which is not part of this build;
-    // the system's own handling follows for every command.
-    return 0;
-}
-
-int CDetail::OnClose() {
-    HMENU menu = GetSystemMenu(m_hWnd, FALSE);
-    MENUITEMINFOA info = {};
-    info.cbSize = sizeof(info);
-    info.fMask = MIIM_STATE;
-    if (!menu || !GetMenuItemInfoA(menu, SC_CLOSE, FALSE, &info)) return 0;
-    if (info.fState & (MFS_GRAYED | MFS_DISABLED)) return 0;
-    EndWindow(2);
-    return 0;
-}
-
-int CDetail::OnActivate(WPARAM state) {
-    if (LOWORD(state) == WA_ACTIVE && m_hWaitDialog) SetForegroundWindow(m_hWaitDialog);
-    return 1;
-}
-
-int CDetail::OnMove() {
-    if (!m_bPopupPlacement || !m_szTargetKey[0]) return 0;
-    RECT rc;
-    if (!GetWindowRect(m_hWnd, &rc)) return 0;
-    CRegistryKey key(HKEY_CURRENT_USER, m_szTargetKey, FALSE, KEY_ALL_ACCESS);
-    if (!key.IsOpen()) return 0;
-    key.WriteDword(kTargetPopupX, static_cast<DWORD>(rc.left));
-    key.WriteDword(kTargetPopupY, static_cast<DWORD>(rc.top));
-    return 0;
-}
-
-int CDetail::OnWindowPosChanging(WINDOWPOS* pos) {
-    if (pos && m_dialogView.GetDialogType() == DIALOG_TYPE_HIDEPROGRESS) {
-        pos->flags &= ~SWP_SHOWWINDOW;
-        pos->flags |= SWP_HIDEWINDOW;
-    }
-    return 0;
-}
-
-int CDetail::OnSize(WPARAM kind) {
-    const int type = m_dialogView.GetDialogType();
-    if (type == 0) return 1;
-    HMENU menu = GetSystemMenu(m_hWnd, FALSE);
-    if (kind == SIZE_RESTORED) {
-        if (menu) {
-            EnableMenuItem(menu, SC_RESTORE, MF_BYCOMMAND | MF_GRAYED);
-            EnableMenuItem(menu, SC_MINIMIZE, MF_BYCOMMAND | (type == DIALOG_TYPE_PROGRESS ? MF_ENABLED : MF_GRAYED));
-        }
-        SetWindowTextA(m_hWnd, m_dialogView.GetTitle());
-    } else if (kind == SIZE_MINIMIZED && menu) {
-        EnableMenuItem(menu, SC_RESTORE, MF_BYCOMMAND | MF_ENABLED);
-        EnableMenuItem(menu, SC_MINIMIZE, MF_BYCOMMAND | MF_GRAYED);
-    }
-    return 1;
-}
-
-int CDetail::OnMoving(RECT* rect) {
-    if (rect) {
-        rect->right = rect->left + m_dialogView.GetWidth();
-        rect->bottom = rect->top + m_dialogView.GetHeight();
-    }
-    return 1;
-}
-
 void CDetail::PlaceWindow() {
     const int width = m_dialogView.GetWidth();
     const int height = m_dialogView.GetHeight();
     if (!m_bPopupPlacement) {
-        SetWindowPos(m_hWnd, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                     (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+        const WINDOW_PLACEMENT placed =
+            CentreOnScreen(width, height, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        SetWindowPos(m_hWnd, nullptr, placed.nX, placed.nY, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
         return;
     }
     if (!m_szTargetKey[0]) return;
     CRegistryKey key(HKEY_CURRENT_USER, m_szTargetKey, FALSE, KEY_ALL_ACCESS);
     if (!key.IsOpen()) return;
-    // The stored position is whatever the registry holds: compare in 64 bits.
-    long long x = static_cast<int>(key.ReadDword(kTargetPopupX, 0x70000000));
-    long long y = static_cast<int>(key.ReadDword(kTargetPopupY, 0x70000000));
-    const int areaWidth = GetSystemMetrics(SM_CXFULLSCREEN);
-    const int areaHeight = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION);
     const int type = m_dialogView.GetDialogType();
-    const bool corner = type == DIALOG_TYPE_PROGRESS || type == DIALOG_TYPE_HIDEPROGRESS;
-    const int defaultX = corner ? areaWidth - width : (areaWidth - width) / 2;
-    const int defaultY = corner ? areaHeight - height : (areaHeight - height) / 2;
-    bool usedDefault = false;
-    if (x > areaWidth || x + width < 0) { x = defaultX; usedDefault = true; }
-    if (y > areaHeight || y + height < 0) { y = defaultY; usedDefault = true; }
-    SetWindowPos(m_hWnd, nullptr, static_cast<int>(x), static_cast<int>(y), 0, 0,
-                 SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE);
-    if (usedDefault) {
-        key.WriteDword(kTargetPopupX, static_cast<DWORD>(x));
-        key.WriteDword(kTargetPopupY, static_cast<DWORD>(y));
+    POPUP_PLACEMENT_INPUT input = {};
+    input.dwStoredX = key.ReadDword(kTargetPopupX, kNoStoredPosition);
+    input.dwStoredY = key.ReadDword(kTargetPopupY, kNoStoredPosition);
+    input.nWidth = width;
+    input.nHeight = height;
+    input.nAreaWidth = GetSystemMetrics(SM_CXFULLSCREEN);
+    input.nAreaHeight = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION);
+    input.bCorner = type == DIALOG_TYPE_PROGRESS || type == DIALOG_TYPE_HIDEPROGRESS;
+    const WINDOW_PLACEMENT placed = PlacePopup(input);
+    SetWindowPos(m_hWnd, nullptr, placed.nX, placed.nY, 0, 0, SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE);
+    if (placed.bStore) {
+        key.WriteDword(kTargetPopupX, static_cast<DWORD>(placed.nX));
+        key.WriteDword(kTargetPopupY, static_cast<DWORD>(placed.nY));
     }
 }
 
@@ -448,7 +291,7 @@ void CDetail::EndWindow(int code) {
 void CDetail::Cleanup() {
     CTraceScope scope("CDetail::Cleanup");
     // From here on the window takes no hand-over.
-    if (m_hWnd) RemovePropA(m_hWnd, STATUS_WINDOW_PROPERTY);
+    if (m_hWnd) RemovePropA(m_hWnd, kStatusWindowProperty);
     m_dialogView.ReleaseViews();
     if (m_hWnd) ShowWindow(m_hWnd, SW_HIDE);
     if (m_hWindowTable) {
@@ -461,10 +304,7 @@ void CDetail::Cleanup() {
     KillTimerId(&m_nProgressTimer);
     KillTimerId(&m_nDeferralTimer);
     m_bProgressTimer = 0;
-    if (m_hWorkerThread) {
-        WaitForSingleObject(m_hWorkerThread.Get(), INFINITE);
-        m_hWorkerThread.Reset();
-    }
+    m_workerThread.Join(INFINITE);
     if (m_pStatusChannel) {
         if (m_pStatusChannel->IsOpen()) {
             m_pStatusChannel->CancelReceive();

@@ -2,7 +2,11 @@
 // the caller's thread. It registers in the shared window table (or hands its
 // request to the window already open for the printer), polls the printer on a
 // timer, reacts to the bidirectional library's notifications at once, and asks
-// the condition table which layout to show or whether to close.
+// the condition table which layout to show or whether to close. Its concerns
+// live in four files: Detail.cpp (start, hand-over, placement, end),
+// DetailMessages.cpp (the message table and its handlers), DetailPolling.cpp
+// (the status tick, reading the status, the layout check) and
+// DetailIdentify.cpp (the device ID reader).
 #pragma once
 #include <windows.h>
 
@@ -10,6 +14,7 @@
 
 #include "foundation/Handle.h"
 #include "foundation/RefString.h"
+#include "foundation/Thread.h"
 #include "foundation/dialog/ModelessDialog.h"
 #include "link/BidiChannel.h"
 #include "link/CommandChannel.h"
@@ -20,8 +25,32 @@
 #include "window/ProgressMeter.h"
 #include "window/WindowIds.h"
 
+class CTraceScope;
+
 class CDetail : public CModelessDialog {
 public:
+    // What one status tick found, traced as "Printing, Result : %d" or "Idling, ...".
+    enum TickResult {
+        TICK_FAILED_ERR = -3,     // a job prints and the host's last read failed (ComStatus 4)
+        TICK_WRONG_PRINTER = -2,  // another model answers, or ComStatus 3
+        TICK_NO_STATUS = -1,      // no status can be had
+        TICK_NOTHING_NEW = 0,     // a job prints and nothing new is stored
+        TICK_STATUS = 1,          // a status is there to be read
+    };
+    // GetStatus, traced as "error : %d" when it is not STATUS_READ_MADE.
+    enum StatusReadResult {
+        STATUS_READ_NOT_MADE = -2,  // a distinct library failure or no memory: the record stays
+        STATUS_READ_FAILED = -1,    // an error record took the record's place
+        STATUS_READ_NONE = 0,       // the printer has no status to give
+        STATUS_READ_MADE = 1,       // a new status record
+    };
+    // GetChannel.
+    enum ChannelsResult {
+        CHANNELS_NO_STATUS_CHANNEL = -1,  // no status channel can be selected
+        CHANNELS_NOT_OPEN = 0,            // one of the channels did not open
+        CHANNELS_OPEN = 1,                // all open, the window registered with them
+    };
+
     explicit CDetail(HWND owner = nullptr);
     ~CDetail() override;
 
@@ -42,9 +71,9 @@ public:
     void SetServices(const DETAIL_SERVICES& services) { m_services = services; }
 
     int StatusTimerProc();
-    int GetStatus(int fromRegistry);
+    StatusReadResult GetStatus(int fromRegistry);
     int SetDefStatus();
-    int GetChannel();
+    ChannelsResult GetChannel();
     int CheckDialogCondition(const CStatusObject* status, const CCurrentJob* job);
     int IsNotifyStatus(const CStatusObject* status, int* sound, int* notifyClass);
     void Cleanup();
@@ -73,6 +102,11 @@ private:
     int OnStatusRead();
     int OnUserAddJob(WPARAM option, LPARAM jobId);
     int OnUserDetail();
+    // WM_ZBAPI_READ's owners: what comes on the command and the cartridge channel.
+    void OnCommandReply(const CTraceScope& scope, const char* reply);
+    void OnCartridgeReply(const CTraceScope& scope, const char* reply);
+    struct READ_ROUTE;
+    static const READ_ROUTE kReadRoutes[];
 
     // Steps of the handlers.
     // Sends the request to the running window; false when it did not take
@@ -84,6 +118,10 @@ private:
     int ShowAndCheck(int withSound);
     DWORD ReadComStatus() const;
     void WriteComStatus(DWORD value);
+    // The tick's first step: whether a job prints and whether the right printer
+    // answers. False when the device ID reader has not finished: the next tick
+    // asks again.
+    bool CheckPrinter(TickResult* result);
     void StartStatusTimer(UINT ms);
     void KillTimerId(UINT_PTR* id);
     void ReplaceStatus(CStatusObject* record);
@@ -110,8 +148,11 @@ private:
     UINT_PTR m_nDeferralTimer;
     DWORD m_dwDeferredJobId;
     HWND m_hWaitDialog;
-    CKernelHandle m_hWorkerThread;
+    // Guards the device ID reader's result (DEVICE_ID_JOB::strModel): the reader
+    // writes it once, the window reads it after the reader has ended.
     CCriticalSection m_cs;
+    // The device ID reader; joined before the channels it reads through go.
+    CJoiningThread m_workerThread;
     CProgressMeter m_progressMeter;
     CCurrentJob m_currentJob;
     HINSTANCE m_hResource;

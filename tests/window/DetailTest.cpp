@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "foundation/AppContext.h"
-#include "monitor/StatusQuery.h"
-#include "prefs/Notification.h"
-#include "prefs/TargetStatus.h"
+#include "foundation/Trace.h"
 #include "prefs/WindowTable.h"
 #include "sim/SimWorld.h"
+#include "tests/support/TempFolder.h"
 #include "tests/window/RequestBlockBuilder.h"
 #include "tests/window/WindowFixture.h"
 #include "resources/ResourceIds.h"
@@ -49,7 +48,7 @@ protected:
         m_detail->SetRequest(request);
         m_detail->SetRequestBlock(block);
         m_detail->SetResourceModule(m_hResources);
-        DETAIL_SERVICES services = {QueryNotification, ReadComStatus, WriteComStatus, 10};
+        DETAIL_SERVICES services = {10};
         m_detail->SetServices(services);
         CDetail* detail = m_detail.get();
         std::string setup = SetupFile();
@@ -340,4 +339,33 @@ TEST_F(DetailTest, InstallationErrorBoxesComeOnceWhenThePrinterCannotBeIdentifie
         for (const auto& v : values) RegDeleteValueA(key, v.name);
         RegCloseKey(key);
     }
+}
+
+TEST_F(DetailTest, CartridgeReplyArrivesThroughTheReadNotification) {
+    // In the detail layout the window asks the cartridge channel for "IR:" once;
+    // the library announces the reply with WM_ZBAPI_READ on that channel's handle.
+    Prepare("Reply = ir, 0, IR:0102\\f\n" + StatusLine(kReadyReply));
+    CTempDir dir;
+    const std::string trace = dir.Path("trace.log");
+    SetTraceFilePath(trace.c_str());
+    SetTraceSwitch(1);
+    CWindowThread& thread = Run(REQUEST_DETAIL, nullptr, false);
+    CMessageLog log(thread.ThreadId());
+    ASSERT_TRUE(log.IsInstalled());
+    thread.Go();
+    HWND window = thread.WaitForVisibleWindow(5000);
+    ASSERT_NE(nullptr, window);
+    EXPECT_TRUE(ShowsStatus(window, kReady));
+    const bool read = WaitUntil([&] { return ReadWholeFile(trace).find("Buffer : IR:0102") != std::string::npos; },
+                                5000);
+    Close(window);
+    SetTraceSwitch(0);
+    EXPECT_TRUE(read) << "the reply was not taken:\n" << ReadWholeFile(trace);
+    const std::vector<LOGGED_MESSAGE> reads = log.Sequence({WM_ZBAPI_READ}, window);
+    ASSERT_EQ(1u, reads.size()) << "one request, one reply";
+    // The reply is traced in the handler's own scope.
+    const std::string text = ReadWholeFile(trace);
+    const size_t scope = text.find("WM_ZBAPI_READ");
+    ASSERT_NE(std::string::npos, scope);
+    EXPECT_LT(scope, text.find("Buffer : IR:0102"));
 }

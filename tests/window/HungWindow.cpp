@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     HWND window = CreateWindowExA(0, "STATIC", "hung status window", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                   GetModuleHandleA(nullptr), nullptr);
     if (!window) return 2;
-    SetPropA(window, STATUS_WINDOW_PROPERTY, reinterpret_cast<HANDLE>(STATUS_WINDOW_MARK));
+    SetPropA(window, kStatusWindowProperty, reinterpret_cast<HANDLE>(STATUS_WINDOW_MARK));
     CKernelHandle table;
     HWND existing = nullptr;
     if (RegisterWindow(argv[1], argv[1], kStatusWindowSlot, window, &existing, table) != WINDOW_TABLE_REGISTERED)
@@ -26,6 +26,6 @@ int main(int argc, char** argv) {
     if (!ready) return 4;
     SetEvent(ready.Get());
     Sleep(static_cast<DWORD>(atoi(argv[3])) * 1000);
-    RemovePropA(window, STATUS_WINDOW_PROPERTY);
+    RemovePropA(window, kStatusWindowProperty);
     return 0;
 }
