@@ -343,8 +343,10 @@ TEST_F(DetailTest, InstallationErrorBoxesComeOnceWhenThePrinterCannotBeIdentifie
 
 TEST_F(DetailTest, CartridgeReplyArrivesThroughTheReadNotification) {
     // In the detail layout the window asks the cartridge channel for "IR:" once;
-    // the library announces the reply with WM_ZBAPI_READ on that channel's handle.
-    Prepare("Reply = ir, 0, IR:0102\\f\n" + StatusLine(kReadyReply));
+    // the library announces the reply with WM_ZBAPI_READ on that channel's
+    // handle. The reply here reads like a command's recovery answer, which only
+    // the command channel's replies may act on.
+    Prepare("Reply = ir, 1500, pe:01:\n" + StatusLine(kReadyReply));
     CTempDir dir;
     const std::string trace = dir.Path("trace.log");
     SetTraceFilePath(trace.c_str());
@@ -356,16 +358,17 @@ TEST_F(DetailTest, CartridgeReplyArrivesThroughTheReadNotification) {
     HWND window = thread.WaitForVisibleWindow(5000);
     ASSERT_NE(nullptr, window);
     EXPECT_TRUE(ShowsStatus(window, kReady));
-    const bool read = WaitUntil([&] { return ReadWholeFile(trace).find("Buffer : IR:0102") != std::string::npos; },
-                                5000);
+    EnableWindow(GetDlgItem(window, IDC_OK_BTN), FALSE);
+    const bool read =
+        WaitUntil([&] { return ReadWholeFile(trace).find("Buffer : pe:01:") != std::string::npos; }, 5000);
+    const bool okEnabled = ControlEnabled(window, IDC_OK_BTN);
     Close(window);
     SetTraceSwitch(0);
-    EXPECT_TRUE(read) << "the reply was not taken:\n" << ReadWholeFile(trace);
-    const std::vector<LOGGED_MESSAGE> reads = log.Sequence({WM_ZBAPI_READ}, window);
-    ASSERT_EQ(1u, reads.size()) << "one request, one reply";
+    ASSERT_TRUE(read) << "the reply was not taken:\n" << ReadWholeFile(trace);
+    EXPECT_FALSE(okEnabled) << "a cartridge reply acted as a command's answer";
+    EXPECT_EQ(1u, log.Sequence({WM_ZBAPI_READ}, window).size()) << "one request, one reply";
     // The reply is traced in the handler's own scope.
     const std::string text = ReadWholeFile(trace);
-    const size_t scope = text.find("WM_ZBAPI_READ");
-    ASSERT_NE(std::string::npos, scope);
-    EXPECT_LT(scope, text.find("Buffer : IR:0102"));
+    const size_t scope = text.rfind("WM_ZBAPI_READ", text.find("Buffer : pe:01:"));
+    EXPECT_NE(std::string::npos, scope) << text;
 }
