@@ -3,6 +3,12 @@
 set(PW_WARNINGS -Wall -Wextra -Werror -Wno-cast-function-type)
 
 if(PW_TARGET)
+  # A build folder keeps the compiler it was first configured with, whatever the
+  # toolchain file says later.
+  if(NOT CMAKE_CXX_COMPILER MATCHES "-win32$")
+    message(FATAL_ERROR "${CMAKE_BINARY_DIR} was configured with ${CMAKE_CXX_COMPILER}; the Windows build "
+                        "needs the win32 thread model (cmake/mingw-i686.cmake): remove the folder and configure again.")
+  endif()
   set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   # No MinGW runtime DLL is shipped: libgcc, libstdc++ and winpthread go in statically.
