@@ -12,6 +12,8 @@ cmake -S . -B build-native -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build-native -j "$jobs"
 (cd build-native && ctest -j "$jobs" --output-on-failure)
 
+# A Windows build folder made with the posix thread model keeps that compiler: start afresh.
+if grep -qs 'g++-posix' build/CMakeFiles/*/CMakeCXXCompiler.cmake; then rm -rf build; fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
 cmake --build build -j "$jobs"
