@@ -46,7 +46,11 @@ int CRpcBinding::Bind(RPC_BINDING_HANDLE* slot, const char* networkAddress, cons
         networkAddress = nullptr;
         endpoint = nullptr;
     }
-    if (!protocolSequence) protocolSequence = kPipeProtocol;
+    // Empty texts count as none: a binding with an empty protocol sequence
+    // leaves the run time (Wine's, at least) with an association that makes the
+    // next binding of the process fault.
+    if (!protocolSequence || !protocolSequence[0]) protocolSequence = kPipeProtocol;
+    if (endpoint && !endpoint[0]) endpoint = nullptr;
     if (!endpoint && std::strcmp(protocolSequence, kPipeProtocol) == 0) endpoint = localPipe;
 
     RPC_CSTR text = nullptr;

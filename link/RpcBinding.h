@@ -15,8 +15,9 @@ public:
     CRpcBinding& operator=(const CRpcBinding&) = delete;
 
     // Binds to the service at networkAddress (null, "." or this computer's name
-    // written exactly alike: the local computer). A null protocol sequence is
-    // "ncacn_np"; a null endpoint with "ncacn_np" is "\pipe\VESKA_PM_RPCV2_02".
+    // written exactly alike: the local computer). A null or empty protocol
+    // sequence is "ncacn_np"; a null or empty endpoint with "ncacn_np" is
+    // "\pipe\VESKA_PM_RPCV2_02".
     // On success the handle is also stored in *slot (may be null). The thread's
     // last error is the RPC status. 1 on success, else 0.
     int Bind(RPC_BINDING_HANDLE* slot, const char* networkAddress, const char* protocolSequence,
