@@ -80,7 +80,7 @@ std::string SimQuoteText(const char* text) {
 
 std::string SimQuoteBytes(const void* bytes, long length) {
     if (!bytes || length < 0) return "null";
-    return "[" + std::to_string(length) + "]" + Quote(static_cast<const char*>(bytes), static_cast<size_t>(length));
+    return "[" + std::to_string(length) + "]=" + Quote(static_cast<const char*>(bytes), static_cast<size_t>(length));
 }
 
 // ---- the procedures ------------------------------------------------------

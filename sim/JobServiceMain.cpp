@@ -1,10 +1,11 @@
 // pwjobsvc.exe: the simulated job-progress service as a console program.
 //
-//   pwjobsvc [/log FILE] [/ready EVENT] [/stop EVENT] [/slow PROCEDURE MS] [/rogue BYTES]
+//   pwjobsvc [/log FILE] [/ready EVENT] [/stop EVENT] [/slow PROCEDURE MS] [/rogue BYTES] [/noepm]
 //
 // It serves the job-progress interface on the named pipe
 // \pipe\VESKA_PM_RPCV2_02 and on "ncalrpc" (registered with the endpoint
-// mapper), until the named event EVENT of /stop is set, or for ever. /ready
+// mapper, unless /noepm says that only the pipe is wanted), until the named
+// event EVENT of /stop is set, or for ever. /ready
 // names an event that it sets once it listens. /slow makes one procedure
 // sleep before it answers (for tests that kill the service mid-call), /rogue
 // makes JpGetJobData send more bytes than it was sent. The service control
@@ -78,7 +79,8 @@ bool SetUpInterface() {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: pwjobsvc [/log FILE] [/ready EVENT] [/stop EVENT] [/slow PROCEDURE MS] [/rogue BYTES]\n");
+                 "usage: pwjobsvc [/log FILE] [/ready EVENT] [/stop EVENT] [/slow PROCEDURE MS] [/rogue BYTES] "
+                 "[/noepm]\n");
     return 2;
 }
 
@@ -88,6 +90,32 @@ bool ParseNumber(const char* text, unsigned long maximum, unsigned long* out) {
     if (!text[0] || *end || n > maximum) return false;
     *out = n;
     return true;
+}
+
+// The endpoint mapper lives in the RPC service. Windows always runs it; a fresh
+// Wine prefix starts it on the first registration, and that took over 20 s and
+// failed, or did not end while this program already listened. So it is
+// started first, before any endpoint of ours exists. Right after a prefix is
+// made the service database stays locked for some seconds (the services
+// starting up hold it): the start is tried again, for at most 60 s.
+void StartEndpointMapper() {
+    SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
+    if (!manager) return;
+    SC_HANDLE service = OpenServiceA(manager, "RpcSs", SERVICE_START | SERVICE_QUERY_STATUS);
+    if (service) {
+        DWORD start = GetTickCount();
+        while (!StartServiceA(service, 0, nullptr) && GetLastError() == ERROR_SERVICE_DATABASE_LOCKED &&
+               GetTickCount() - start < 60000)
+            Sleep(100);
+        for (; GetTickCount() - start < 60000; Sleep(50)) {
+            SERVICE_STATUS status;
+            if (!QueryServiceStatus(service, &status) || status.dwCurrentState == SERVICE_RUNNING ||
+                status.dwCurrentState == SERVICE_STOPPED)
+                break;
+        }
+        CloseServiceHandle(service);
+    }
+    CloseServiceHandle(manager);
 }
 
 void Say(const char* what, RPC_STATUS status) {
@@ -109,12 +137,15 @@ int main(int argc, char** argv) {
     SIM_SERVICE_OPTIONS options;
     const char* readyEvent = nullptr;
     const char* stopEvent = nullptr;
+    bool useEndpointMapper = true;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         unsigned long n = 0, ms = 0;
         if (!_stricmp(a, "/IS") || !_stricmp(a, "/R")) {
             std::fprintf(stderr, "pwjobsvc: %s: installing and removing the service is not done by this program\n", a);
             return 2;
+        } else if (!_stricmp(a, "/noepm")) {
+            useEndpointMapper = false;
         } else if (!_stricmp(a, "/log") && i + 1 < argc) {
             options.strLog = argv[++i];
         } else if (!_stricmp(a, "/ready") && i + 1 < argc) {
@@ -139,6 +170,7 @@ int main(int argc, char** argv) {
         return 3;
     }
 
+    if (useEndpointMapper) StartEndpointMapper();
     RPC_STATUS status = RpcServerUseProtseqEpA(reinterpret_cast<RPC_CSTR>(const_cast<char*>("ncacn_np")),
                                                RPC_C_PROTSEQ_MAX_REQS_DEFAULT,
                                                reinterpret_cast<RPC_CSTR>(const_cast<char*>(SIMJOB_PIPE)), nullptr);
@@ -155,16 +187,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     // A local client binds without an endpoint: the endpoint mapper gives it
-    // ours. The mapper may still be starting; without it only the pipe serves.
+    // ours. Without the mapper only the pipe serves.
     RPC_BINDING_VECTOR* bindings = nullptr;
-    status = RpcServerInqBindings(&bindings);
-    if (status == RPC_S_OK) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            status = RpcEpRegisterA(&s_interface, bindings, nullptr,
-                                    reinterpret_cast<RPC_CSTR>(const_cast<char*>("Printwatch job-progress simulation")));
-            if (status == RPC_S_OK) break;
-        }
-        if (status != RPC_S_OK) Say("endpoint mapper", status);
+    status = useEndpointMapper ? RpcServerInqBindings(&bindings) : RPC_S_NO_BINDINGS;
+    bool registered = false;
+    for (int attempt = 0; status == RPC_S_OK && attempt < 3 && !registered; ++attempt) {
+        status = RpcEpRegisterA(&s_interface, bindings, nullptr,
+                                reinterpret_cast<RPC_CSTR>(const_cast<char*>("Printwatch job-progress simulation")));
+        registered = status == RPC_S_OK;
+    }
+    if (useEndpointMapper) {
+        if (!registered) Say("endpoint mapper", status);
+        CSimJobService::Instance().Log("endpoint mapper " + std::to_string(status));
     }
     status = RpcServerListen(1, RPC_C_LISTEN_MAX_CALLS_DEFAULT, TRUE);
     if (status != RPC_S_OK) {
@@ -185,10 +219,8 @@ int main(int argc, char** argv) {
         RpcMgmtStopServerListening(nullptr);
     }
     RpcMgmtWaitServerListen();
-    if (bindings) {
-        RpcEpUnregister(&s_interface, bindings, nullptr);
-        RpcBindingVectorFree(&bindings);
-    }
+    if (registered) RpcEpUnregister(&s_interface, bindings, nullptr);
+    if (bindings) RpcBindingVectorFree(&bindings);
     RpcServerUnregisterIf(&s_interface, nullptr, FALSE);
     CSimJobService::Instance().Log("stopped");
     return 0;

@@ -107,8 +107,8 @@ public:
     CJobServiceProcess(const CJobServiceProcess&) = delete;
     CJobServiceProcess& operator=(const CJobServiceProcess&) = delete;
 
-    // Starts it and waits until it listens (the endpoint mapper of a fresh
-    // prefix can take several seconds to come up).
+    // Starts it and waits until it listens (it first makes sure that the
+    // endpoint mapper runs, which in a fresh prefix can take some seconds).
     bool Start(const std::string& options = "") {
         DeleteFileA(m_log.c_str());
         CKernelHandle ready(CreateEventA(nullptr, TRUE, FALSE, m_ready.c_str()));
@@ -125,7 +125,7 @@ public:
         CloseHandle(pi.hThread);
         m_process.Reset(pi.hProcess);
         HANDLE waits[2] = {ready.Get(), m_process.Get()};
-        return WaitForMultipleObjects(2, waits, FALSE, 30000) == WAIT_OBJECT_0;
+        return WaitForMultipleObjects(2, waits, FALSE, 100000) == WAIT_OBJECT_0;
     }
 
     // Asks it to stop and waits for it; kills it when it does not stop in time.

@@ -39,6 +39,52 @@ long __cdecl RaiseInsideAnotherGuard(void* p) {
     return returned ? -1 : static_cast<long>(code);
 }
 
+// A frame inside the guarded call, as the RPC run time has them: its handler
+// takes no exception but has its termination work to do when it is unwound.
+struct INNER_COUNTS {
+    int nSearched;
+    int nUnwound;
+};
+
+struct INNER_FRAME {
+    EXCEPTION_REGISTRATION_RECORD record;
+    INNER_COUNTS* pCounts;
+};
+
+EXCEPTION_DISPOSITION __cdecl InnerHandler(EXCEPTION_RECORD* record, void* frame, CONTEXT*, void*) {
+    INNER_COUNTS* counts = static_cast<INNER_FRAME*>(frame)->pCounts;
+    if (record->ExceptionFlags & EXCEPTION_UNWINDING)
+        ++counts->nUnwound;
+    else
+        ++counts->nSearched;
+    return ExceptionContinueSearch;
+}
+
+long __cdecl RaiseInsideAFrame(void* p) {
+    // On this function's stack, below the guard's frame, as a callee's is.
+    INNER_FRAME inner;
+    inner.pCounts = static_cast<INNER_COUNTS*>(p);
+    inner.record.Handler = reinterpret_cast<PEXCEPTION_ROUTINE>(&InnerHandler);
+    inner.record.Next = ChainHead();
+    __asm__ __volatile__("movl %0, %%fs:0" : : "r"(&inner.record) : "memory");
+    RaiseException(RPC_S_CALL_FAILED, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+    return 1;  // not reached
+}
+
+TEST(RpcGuard, UnwindsTheFramesInsideTheCall) {
+    // The run time frees a failed call's buffer and connection in such frames:
+    // the guard must let each of them run before it returns.
+    EXCEPTION_REGISTRATION_RECORD* before = ChainHead();
+    INNER_COUNTS counts{0, 0};
+    long result = 0;
+    DWORD code = 0;
+    EXPECT_EQ(0, RunRpcGuarded(&RaiseInsideAFrame, &counts, &result, &code));
+    EXPECT_EQ(static_cast<DWORD>(RPC_S_CALL_FAILED), code);
+    EXPECT_EQ(1, counts.nSearched) << "asked once whether it takes the exception";
+    EXPECT_EQ(1, counts.nUnwound) << "unwound once";
+    EXPECT_EQ(before, ChainHead()) << "its record is off the chain";
+}
+
 TEST(RpcGuard, ReturnsTheResultOfACallThatReturns) {
     long value = 1234;
     long result = 0;
