@@ -11,13 +11,14 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPW_SANITIZE=OFF 
 cmake --build build-bench --target status_parser_bench
 build-bench/bench/status_parser_bench "$@"
 
-# Wine: one PrGetStatus beside the I/O it must do, in a prefix of its own.
+# Wine: one PrGetStatus beside the I/O it must do, and the stale-target purge
+# beside its registry I/O, in a prefix of its own.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
-cmake --build build --target status_query_bench
+cmake --build build --target status_query_bench purge_bench
 . tests/wine-env.sh
 dir="$PWD/build/bench-wine"
 pw_wine_setup "$dir" >/dev/null
 trap 'pw_wine_cleanup "$dir"' EXIT
 pw_wine_env "$dir"
-(cd build/bin && wine status_query_bench.exe | stdbuf -oL tr -d '\r')
+(cd build/bin && wine status_query_bench.exe | stdbuf -oL tr -d '\r' && wine purge_bench.exe | stdbuf -oL tr -d '\r')

@@ -47,26 +47,36 @@ function(pw_executable name)
   target_link_options(${name} PRIVATE ${PW_STATIC_LINK})
 endfunction()
 
+# Every DLL starts through PwDllEntry (foundation/DllRuntime.cpp), which gives back
+# at unload what the static runtime would keep for the life of the process.
 function(pw_dll name)
   cmake_parse_arguments(A "" "OUTPUT;DEF" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} SHARED ${A_SOURCES} ${A_DEF})
+  add_library(${name} SHARED ${A_SOURCES} ${A_DEF} $<TARGET_OBJECTS:pw_dll_runtime>)
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${A_OUTPUT} SUFFIX ".DLL")
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${PW_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_LIBS})
-  target_link_options(${name} PRIVATE ${PW_STATIC_LINK} -Wl,--enable-stdcall-fixup)
+  target_link_options(${name} PRIVATE ${PW_STATIC_LINK} -Wl,--enable-stdcall-fixup -Wl,-e,_PwDllEntry@12)
 endfunction()
 
 # Tests. Target tests run under Wine in the build's own prefix (fixture "wine");
 # LOCKS names the shared state a test touches ("world": the simulated printers,
-# installation keys and monitoring targets) so that ctest -j serialises only those.
+# installation keys and monitoring targets) so that ctest -j serialises only those;
+# TIMEOUT (seconds, 120 when not given) is for the tests that repeat an action
+# past the process limits (tests/footprint).
 if(PW_TARGET)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # The win32 thread model has no std::mutex: GoogleTest's customisation header
+  # gives it the one class that needs it (tests/gtest-win32).
+  target_include_directories(gtest BEFORE PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/tests/gtest-win32>)
 endif()
 include(GoogleTest)
 
 function(pw_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LOCKS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LOCKS;DEPENDS" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${PW_WARNINGS} ${PW_SAN_FLAGS})
@@ -88,11 +98,11 @@ function(pw_test name)
   endif()
   gtest_add_tests(TARGET ${name} TEST_LIST tests WORKING_DIRECTORY ${wd})
   if(PW_TARGET)
-    set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
+    set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT ${A_TIMEOUT})
     if(A_LOCKS)
       set_tests_properties(${tests} PROPERTIES RESOURCE_LOCK "${A_LOCKS}")
     endif()
   else()
-    set_tests_properties(${tests} PROPERTIES TIMEOUT 120 LABELS native)
+    set_tests_properties(${tests} PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS native)
   endif()
 endfunction()

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "foundation/Handle.h"
+#include "foundation/RefString.h"
 #include "foundation/Trace.h"
 #include "monitor/MonitorApp.h"
 #include "monitor/StatusQuery.h"
@@ -41,6 +42,9 @@ PR_EXPORT int __cdecl PrStartView(int dialogType, const char* localName, const c
         CMonitorApp& app = TheApp();
         if (app.GetProfile().Setup(localName, driverName, networkName, profileName, nullptr, nullptr) < 0)
             return 1;
+        // The window's setup file goes to the INI reader and the resource library
+        // to LoadLibraryA as they are: longer paths cannot name a file there.
+        if (!FitsBuffer(setupFile, MAX_PATH) || !FitsBuffer(resourceLibrary, MAX_PATH)) return 1;
         CModule resources(LoadLibraryA(resourceLibrary ? resourceLibrary : ""));
         if (!resources) return 1;
         CResourceInstanceScope instance(app, resources.Get());

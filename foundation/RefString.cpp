@@ -513,3 +513,11 @@ int CRefString::LoadString(UINT id, HINSTANCE instance)
     ReleaseBuffer(length);
     return 1;
 }
+
+bool FitsBuffer(const char* text, size_t capacity)
+{
+    if (!text) return capacity > 0;
+    size_t n = 0;
+    while (n < capacity && text[n]) ++n;
+    return n < capacity;
+}

@@ -8,6 +8,11 @@ namespace {
 const char kProfileKey[] = "software\\VESKA\\PRW3\\Profile";
 
 bool IsGiven(const char* text) { return text && *text; }
+
+// The local name is read back from its target's "Name" into MAX_PATH bytes, so
+// a longer one could be stored but never found again; setup files and resource
+// libraries go to system calls that take no longer paths.
+bool FitsMaxPath(const char* text) { return FitsBuffer(text, MAX_PATH); }
 }  // namespace
 
 CPrinterProfile::CPrinterProfile() : m_hWindowTable(nullptr), m_nState(-1) {}
@@ -31,6 +36,7 @@ int CPrinterProfile::Setup(const char* localName, const char* driverName, const 
     if (!IsGiven(localName) || !IsGiven(driverName) || !IsGiven(networkName) ||
         !IsGiven(profileName))
         return -1;
+    if (!FitsMaxPath(localName) || !FitsMaxPath(setupFile) || !FitsMaxPath(resourceLibrary)) return -1;
 
     // Work on copies: ensuring the target may call back into this library (the
     // printer library's PrSetRegDefaultValue), which sets the profile up again

@@ -6,7 +6,7 @@
 #include "monitor/MonitorApp.h"
 #include "prefs/NotifyDefaults.h"
 #include "resources/ResourceIds.h"
-#include <cstdlib>
+#include <climits>
 
 namespace {
 
@@ -24,9 +24,29 @@ int ProfileInt(const char* section, const char* key, int defaultValue, const cha
     return static_cast<int>(GetPrivateProfileIntA(section, key, defaultValue, setupFile));
 }
 
+// The interval at the start of a timer text, read as the texts always were
+// (white space and a sign may come first, anything after the digits is
+// ignored), or 0 when that is no positive 32-bit number: a negative, zero or
+// overflowing text gives no interval rather than a wrapped one.
+int ParseTimerText(const char* text) {
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*p < '0' || *p > '9') return 0;
+    long long value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > INT_MAX) return 0;
+    }
+    return negative ? 0 : static_cast<int>(value);
+}
+
 }  // namespace
 
 int WriteDefaultValues(const char* setupFile, const char* section, const char* targetKey) {
+    // An empty path would open HKEY_CURRENT_USER itself.
+    if (!targetKey || !*targetKey) return 1;
     CRegistryKey key(HKEY_CURRENT_USER, targetKey, FALSE, KEY_ALL_ACCESS);
     if (!key.IsOpen()) return 1;
     for (const char* name : kSwitchValues)
@@ -83,8 +103,9 @@ int GetTimerValue(DWORD channelId, int* networkFlag) {
         char value[MAX_PATH] = {0};
         int interval = -1;
         if (LoadStringA(resources.Get(), IDS_DEFAULT_TIMER, value, sizeof(value)) > 0) {
-            interval = atoi(value);
-            if (network) interval *= NETWORK_TIMER_FACTOR;
+            interval = ParseTimerText(value);
+            if (interval == 0 || (network && interval > INT_MAX / NETWORK_TIMER_FACTOR)) interval = -1;
+            else if (network) interval *= NETWORK_TIMER_FACTOR;
         }
         resources.Reset();
         Write(scope, "Return, Timer Value(for Resource) : %d\n", interval);
@@ -93,7 +114,7 @@ int GetTimerValue(DWORD channelId, int* networkFlag) {
 
     int comma = text.Find(',');
     CRefString number = comma < 0 ? text : text.Left(comma);
-    int interval = atoi(number);
+    int interval = ParseTimerText(number);
     if (interval == 0) return -1;
     Write(scope, "Return, Timer Value(for Registry) : %d\n", interval);
     return interval;

@@ -68,13 +68,24 @@ int ReadSessionDeviceID(char* buffer, int* size) {
     int type = profile.GetTargetType();
     const char* name = profile.GetTargetName();
 
+    // The sizes are the library's own: it counts the ID's bytes and need not
+    // count a NUL. A caller that allocates exactly that size still gets the ID
+    // terminated inside its buffer; when the library left no room for the NUL,
+    // the ID's last byte gives way to it (for an IEEE 1284 ID, the closing ';').
     int needed = 0;
     int first = link.ZBGetDeviceID(type, name, nullptr, &needed);
-    if (!buffer || *size < needed) {
+    const int capacity = *size;
+    if (!buffer || capacity < needed) {
         *size = needed;
         return 1;
     }
     *size = needed;
     if (first != ZB_ERR_MORE_DATA || needed <= 0) return 1;
-    return link.ZBGetDeviceID(type, name, buffer, size) < 0 ? 1 : 0;
+    if (link.ZBGetDeviceID(type, name, buffer, size) < 0 || *size < 0 || *size > needed) {
+        buffer[0] = '\0';
+        *size = needed;
+        return 1;
+    }
+    buffer[*size < capacity ? *size : capacity - 1] = '\0';
+    return 0;
 }

@@ -32,6 +32,17 @@ const DWORD COMSTATUS_FAILED_MODE = 4;
 const DWORD COMSTATUS_MISSING = 2;
 const DWORD COMSTATUS_NOT_CONNECTED = 3;
 
+// The status window takes stored replies of up to 64 KB and ignores longer
+// ones, so a longer reply is a failed read here and never reaches the registry.
+const int kMaxStoredReplySize = 64 * 1024;
+
+// The user's switches are 1 for on; any other value the registry holds is off.
+const DWORD SWITCH_ON = 1;
+
+int SwitchValue(const CRegistryKey& key, const char* name) {
+    return key.ReadDword(name, 0) == SWITCH_ON ? 1 : 0;
+}
+
 // The monitoring target key path of a printer, or false when it has none.
 bool FindPrinterTarget(const char* localName, const char* networkName, char* keyPath) {
     bool network = (!localName || !*localName) && networkName && *networkName;
@@ -76,7 +87,7 @@ int QueryNotification(const char* localName, const char* networkName, int notify
     if (!FindPrinterTarget(localName, networkName, keyPath)) return 1;
     CRegistryKey key(HKEY_CURRENT_USER, keyPath);
     if (!key.IsOpen()) return 1;
-    *sound = static_cast<int>(key.ReadDword("SoundNotifyEnable", 0));
+    *sound = SwitchValue(key, "SoundNotifyEnable");
     if (IsAlwaysNotified(notifyItem)) {
         *notify = 1;
     } else {
@@ -86,7 +97,7 @@ int QueryNotification(const char* localName, const char* networkName, int notify
         if (!notifyKey.IsOpen()) return 1;
         char name[16];
         snprintf(name, sizeof(name), "%03d", notifyItem);
-        *notify = static_cast<int>(notifyKey.ReadDword(name, 0));
+        *notify = SwitchValue(notifyKey, name);
     }
     *sound = *sound & *notify;
     return 0;
@@ -132,9 +143,9 @@ int ReadStatusReply(CBidiLink& link, const CTraceScope& scope, int handle,
     if (result == 0) return READ_NO_STATUS;
     if (result == ZB_ERR_STATUS_FAILURE) return READ_FATAL;
     if (result < 0 && result != ZB_ERR_MORE_DATA) return READ_FAILED;
-    // The size comes from the library: a negative one is a failed read, and one
-    // byte more holds the terminating NUL.
-    if (*size < 0) return READ_FAILED;
+    // The size comes from the library: a negative one is a failed read, as is
+    // one that could not be stored; one byte more holds the terminating NUL.
+    if (*size < 0 || *size > kMaxStoredReplySize) return READ_FAILED;
     buffer->reset(new (std::nothrow) char[static_cast<size_t>(*size) + 1]);
     if (!*buffer) return READ_FATAL;
     (*buffer)[*size] = '\0';

@@ -23,6 +23,28 @@ struct LocalMemoryTraits {
 };
 using CLocalMemory = CHandle<LocalMemoryTraits>;
 
+// "Name" is read back into MAX_PATH bytes: a longer name could be written but
+// never found again.
+bool FitsTargetName(const char* name) { return FitsBuffer(name, MAX_PATH); }
+
+// The printer library's PrSetRegDefaultValue may call back into this library,
+// which ensures the same target again and normally finds it. When it does not,
+// the library must not be called once more from inside itself, or the two
+// would recurse without end: one call into a printer library at a time.
+LONG g_printerLibraryCalls = 0;
+
+class CPrinterLibraryCall {
+public:
+    CPrinterLibraryCall() : m_bOutermost(InterlockedIncrement(&g_printerLibraryCalls) == 1) {}
+    ~CPrinterLibraryCall() { InterlockedDecrement(&g_printerLibraryCalls); }
+    CPrinterLibraryCall(const CPrinterLibraryCall&) = delete;
+    CPrinterLibraryCall& operator=(const CPrinterLibraryCall&) = delete;
+    bool IsOutermost() const { return m_bOutermost; }
+
+private:
+    bool m_bOutermost;
+};
+
 // Joins a key path and a subkey name; false when it does not fit.
 bool JoinKeyPath(char* out, size_t capacity, const char* path, const char* subkey) {
     int n = snprintf(out, capacity, "%s\\%s", path, subkey);
@@ -65,11 +87,21 @@ bool BuildDriverKey(char* key, size_t capacity, const char* driverName) {
     return n >= 0 && static_cast<size_t>(n) < capacity;
 }
 
-// A local target is stale when its printer is gone from the spooler. When the
-// spooler cannot say (GetPrinterA fails, no memory), the target stays.
-bool IsStaleLocalTarget(HKEY root, const char* subkey) {
-    char name[MAX_PATH];
-    if (!ReadTargetName(root, subkey, name) || !name[0]) return true;
+// "Name" of an open target into 260 bytes, as ReadTargetName reads it; an empty
+// text when it is missing, not a string or too long.
+void QueryTargetName(HKEY target, char* name) {
+    DWORD type = 0;
+    DWORD size = MAX_PATH;
+    if (RegQueryValueExA(target, "Name", nullptr, &type, reinterpret_cast<BYTE*>(name), &size) != ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ) || !TerminateRegistryString(name, size, MAX_PATH))
+        name[0] = '\0';
+}
+
+// A local target is stale when it has no name or its printer is gone from the
+// spooler. When the spooler cannot say (GetPrinterA fails, no memory), the
+// target stays.
+bool IsStaleLocalTarget(char* name) {
+    if (!name[0]) return true;
     HANDLE opened = nullptr;
     if (!OpenPrinterA(name, &opened, nullptr)) return true;
     CPrinterHandle printer(opened);
@@ -84,10 +116,7 @@ bool IsStaleLocalTarget(HKEY root, const char* subkey) {
     return !info->pDriverName || !info->pPrintProcessor;
 }
 
-bool IsNamelessTarget(HKEY root, const char* subkey) {
-    char name[MAX_PATH];
-    return !ReadTargetName(root, subkey, name) || !name[0];
-}
+bool IsNamelessTarget(char* name) { return !name[0]; }
 
 // Deletes every subkey of `key`, depth first, relative to its parent so that
 // no path has to be built.
@@ -104,24 +133,37 @@ bool DeleteSubkeys(HKEY key) {
     return true;
 }
 
-// Walks every target of a root once, deleting those `isStale` picks. A deleted
-// target's successor moves into its index, so the index only advances past
-// targets that stay.
+// Walks every target of a root once, deleting those `isStale` picks by their
+// name, as DeleteKeyTree would but through the one handle each target is
+// opened with: the registry calls are most of the purge's cost. A target that
+// cannot be opened for full access could be neither marked nor deleted, so it
+// stays. A deleted target's successor moves into its index, so the index only
+// advances past targets that stay.
 template <class IsStale>
-void PurgeRoot(HKEY root, const char* rootPath, IsStale isStale, bool markSetting) {
+void PurgeRoot(HKEY root, IsStale isStale, bool markSetting) {
     DWORD index = 0;
     char subkey[MAX_PATH];
     while (EnumSubkeyName(root, index, subkey)) {
-        char path[2 * MAX_PATH];
-        if (!JoinKeyPath(path, sizeof(path), rootPath, subkey) || !isStale(root, subkey)) {
+        HKEY opened = nullptr;
+        if (RegOpenKeyExA(root, subkey, 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS) {
+            ++index;
+            continue;
+        }
+        CRegKeyHandle target(opened);
+        char name[MAX_PATH];
+        QueryTargetName(target.Get(), name);
+        if (!isStale(name)) {
             ++index;
             continue;
         }
         if (markSetting) {
-            CRegistryKey target(root, subkey, FALSE, KEY_ALL_ACCESS);
-            target.WriteDword("Setting", kSettingStale);
+            const DWORD setting = kSettingStale;
+            RegSetValueExA(target.Get(), "Setting", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&setting),
+                           sizeof(setting));
         }
-        if (DeleteKeyTree(path) != 0) ++index;
+        const bool emptied = DeleteSubkeys(target.Get());
+        target.Reset();
+        if (!emptied || RegDeleteKeyA(root, subkey) != ERROR_SUCCESS) ++index;
     }
 }
 
@@ -142,7 +184,7 @@ int FindTarget(const char* name, int network, char* keyPath) {
     const char* rootPath = TargetRoot(network);
     CRegistryKey root(HKEY_CURRENT_USER, rootPath, FALSE, KEY_READ);
     if (!root.IsOpen()) return 4;
-    if (!name || !keyPath) return 1;
+    if (!name || !keyPath || !FitsTargetName(name)) return 1;
     char subkey[MAX_PATH];
     for (DWORD index = 0; EnumSubkeyName(root.GetHandle(), index, subkey); ++index) {
         char value[MAX_PATH];
@@ -158,6 +200,7 @@ int FindTarget(const char* name, int network, char* keyPath) {
 }
 
 int CreateTarget(const char* name, int network, char* keyPath) {
+    if (!FitsTargetName(name)) return 2;
     const char* rootPath = TargetRoot(network);
     CRegistryKey root(HKEY_CURRENT_USER, rootPath, TRUE, KEY_ALL_ACCESS);
     if (!root.IsOpen()) return 4;
@@ -189,11 +232,11 @@ int PurgeStaleTargets() {
     {
         CRegistryKey root(HKEY_CURRENT_USER, TARGET_ROOT_LOCAL, FALSE, KEY_ALL_ACCESS);
         if (!root.IsOpen()) return -1;
-        PurgeRoot(root.GetHandle(), TARGET_ROOT_LOCAL, IsStaleLocalTarget, true);
+        PurgeRoot(root.GetHandle(), IsStaleLocalTarget, true);
     }
     CRegistryKey root(HKEY_CURRENT_USER, TARGET_ROOT_NETWORK, FALSE, KEY_ALL_ACCESS);
     if (!root.IsOpen()) return -1;
-    PurgeRoot(root.GetHandle(), TARGET_ROOT_NETWORK, IsNamelessTarget, false);
+    PurgeRoot(root.GetHandle(), IsNamelessTarget, false);
     return 0;
 }
 
@@ -213,9 +256,13 @@ int EnsureTarget(const char* localName, const char* networkName, const char* pro
     const char* name = nullptr;
     const int isNetwork = ChooseTarget(localName, networkName, &name);
     if (network) *network = isNetwork;
+    if (!FitsTargetName(name)) return 1;
     if (FindTarget(name, isNetwork, keyPath) == 0) return 0;
     PurgeStaleTargets();
     if (CreateTarget(name, isNetwork, keyPath) != 0) return 1;
+
+    CPrinterLibraryCall call;
+    if (!call.IsOutermost()) return 4;
 
     char driverName[MAX_PATH] = "";
     GetDriverName(profileName, driverName);

@@ -23,14 +23,19 @@ typedef int (__cdecl *PFN_PrnDllSetRegDefaultValue)(const char* localName, const
 int ChooseTarget(const char* localName, const char* networkName, const char** name);
 const char* TargetRoot(int network);
 
-// 0 found (path in keyPath); 1 no such target; 4 the root cannot be read.
+// 0 found (path in keyPath); 1 no such target (a name of MAX_PATH characters or
+// more never matches); 4 the root cannot be read.
 int FindTarget(const char* name, int network, char* keyPath);
-// 0 found or created and filled; 1 creating failed; 4 no printer library; 5 no
+// 0 found or created and filled; 1 creating failed (also for a name of MAX_PATH
+// characters or more, which is refused before anything is touched); 4 no
+// printer library, or the request comes from inside a printer library call
+// (the target is created but the library is not called again); 5 no
 // "PrSetRegDefaultValue" in it; else that export's result.
 int EnsureTarget(const char* localName, const char* networkName, const char* profileName,
                  int* network, char* keyPath);
 // 0 created at the lowest free serial; 1 "Setting" did not read back 0;
-// 2 writing "Name" failed; 3 creating a subkey failed; 4 creating the root failed.
+// 2 writing "Name" failed, or the name is MAX_PATH characters or longer and
+// could not be read back; 3 creating a subkey failed; 4 creating the root failed.
 int CreateTarget(const char* name, int network, char* keyPath);
 // Deletes local targets whose printer the spooler no longer has and network
 // targets without a name. 0, or -1 when a root cannot be opened for full access.

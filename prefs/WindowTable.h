@@ -43,6 +43,15 @@ enum {
 int RegisterWindow(const char* localName, const char* networkName, int type,
                    HWND window, HWND* existing, CKernelHandle& mapping);
 
+// Puts `window` into the type's field of the printer's record in place of
+// `held`, a registered window that the caller found not to be alive (one that
+// is not what it should be or does not answer), as a registration does for a
+// handle that is no window at all. `mapping` is the handle RegisterWindow gave.
+// False when the field no longer holds `held` (another window registered in the
+// meantime) or the table cannot be mapped; nothing is written then.
+bool TakeOverWindow(const CKernelHandle& mapping, const char* localName, const char* networkName, int type,
+                    HWND held, HWND window);
+
 // Clears the type's handle of the printer's record, and frees the record when
 // no other type is registered in it. `useNetwork` is 1 when the local name is
 // empty; the network name is then the printer's name. When the table cannot

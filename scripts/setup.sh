@@ -10,7 +10,7 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok
 # source that the double-byte dialog font test builds.
 packages=(
   cmake ninja-build googletest libgtest-dev libbenchmark-dev
-  g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
+  g++-mingw-w64-i686-win32 mingw-w64-tools binutils-mingw-w64-i686
   wine wine32:i386 fonts-wine xvfb xauth
   clang libclang-rt-14-dev
   imagemagick x11-apps locales

@@ -19,6 +19,10 @@ const SIM_PRINTER* FindPrinter(const SIM_SCENARIO& scenario, int type, const cha
     return nullptr;
 }
 
+size_t StepReplySize(const SIM_STEP& step) {
+    return step.dwPaddedSize > step.strReply.size() ? step.dwPaddedSize : step.strReply.size();
+}
+
 const SIM_STEP* FindStep(const SIM_PRINTER& printer, uint64_t elapsedMs, size_t* index) {
     const std::vector<SIM_STEP>& steps = printer.steps;
     if (steps.empty()) return nullptr;

@@ -25,7 +25,17 @@ struct SIM_STEP {
     int nKind;            // SIM_STEP_KIND
     int nResult;          // for SIM_STEP_RESULT
     std::string strReply; // raw bytes
+    // The reply's whole length when NUL bytes follow strReply up to it (a
+    // "padded" step); 0: strReply alone. Kept as a number so that a reply of
+    // any size costs no memory until it is asked for.
+    uint32_t dwPaddedSize = 0;
 };
+
+// Longest reply a padded step may give.
+const uint32_t SIM_MAX_PADDED_SIZE = 256u * 1024u * 1024u;
+
+// The reply's length in bytes: strReply's, or the padded size.
+size_t StepReplySize(const SIM_STEP& step);
 
 struct SIM_REPLY {
     char szCommand[3];    // two letters and NUL, lower case

@@ -179,6 +179,18 @@ bool OnStatus(PARSE_STATE& st, const std::string& v) {
     return AddStep(st, step);
 }
 
+// padded: SIZE, BYTES. The reply is BYTES and NUL bytes up to SIZE in all.
+bool TakePadded(PARSE_STATE& st, const std::string& payload, SIM_STEP* step) {
+    std::string size, bytes;
+    long long n = 0;
+    if (!SplitAt(payload, ',', &size, &bytes)) return Fail(st, "expected SIZE, BYTES");
+    if (!ParseNumber(size, 1, SIM_MAX_PADDED_SIZE, &n)) return Fail(st, "padded size is 1 to 268435456");
+    if (!TakeBytes(st, bytes, &step->strReply)) return false;
+    if (step->strReply.size() > static_cast<unsigned long long>(n)) return Fail(st, "padded size below the reply");
+    step->dwPaddedSize = static_cast<uint32_t>(n);
+    return true;
+}
+
 // Step = MS, KIND[, PAYLOAD]
 bool OnStep(PARSE_STATE& st, const std::string& v) {
     // kind           step kind          payload
@@ -188,6 +200,7 @@ bool OnStep(PARSE_STATE& st, const std::string& v) {
         {"nostatus", SIM_STEP_NOSTATUS, 0,  false},
         {"lost",     SIM_STEP_RESULT,   -1, false},
         {"result",   SIM_STEP_RESULT,   0,  true},
+        {"padded",   SIM_STEP_STATUS,   0,  true},
     };
     std::string ms, rest, kind, payload;
     if (!SplitAt(v, ',', &ms, &rest)) return Fail(st, "expected MS, KIND[, PAYLOAD]");
@@ -200,7 +213,9 @@ bool OnStep(PARSE_STATE& st, const std::string& v) {
         step.nKind = k.nKind;
         step.nResult = k.nResult;
         if (k.bPayload != hasPayload) return Fail(st, k.bPayload ? "step needs a payload" : "step takes no payload");
-        if (k.nKind == SIM_STEP_RESULT && k.bPayload) {
+        if (SimEqualNoCase(kind, "padded")) {
+            if (!TakePadded(st, payload, &step)) return false;
+        } else if (k.nKind == SIM_STEP_RESULT && k.bPayload) {
             long long n = 0;
             if (!ParseNumber(payload, INT32_MIN, -1, &n)) return Fail(st, "result must be negative");
             step.nResult = static_cast<int>(n);
@@ -209,7 +224,7 @@ bool OnStep(PARSE_STATE& st, const std::string& v) {
         }
         return AddStep(st, step);
     }
-    return Fail(st, "step kind is status, printing, nostatus, lost or result");
+    return Fail(st, "step kind is status, printing, nostatus, lost, result or padded");
 }
 
 // Reply = CC, MS, BYTES   or   Reply = CC, none

@@ -1,7 +1,9 @@
 #include "sim/SimBidi.h"
 
 #include <cstring>
+#include <new>
 
+#include "foundation/Thread.h"
 #include "sim/SimDefs.h"
 
 extern HINSTANCE g_hSimInstance;
@@ -10,33 +12,56 @@ namespace {
 
 const DWORD kEveryCall = MAXDWORD;
 
+// Bounds of ZBRelease's wait for the watcher, in ms (see StopWatcher).
+const DWORD kLeaveWait = 5000;
+const DWORD kEndWait = 500;
+
 // The two-call exchange: without a buffer, or with one too small, the caller
 // learns the size; otherwise the bytes are copied (and ended with NUL when the
 // buffer has room) and their count is returned.
-int CopyOut(const std::string& bytes, void* buffer, int* size) {
-    int need = static_cast<int>(bytes.size());
+// A padded reply has NUL bytes after `bytes` up to `total`.
+int CopyOut(const std::string& bytes, void* buffer, int* size, size_t total = 0) {
+    if (total < bytes.size()) total = bytes.size();
+    int need = static_cast<int>(total);
     if (!buffer || *size < need) {
         *size = need;
         return ZBR_MORE_DATA;
     }
-    if (need) std::memcpy(buffer, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
+    if (total > bytes.size()) std::memset(static_cast<char*>(buffer) + bytes.size(), 0, total - bytes.size());
     if (*size > need) static_cast<char*>(buffer)[need] = '\0';
     *size = need;
     return need;
 }
 
-DWORD WINAPI WatcherProc(void* param) {
-    HANDLE stop = static_cast<HANDLE>(param);
-    while (WaitForSingleObject(stop, SIM_WATCH_PERIOD) == WAIT_TIMEOUT) {
+struct WATCHER_START {
+    HANDLE hStop;  // set by StopWatcher; the thread's own duplicate
+    HANDLE hLeft;  // set by the thread once it has left its loop; its own duplicate
+};
+
+unsigned __stdcall WatcherProc(void* param) {
+    WATCHER_START start = *static_cast<WATCHER_START*>(param);
+    delete static_cast<WATCHER_START*>(param);
+    while (WaitForSingleObject(start.hStop, SIM_WATCH_PERIOD) == WAIT_TIMEOUT) {
         try {
             CSimBidi::Instance().WatchOnce();
         } catch (...) {
         }
     }
-    CloseHandle(stop);
+    CloseHandle(start.hStop);
+    // From here on the thread needs nothing but the loader lock to end.
+    SetEvent(start.hLeft);
+    CloseHandle(start.hLeft);
     // The thread holds its own reference on the module (see StartWatcher).
     FreeLibraryAndExitThread(g_hSimInstance, 0);
     return 0;
+}
+
+HANDLE DuplicateForThread(HANDLE h) {
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return nullptr;
+    return copy;
 }
 
 }  // namespace
@@ -110,7 +135,7 @@ std::string CSimBidi::StatusSignature(const OPEN_CHANNEL& channel) const {
     const SIM_STEP* step = CurrentStep(*printer);
     if (!step || step->nKind == SIM_STEP_NOSTATUS) return "none";
     if (step->nKind == SIM_STEP_RESULT) return "result " + std::to_string(step->nResult);
-    return "reply " + step->strReply;
+    return "reply " + std::to_string(StepReplySize(*step)) + " " + step->strReply;
 }
 
 // Every entry below starts the same way: take the lock, look at the file,
@@ -242,7 +267,7 @@ int CSimBidi::GetStatus(int handle, void* buffer, int* size) {
     const SIM_STEP* step = CurrentStep(*printer);
     if (!step || step->nKind == SIM_STEP_NOSTATUS) return ZBR_OK;  // no status
     if (step->nKind == SIM_STEP_RESULT) return step->nResult;
-    return CopyOut(step->strReply, buffer, size);
+    return CopyOut(step->strReply, buffer, size, StepReplySize(*step));
 }
 
 int CSimBidi::Receive(int handle, void* buffer, int* size, int timeout) {
@@ -321,41 +346,47 @@ bool CSimBidi::WatchOnce() {
 void CSimBidi::StartWatcher() {
     CLock lock(m_cs);
     if (m_hWatcher) return;
-    // The thread keeps the DLL loaded while it runs, so that a FreeLibrary
-    // without ZBRelease cannot pull the code from under it.
+    // The thread keeps the DLL loaded while it runs, so that its code stays in
+    // place when ZBRelease could not wait for its end (see StopWatcher).
     HMODULE self = nullptr;
     if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&WatcherProc), &self))
         return;
-    HANDLE stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    HANDLE stopForThread = nullptr;
-    if (!stop || !DuplicateHandle(GetCurrentProcess(), stop, GetCurrentProcess(), &stopForThread, 0, FALSE,
-                                  DUPLICATE_SAME_ACCESS)) {
-        if (stop) CloseHandle(stop);
+    CKernelHandle stop(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    CKernelHandle left(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    WATCHER_START* start = new (std::nothrow) WATCHER_START{nullptr, nullptr};
+    if (start && stop && left) {
+        start->hStop = DuplicateForThread(stop.Get());
+        start->hLeft = DuplicateForThread(left.Get());
+    }
+    CThread thread;
+    if (!start || !start->hStop || !start->hLeft || !thread.Start(WatcherProc, start)) {
+        if (start && start->hStop) CloseHandle(start->hStop);
+        if (start && start->hLeft) CloseHandle(start->hLeft);
+        delete start;
         FreeLibrary(self);
         return;
     }
-    HANDLE thread = CreateThread(nullptr, 0, WatcherProc, stopForThread, 0, nullptr);
-    if (!thread) {
-        CloseHandle(stopForThread);
-        CloseHandle(stop);
-        FreeLibrary(self);
-        return;
-    }
-    m_hStop.Reset(stop);
-    m_hWatcher.Reset(thread);
+    m_hStop.Reset(stop.Release());
+    m_hLeft.Reset(left.Release());
+    m_hWatcher.Reset(thread.Release());
 }
 
 void CSimBidi::StopWatcher() {
-    CKernelHandle thread, stop;
+    CKernelHandle thread, stop, left;
     {
         CLock lock(m_cs);
         thread.Reset(m_hWatcher.Release());
         stop.Reset(m_hStop.Release());
+        left.Reset(m_hLeft.Release());
     }
     if (!thread) return;
     SetEvent(stop.Get());
-    // Bounded: ZBRelease may be called while the loader lock is held (from a
-    // DLL's detach), and the thread cannot finish its exit then. It ends on
-    // its own later; its module reference keeps the code in place.
-    WaitForSingleObject(thread.Get(), 500);
+    // Every wait is bounded. Leaving the loop needs no lock but ours, so the
+    // first wait only covers a period's work in progress. Ending the thread
+    // needs the loader lock: from ZBRelease called in another DLL's detach
+    // (the caller holds the loader lock then) the second wait runs out, and the
+    // thread ends by itself as soon as the lock is free, its module reference
+    // keeping the code in place until then. Everywhere else the thread is
+    // joined here and nothing of it is left when ZBRelease returns.
+    if (WaitForSingleObject(left.Get(), kLeaveWait) == WAIT_OBJECT_0) WaitForSingleObject(thread.Get(), kEndWait);
 }

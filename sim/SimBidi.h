@@ -77,5 +77,6 @@ private:
     int m_nNextHandle;
     std::vector<OPEN_CHANNEL> m_channels;
     CKernelHandle m_hWatcher;
-    CKernelHandle m_hStop;
+    CKernelHandle m_hStop;  // tells the watcher to end
+    CKernelHandle m_hLeft;  // the watcher has left its loop
 };

@@ -27,3 +27,19 @@ const int ZBR_NO_REPLY = -10;       // nothing arrived within the wait
 
 // The watcher thread's poll period, in ms.
 const unsigned int SIM_WATCH_PERIOD = 50;
+
+// The companion programs (V_PICON2.EXE, zbapiset.exe) write what they were given
+// to a record file named by these variables; without one they write nothing.
+#define SIM_TRAY_RECORD_ENV "PRW_SIM_TRAY_RECORD"
+#define SIM_SETUP_RECORD_ENV "PRW_SIM_SETUP_RECORD"
+// The tray icon program waits for this named event (at most SIM_TRAY_HOLD_LIMIT ms)
+// before it exits: a program that keeps running.
+#define SIM_TRAY_HOLD_ENV "PRW_SIM_TRAY_HOLD"
+const unsigned int SIM_TRAY_HOLD_LIMIT = 60000;
+// "1": the setup program answers failure and changes nothing.
+#define SIM_SETUP_FAIL_ENV "PRW_SIM_SETUP_FAIL"
+
+// What the library's setup program switches: the monitoring agent's keys.
+#define SIM_AGENT2_KEY "software\\VESKA\\ZBPrinter\\SAgent2"
+#define SIM_AGENT2_VALUE "AllowMonitoring"
+#define SIM_AGENT_KEY "software\\VESKA\\ZBPrinter\\SAgent"

@@ -8,10 +8,9 @@
 HINSTANCE g_hSimInstance = nullptr;
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*) {
-    if (reason == DLL_PROCESS_ATTACH) {
-        g_hSimInstance = instance;
-        DisableThreadLibraryCalls(instance);
-    }
+    // Thread notifications stay on: the runtime frees a thread's exception
+    // record when the thread ends (foundation/DllRuntime.cpp).
+    if (reason == DLL_PROCESS_ATTACH) g_hSimInstance = instance;
     return TRUE;
 }
 

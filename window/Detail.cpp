@@ -29,6 +29,21 @@ CRefString LoadText(HINSTANCE module, UINT id) {
     return text;
 }
 
+// Whether a handle from the window table names a running status window of
+// this library, in any process.
+bool IsLiveStatusWindow(HWND window) {
+    return IsWindow(window) &&
+           reinterpret_cast<UINT_PTR>(GetPropA(window, STATUS_WINDOW_PROPERTY)) == STATUS_WINDOW_MARK;
+}
+
+// SendMessageA with a bounded wait: false when the window is hung or does not
+// answer in time.
+bool SendBounded(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL | SMTO_ABORTIFHUNG, kHandOverTimeoutMs,
+                               &answer) != 0;
+}
+
 }  // namespace
 
 CDetail::CDetail(HWND owner)
@@ -127,6 +142,7 @@ int CDetail::DialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
 
 int CDetail::OnInitDialog() {
     CTraceScope scope("CDetail::OnInitDialog");
+    SetPropA(m_hWnd, STATUS_WINDOW_PROPERTY, reinterpret_cast<HANDLE>(STATUS_WINDOW_MARK));
     HWND running = nullptr;
     const int registered = RegisterWindow(m_strLocalName, m_strNetworkName, kStatusWindowSlot, m_hWnd,
                                           &running, m_hWindowTable);
@@ -135,11 +151,20 @@ int CDetail::OnInitDialog() {
         if (registered == WINDOW_TABLE_VIEW_FAILED)
             MessageBoxA(nullptr, LoadText(m_hResource, IDS_TABLE_VIEW_FAILED), LoadText(m_hResource, IDS_CAPTION),
                         MB_OK);
-        if (registered == WINDOW_TABLE_EXISTS && running) HandOver(running);
-        // The slot belongs to the running window, whatever happened here.
-        m_hWindowTable.Reset();
-        EndWindow(2);
-        return 1;
+        const bool handedOver = registered == WINDOW_TABLE_EXISTS && running && IsLiveStatusWindow(running) &&
+                                HandOver(running);
+        if (handedOver || registered != WINDOW_TABLE_EXISTS) {
+            // The slot belongs to the running window, whatever happened here.
+            m_hWindowTable.Reset();
+            EndWindow(2);
+            return 1;
+        }
+        // The registered window is not a status window of ours or does not
+        // answer: it counts as absent, and this window takes its slot. Should
+        // another window have taken it meanwhile, this one goes on unregistered,
+        // as with a full table, and leaves the slot to it.
+        if (!TakeOverWindow(m_hWindowTable, m_strLocalName, m_strNetworkName, kStatusWindowSlot, running, m_hWnd))
+            m_hWindowTable.Reset();
     }
 
     HMENU menu = GetSystemMenu(m_hWnd, FALSE);
@@ -217,17 +242,17 @@ int CDetail::OnInitDialog() {
     return 1;
 }
 
-void CDetail::HandOver(HWND running) {
-    m_bHandedOver = 1;
+bool CDetail::HandOver(HWND running) {
+    bool answered = true;
     switch (m_nRequest) {
     case REQUEST_POPUP:
-        SendMessageA(running, WM_USERPOPUP, 0, 0);
-        SetForegroundWindow(running);
+        answered = SendBounded(running, WM_USERPOPUP, 0, 0);
+        if (answered) SetForegroundWindow(running);
         break;
     case REQUEST_DETAIL:
         SetForegroundWindow(running);
-        SendMessageA(running, WM_COMMAND, IDC_HANDOVER_DETAIL, 0);
-        SendMessageA(running, WM_USERDETAIL, 0, 0);
+        answered = SendBounded(running, WM_COMMAND, IDC_HANDOVER_DETAIL, 0) &&
+                   SendBounded(running, WM_USERDETAIL, 0, 0);
         break;
     case REQUEST_PROGRESS: {
         COPYDATASTRUCT data = {0, 0, nullptr};
@@ -235,12 +260,15 @@ void CDetail::HandOver(HWND running) {
             data.cbData = RequestBlockTotalSize(m_pRequestBlock, 4);
             data.lpData = const_cast<void*>(m_pRequestBlock);
         }
-        SendMessageA(running, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hWnd), reinterpret_cast<LPARAM>(&data));
+        answered = SendBounded(running, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hWnd),
+                               reinterpret_cast<LPARAM>(&data));
         break;
     }
     default:
         break;
     }
+    if (answered) m_bHandedOver = 1;
+    return answered;
 }
 
 void CDetail::HandleRequestBlock(const void* block, size_t available) {
@@ -416,6 +444,8 @@ void CDetail::EndWindow(int code) {
 
 void CDetail::Cleanup() {
     CTraceScope scope("CDetail::Cleanup");
+    // From here on the window takes no hand-over.
+    if (m_hWnd) RemovePropA(m_hWnd, STATUS_WINDOW_PROPERTY);
     m_dialogView.ReleaseViews();
     if (m_hWnd) ShowWindow(m_hWnd, SW_HIDE);
     if (m_hWindowTable) {

@@ -75,7 +75,9 @@ private:
     int OnUserDetail();
 
     // Steps of the handlers.
-    void HandOver(HWND running);
+    // Sends the request to the running window; false when it did not take
+    // every message in time.
+    bool HandOver(HWND running);
     void HandleRequestBlock(const void* block, size_t available);
     void EndWindow(int code);
     // 1 the window stays, 0 it has ended (code 2).

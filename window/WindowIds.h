@@ -59,3 +59,14 @@ enum {
 
 // Window table slot of the status window.
 const int kStatusWindowSlot = 1;
+
+// A status window carries this property, with this value, while it may take a
+// hand-over: a handle in the window table counts as a running status window
+// only when it has it. Any process of the log-on can write the table, and a
+// handle there may name any window, so the window's own word is needed.
+#define STATUS_WINDOW_PROPERTY "PrintwatchStatusWindow"
+const UINT_PTR STATUS_WINDOW_MARK = 0x50575354;  // "PWST"
+
+// Longest wait, in ms, for a running window to take each hand-over message; a
+// window that does not answer in time, or is hung, counts as absent.
+const UINT kHandOverTimeoutMs = 3000;

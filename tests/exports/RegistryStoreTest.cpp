@@ -30,8 +30,19 @@ TEST_F(ExportsTest, TimerValueFromRegistryText) {
     } cases[] = {
         {"15,30", 15},
         {"7", 7},
+        {" 12", 12},
+        {"+8", 8},
+        {"20s", 20},
+        {"2147483647", 2147483647},
         {"0", -1},
         {"soon", -1},
+        {",15", -1},
+        // Out of range: no interval at all rather than a wrapped or negative one.
+        {"-5", -1},
+        {"-0", -1},
+        {"2147483648", -1},
+        {"99999999999999", -1},
+        {"4294967306", -1},
     };
     ApplyScenario(PrinterScenario("Status = @BDC ST\\r\\nST:04;\\f\n"));
     LoadMonitor();

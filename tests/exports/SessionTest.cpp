@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,9 +28,10 @@ TEST_F(ExportsTest, CallingOrderReadsStatusAndStoresIt) {
     int size = 0;
     EXPECT_EQ(1, PrGetDeviceID(nullptr, &size)) << "a size query answers 1";
     ASSERT_GE(size, static_cast<int>(strlen(kDeviceId)));
-    std::string id(static_cast<size_t>(size), '\0');
-    EXPECT_EQ(0, PrGetDeviceID(&id[0], &size));
-    EXPECT_STREQ(kDeviceId, id.c_str());
+    std::vector<char> id(static_cast<size_t>(size) + 1, 'x');  // the size and a NUL
+    size += 1;
+    EXPECT_EQ(0, PrGetDeviceID(id.data(), &size));
+    EXPECT_STREQ(kDeviceId, id.data());
 
     STATUS_RESULT r = GetStatus();
     EXPECT_EQ(1, r.result);
@@ -59,6 +61,38 @@ TEST_F(ExportsTest, DeviceIdBufferTooSmallCorrectsTheSize) {
     EXPECT_EQ(1, PrGetDeviceID(small, &size));
     EXPECT_GT(size, static_cast<int>(sizeof(small)));
     EXPECT_EQ('\0', small[0]) << "the buffer is emptied first";
+    EXPECT_EQ(0, PrMonitoringEnd());
+}
+
+TEST_F(ExportsTest, DeviceIdInABufferOfTheReportedSizeIsTerminated) {
+    ApplyScenario(PrinterScenario(std::string("Status = ") + kReady + "\n"));
+    LoadMonitor();
+    ASSERT_EQ(0, Start());
+    int size = 0;
+    ASSERT_EQ(1, PrGetDeviceID(nullptr, &size));
+    // The size reported is the library's: it counts the ID's characters only.
+    const int length = static_cast<int>(strlen(kDeviceId));
+    EXPECT_EQ(length, size);
+
+    // Exactly the reported size, and nothing after it that could end the text:
+    // the ID comes back terminated inside the buffer, its last byte giving way.
+    std::vector<char> exact(static_cast<size_t>(size), 'x');
+    EXPECT_EQ(0, PrGetDeviceID(exact.data(), &size));
+    ASSERT_NE(nullptr, memchr(exact.data(), '\0', exact.size())) << "the ID is not terminated inside the buffer";
+    EXPECT_EQ(std::string(kDeviceId, static_cast<size_t>(length - 1)), exact.data());
+
+    // One byte more holds the whole ID and its NUL.
+    int roomy = length + 1;
+    std::vector<char> room(static_cast<size_t>(roomy), 'x');
+    EXPECT_EQ(0, PrGetDeviceID(room.data(), &roomy));
+    EXPECT_STREQ(kDeviceId, room.data());
+
+    // One byte less than reported cannot hold it: the size is corrected and nothing is read.
+    int smaller = length - 1;
+    std::vector<char> small(static_cast<size_t>(smaller), 'x');
+    EXPECT_EQ(1, PrGetDeviceID(small.data(), &smaller));
+    EXPECT_EQ(length, smaller);
+    EXPECT_EQ('\0', small[0]);
     EXPECT_EQ(0, PrMonitoringEnd());
 }
 

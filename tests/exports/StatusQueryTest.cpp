@@ -136,21 +136,71 @@ TEST_F(ExportsTest, NotifyOnceClassIsNotifiedOnFirstReadOnly) {
 }
 
 TEST_F(ExportsTest, NotificationFollowsTheUsersItemSwitch) {
+    // Switches are 1 for on; any other value counts as off.
     struct {
+        DWORD soundSwitch;
         DWORD itemSwitch;
         int notify;
         int sound;
-    } cases[] = {{0, 0, 0}, {1, 1, 1}};
+    } cases[] = {
+        {1, 0, 0, 0},
+        {1, 1, 1, 1},
+        {1, 2, 0, 0},
+        {1, 0xFFFFFFFF, 0, 0},
+        {0, 1, 1, 0},
+        {2, 1, 1, 0},
+        {0xFFFFFFFF, 1, 1, 0},
+    };
     for (const auto& c : cases) {
         // Black ink out: status 3, notify item 12.
         ApplyScenario(PrinterScenario(StatusLine("ST:00;ER:05;IQ:00323232323232;")));
         START_SESSION();
-        WriteTargetDword(nullptr, "SoundNotifyEnable", 1);
+        WriteTargetDword(nullptr, "SoundNotifyEnable", c.soundSwitch);
         WriteTargetDword("Notify", "012", c.itemSwitch);
         STATUS_RESULT r = GetStatus();
         EXPECT_EQ(3, r.statusNo);
-        EXPECT_EQ(c.notify, r.notify) << "item 012 = " << c.itemSwitch;
-        EXPECT_EQ(c.sound, r.sound) << "item 012 = " << c.itemSwitch;
+        EXPECT_EQ(c.notify, r.notify) << "sound " << c.soundSwitch << ", item 012 = " << c.itemSwitch;
+        EXPECT_EQ(c.sound, r.sound) << "sound " << c.soundSwitch << ", item 012 = " << c.itemSwitch;
+        EXPECT_EQ(0, PrMonitoringEnd());
+        FreeLibrary(m_hLibrary);
+        m_hLibrary = nullptr;
+    }
+}
+
+TEST_F(ExportsTest, ReplyOverTheStoredBoundIsAFailedRead) {
+    // The status window ignores stored replies over 64 KB, so a longer one is
+    // never stored: it fails like a printer that does not answer, and the last
+    // good reply stays.
+    const char kReady[] = "@BDC ST\\r\\nST:04;\\f";
+    struct {
+        unsigned size;
+        bool stored;
+    } cases[] = {
+        {65536, true},
+        {65537, false},
+        {16u * 1024 * 1024, false},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::to_string(c.size) + " bytes";
+        ApplyScenario(PrinterScenario(StatusLine("ST:04;IQ:4B4B4B4B;")));
+        START_SESSION();
+        ASSERT_EQ(1, GetStatus().statusNo) << label;
+        const std::vector<BYTE> before = ReadTargetBinary("Status");
+        RewriteScenario(PrinterScenario("Step = 0, padded, " + std::to_string(c.size) + ", " + kReady + "\n"));
+
+        STATUS_RESULT r = GetStatus(0);
+        EXPECT_EQ(1, r.result) << label;
+        EXPECT_EQ(c.stored ? 1 : 0, r.statusNo) << label;
+        EXPECT_EQ(c.stored ? 1 : 11, r.notifyClass) << label << ": 21 stands in for a failed read";
+        const std::vector<BYTE> after = ReadTargetBinary("Status");
+        if (c.stored) {
+            EXPECT_EQ(c.size, after.size()) << label;
+        } else {
+            EXPECT_EQ(before, after) << label << ": the last good reply is left as it was";
+        }
+        DWORD value = 99;
+        ASSERT_TRUE(ReadTargetDword("ComStatus", &value)) << label;
+        EXPECT_EQ(c.stored ? 1u : 0u, value) << label;
         EXPECT_EQ(0, PrMonitoringEnd());
         FreeLibrary(m_hLibrary);
         m_hLibrary = nullptr;

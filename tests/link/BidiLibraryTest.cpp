@@ -1,7 +1,8 @@
 #include <atomic>
 #include <string>
-#include <thread>
+#include <vector>
 
+#include "foundation/Thread.h"
 #include "link/BidiChannel.h"
 #include "tests/link/LinkFixture.h"
 
@@ -242,18 +243,18 @@ TEST_F(LinkTest, HoldsFromManyThreadsStayCounted) {
     {
         // While one hold stays, the library is initialised exactly once.
         CBidiLink anchor;
-        std::vector<std::thread> threads;
-        for (int t = 0; t < kThreads; ++t) threads.emplace_back(worker);
-        for (std::thread& thread : threads) thread.join();
+        std::vector<CThread> threads(kThreads);
+        for (CThread& thread : threads) EXPECT_TRUE(thread.Start(worker));
+        for (CThread& thread : threads) thread.Join(INFINITE);
         EXPECT_EQ(0, failures.load());
         EXPECT_EQ(1, g_fake.initCalls);
         EXPECT_EQ(0, g_fake.releaseCalls);
         EXPECT_EQ(1u, CBidiLibrary::Instance().GetUseCount());
     }
     // Without it, loads and unloads interleave; every load is released again.
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) threads.emplace_back(worker);
-    for (std::thread& thread : threads) thread.join();
+    std::vector<CThread> threads(kThreads);
+    for (CThread& thread : threads) EXPECT_TRUE(thread.Start(worker));
+    for (CThread& thread : threads) thread.Join(INFINITE);
     EXPECT_EQ(0, failures.load());
     EXPECT_EQ(0u, CBidiLibrary::Instance().GetUseCount());
     EXPECT_GE(g_fake.initCalls, 2);

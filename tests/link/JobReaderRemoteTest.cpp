@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ForeignInterfaces.h"
@@ -269,14 +268,23 @@ TEST_F(JobReaderRemote, AServiceKilledMidCallGivesAFailedCallAndTheHostGoesOn) {
     DWORD error = 0;
     DWORD progress[2] = {0x11111111, 0x22222222};
     DWORD needed = 0x33333333;
-    bool inCall = false;
-    std::thread killer([&] {
-        inCall = m_service.WaitForLine("slow 13 20000", 15000);
-        m_service.Kill();
-    });
+    // Another thread kills the service once the call has reached it.
+    struct KILLER {
+        CJobServiceProcess* pService;
+        bool bInCall;
+        static DWORD WINAPI Run(void* p) {
+            KILLER* k = static_cast<KILLER*>(p);
+            k->bInCall = k->pService->WaitForLine("slow 13 20000", 15000);
+            k->pService->Kill();
+            return 0;
+        }
+    } killer{&m_service, false};
+    CKernelHandle thread(CreateThread(nullptr, 0, &KILLER::Run, &killer, 0, nullptr));
+    ASSERT_TRUE(thread);
     result = reader.GetJobData(queue, job, JOBDATA_PROGRESS, progress, sizeof progress, &needed);
     error = GetLastError();
-    killer.join();
+    WaitForSingleObject(thread.Get(), INFINITE);
+    bool inCall = killer.bInCall;
     ASSERT_TRUE(inCall) << "the call never reached the service";
     EXPECT_EQ(0, result);
     EXPECT_TRUE(IsRpcFailure(error)) << "last error " << error;

@@ -96,6 +96,25 @@ TEST_F(PrefsTest, CreateTargetTakesTheLowestFreeSerial) {
     EXPECT_EQ(TargetPath(0, 3), std::string(path));
 }
 
+TEST_F(PrefsTest, TargetNameMustBeReadableBackWhole) {
+    const std::string fits(259, 'f');
+    const std::string tooLong(260, 'g');
+    char path[MAX_PATH] = "";
+    EXPECT_EQ(0, CreateTarget(fits.c_str(), 0, path));
+    EXPECT_EQ(0, FindTarget(fits.c_str(), 0, path));
+    EXPECT_EQ(TargetPath(0, 0), std::string(path));
+
+    strcpy(path, "untouched");
+    EXPECT_EQ(2, CreateTarget(tooLong.c_str(), 0, path)) << "it could never be found again";
+    EXPECT_EQ(1, FindTarget(tooLong.c_str(), 0, path));
+    int network = -1;
+    EXPECT_EQ(1, EnsureTarget(tooLong.c_str(), "", PREFS_TEST_PROFILE, &network, path));
+    EXPECT_EQ(0, network);
+    EXPECT_STREQ("untouched", path);
+    EXPECT_EQ((std::vector<std::string>{Serial(0)}), Subkeys(TARGET_ROOT_LOCAL))
+        << "no target was made, and the refusal purged nothing";
+}
+
 TEST_F(PrefsTest, PurgeDeletesEveryStaleTargetOnce) {
     AddSpoolerPrinter("PwPrefsLive", true);
     AddSpoolerPrinter("PwPrefsNoDriver", false);
@@ -107,13 +126,18 @@ TEST_F(PrefsTest, PurgeDeletesEveryStaleTargetOnce) {
     MakeTarget(0, 4, "PwPrefsNoDriver");  // spooler has it without a driver
     MakeTarget(0, 5, nullptr);            // no name at all
     MakeTarget(0, 6, "PwPrefsLive");
+    MakeTarget(0, 7, "PWPREFSLIVE");      // the spooler's names ignore case
+    MakeTarget(0, 8, nullptr);            // a "Name" that is no string
+    SetDword(HKEY_CURRENT_USER, TargetPath(0, 8), "Name", 1);
+    MakeTarget(0, 9, std::string(300, 'n').c_str());  // longer than a name is read back
     MakeTarget(1, 0, "");
     MakeTarget(1, 1, "\\\\srv\\q");       // network targets are not asked of the spooler
     MakeTarget(1, 2, nullptr);
     MakeTarget(1, 3, "");
 
     EXPECT_EQ(0, PurgeStaleTargets());
-    EXPECT_EQ((std::vector<std::string>{Serial(0), Serial(6)}), Subkeys(TARGET_ROOT_LOCAL));
+    EXPECT_EQ((std::vector<std::string>{Serial(0), Serial(6), Serial(7)}), Subkeys(TARGET_ROOT_LOCAL));
+    EXPECT_EQ(-1, GetDword(HKEY_CURRENT_USER, TargetPath(0, 0), "Setting")) << "a target that stays is not marked";
     EXPECT_EQ((std::vector<std::string>{Serial(1)}), Subkeys(TARGET_ROOT_NETWORK));
 }
 
@@ -287,5 +311,55 @@ TEST_F(PrefsTest, EnsureTargetHasThePrinterLibraryFillANewTarget) {
         EXPECT_EQ(c.calls, state.calls) << c.label;
         EXPECT_FALSE(GetModuleHandleA(c.library)) << c.label << ": printer library left loaded";
     }
+    SetEnvironmentVariableA(PWPRNLIB_STATE_VARIABLE, nullptr);
+}
+
+namespace {
+
+LONG g_forwards = 0;
+
+// A printer library that loses the target it was asked to fill and then asks for
+// it again, as a printer library forwarding to the core library's
+// PrSetRegDefaultValue does: the lookup fails, so the target is created anew.
+int ForgetTargetAndEnsureIt(const char* local, const char*, const char* network, const char* profile) {
+    ++g_forwards;
+    DeleteTestTree(HKEY_CURRENT_USER, TARGET_ROOT_LOCAL);
+    int isNetwork = -1;
+    char path[MAX_PATH] = "";
+    return EnsureTarget(local, network, profile, &isNetwork, path);
+}
+
+}  // namespace
+
+TEST_F(PrefsTest, PrinterLibraryIsNotCalledAgainFromInsideItself) {
+    PRINTER_LIBRARY_STATE state;
+    memset(&state, 0, sizeof(state));
+    state.result = 7;
+    state.pfnForward = ForgetTargetAndEnsureIt;
+    char address[32];
+    snprintf(address, sizeof(address), "%lx", reinterpret_cast<unsigned long>(&state));
+    SetEnvironmentVariableA(PWPRNLIB_STATE_VARIABLE, address);
+    char bin[MAX_PATH];
+    GetCurrentDirectoryA(sizeof(bin), bin);
+    RegisterSetupFile(WriteSetupFile("forward.ini", "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n[" PREFS_TEST_PROFILE
+                                                    "]\r\nPrnDll=PWPRNLIB.DLL\r\n"));
+    SetInstallPath(bin);
+    SetDword(HKEY_CURRENT_USER, TARGET_ROOT_NETWORK, "unused", 0);
+    SetDword(HKEY_CURRENT_USER, TARGET_ROOT_LOCAL, "unused", 0);
+
+    g_forwards = 0;
+    int network = -1;
+    char path[MAX_PATH] = "";
+    // The inner request creates the target again but does not reach the library:
+    // 4, as for a library that cannot be loaded, and the library's caller gets it.
+    EXPECT_EQ(4, EnsureTarget("PwOffice", "", PREFS_TEST_PROFILE, &network, path));
+    EXPECT_EQ(1, state.calls) << "calls into the printer library";
+    EXPECT_EQ(1, g_forwards);
+    EXPECT_EQ("PwOffice", GetString(HKEY_CURRENT_USER, TargetPath(0, 0), "Name")) << "the inner request's target";
+
+    // Once the library has returned, a new target is filled by it again.
+    state.pfnForward = nullptr;
+    EXPECT_EQ(7, EnsureTarget("PwStudio", "", PREFS_TEST_PROFILE, &network, path));
+    EXPECT_EQ(2, state.calls);
     SetEnvironmentVariableA(PWPRNLIB_STATE_VARIABLE, nullptr);
 }

@@ -26,6 +26,7 @@ int __cdecl PrSetRegDefaultValue(const char* a0, const char* a1, const char* a2,
     for (int i = 0; i < 7; ++i) s->nullArgs[i] = args[i] == nullptr;
     for (int i = 0; i < 4; ++i) lstrcpynA(s->args[i], args[i] ? args[i] : "", sizeof(s->args[i]));
     ++s->calls;
+    if (s->pfnForward) return s->pfnForward(a0, a1, a2, a3);
     return s->result;
 }
 

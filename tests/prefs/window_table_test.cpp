@@ -240,6 +240,32 @@ TEST_F(WindowTableTest, StaleHandleIsReplaced) {
     EXPECT_EQ(0xFF, Parse(Short, dump, 1).first) << "no second record for the same printer";
 }
 
+TEST_F(WindowTableTest, TakeOverReplacesOnlyTheHandleThatWasFound) {
+    HWND hung = NewWindow();
+    HWND prefs = NewWindow();
+    HWND next = NewWindow();
+    CKernelHandle table, prefsTable;
+    ASSERT_EQ(0, RegisterWindow("printer a", "", WINDOW_TYPE_STATUS, hung, nullptr, table));
+    ASSERT_EQ(0, RegisterWindow("Printer A", "", WINDOW_TYPE_PREFERENCES, prefs, nullptr, prefsTable));
+    CKernelHandle mine;
+    HWND existing = nullptr;
+    ASSERT_EQ(WINDOW_TABLE_EXISTS, RegisterWindow("PRINTER A", "", WINDOW_TYPE_STATUS, next, &existing, mine));
+    ASSERT_EQ(hung, existing);
+
+    const std::string before = Dump(Short, 0, 2);
+    EXPECT_FALSE(TakeOverWindow(mine, "Printer A", "", WINDOW_TYPE_STATUS, prefs, next))
+        << "the field holds another window";
+    EXPECT_FALSE(TakeOverWindow(mine, "Printer B", "", WINDOW_TYPE_STATUS, hung, next)) << "no such record";
+    EXPECT_FALSE(TakeOverWindow(CKernelHandle(), "Printer A", "", WINDOW_TYPE_STATUS, hung, next)) << "no table";
+    EXPECT_EQ(before, Dump(Short, 0, 2)) << "a refused take-over writes nothing";
+
+    EXPECT_TRUE(TakeOverWindow(mine, "Printer A", "", WINDOW_TYPE_STATUS, hung, next));
+    std::string dump = Dump(Short, 0, 2);
+    ExpectRecord(Parse(Short, dump, 0), "printer a", Value(next), Value(prefs), 0, "record 0 after the take-over");
+    EXPECT_EQ(0xFF, Parse(Short, dump, 1).first);
+    EXPECT_FALSE(TakeOverWindow(mine, "Printer A", "", WINDOW_TYPE_STATUS, hung, next)) << "taken already";
+}
+
 TEST_F(WindowTableTest, StatusAndPreferencesShareOneRecordUntilBothLeave) {
     // Either window may close first; the record is freed by the last one.
     const int orders[2][2] = { { WINDOW_TYPE_STATUS, WINDOW_TYPE_PREFERENCES },
@@ -352,6 +378,28 @@ TEST_F(WindowTableTest, EmptyAndOverlongNamesAreRefusedWithoutATable) {
         EXPECT_FALSE(MappingExists(Short)) << c.label;
         EXPECT_FALSE(MappingExists(Long)) << c.label;
     }
+}
+
+TEST_F(WindowTableTest, NameStartingWithTheEndMarkerIsNotRecorded) {
+    // A name whose first byte is 0xFF (a letter in some code pages) would end
+    // the table at its record, and the records after it would be lost.
+    HWND a = NewWindow(), b = NewWindow();
+    CKernelHandle tableA, tableB;
+    ASSERT_EQ(0, RegisterWindow("Printer A", "", WINDOW_TYPE_STATUS, a, nullptr, tableA));
+    ASSERT_EQ(0, RegisterWindow("Printer B", "", WINDOW_TYPE_STATUS, b, nullptr, tableB));
+    UnregisterWindow(tableA, "Printer A", "", WINDOW_TYPE_STATUS, 0);  // record 0 is free now
+    const std::string before = Dump(Short, 0, 3);
+
+    CKernelHandle table;
+    EXPECT_EQ(WINDOW_TABLE_REGISTERED, RegisterWindow("\xFF" "Printer C", "", WINDOW_TYPE_STATUS, NewWindow(), nullptr,
+                                                      table))
+        << "the window goes on unregistered, as with a full table";
+    EXPECT_EQ(before, Dump(Short, 0, 3)) << "nothing is written";
+    CKernelHandle second;
+    HWND existing = nullptr;
+    EXPECT_EQ(WINDOW_TABLE_EXISTS, RegisterWindow("Printer B", "", WINDOW_TYPE_STATUS, NewWindow(), &existing, second))
+        << "the record after the free one is still found";
+    EXPECT_EQ(b, existing);
 }
 
 TEST_F(WindowTableTest, TypesOutsideZeroToThreeAreRefused) {

@@ -96,10 +96,15 @@ TEST_F(ZbapiNotify, StatusChangeOfARewrittenScenarioIsPosted) {
 }
 
 TEST_F(ZbapiNotify, TimelineStepsArePostedWithoutARewrite) {
+    // The timeline starts at the file's write time; on a busy machine the
+    // registration may come after the step, so the step's time is checked from
+    // the write on, not a quiet spell after the registration.
+    const DWORD written = GetTickCount();
     ASSERT_TRUE(m_scenario.Write(Scenario("Step = 300, status, ready\nStep = 0, lost\n")));
     ASSERT_GE(Register(ZB_OPTION_STATUS_WINDOW), 0);
-    EXPECT_FALSE(WaitFor(WM_ZBAPI_STATUS, 150));
     EXPECT_TRUE(WaitFor(WM_ZBAPI_STATUS, 2000)) << "the step to \"lost\" after 300 ms";
+    // Less the tick counter's and the file time's granularity.
+    EXPECT_GE(GetTickCount() - written, 250u) << "posted before the step was due";
     int size = 0;
     EXPECT_EQ(-1, m_zb.GetStatus(m_handle, nullptr, &size));
 }

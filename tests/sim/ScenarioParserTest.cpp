@@ -108,6 +108,10 @@ TEST(ScenarioParser, RefusesMalformedLinesWithTheirLineNumber) {
         {"[Printer]\nName = a\nStep = 10, lost, -3\n",   "line 3:", "lost step with payload"},
         {"[Printer]\nName = a\nStep = 10, result, 5\n",  "line 3:", "non-negative result"},
         {"[Printer]\nName = a\nStep = x, status, y\n",   "line 3:", "duration not a number"},
+        {"[Printer]\nName = a\nStep = 0, padded, 9\n",   "line 3:", "padded step without bytes"},
+        {"[Printer]\nName = a\nStep = 0, padded, 0, x\n", "line 3:", "padded size 0"},
+        {"[Printer]\nName = a\nStep = 0, padded, 2, xyz\n", "line 3:", "padded size below the reply"},
+        {"[Printer]\nName = a\nStep = 0, padded, 268435457, x\n", "line 3:", "padded size over 256 MiB"},
         {"[Printer]\nName = a\nReply = pex, 0, y\n",     "line 3:", "three-letter command"},
         {"[Printer]\nName = a\nReply = pe, 0\n",         "line 3:", "reply without bytes"},
         {"[Printer]\nName = a\nReply = pe, none\nReply = PE, 0, x\n", "line 4:", "second reply for a command"},
@@ -126,6 +130,21 @@ TEST(ScenarioParser, RefusesMalformedLinesWithTheirLineNumber) {
         EXPECT_EQ(0, ParseScenario(c.pszText, std::string(c.pszText).size(), &s, &error)) << c.pszLabel;
         EXPECT_EQ(0u, error.find(c.pszLine)) << c.pszLabel << ": got \"" << error << "\"";
     }
+}
+
+TEST(ScenarioParser, PaddedStepKeepsItsSizeAsANumber) {
+    const char text[] = "[Printer]\nName = a\nStep = 0, padded, 268435456, @BDC ST\\r\\nST:04;\\f\n"
+                        "Step = 0, padded, 3, a,b\n";
+    SIM_SCENARIO s;
+    std::string error;
+    ASSERT_EQ(1, ParseScenario(text, sizeof text - 1, &s, &error)) << error;
+    const std::vector<SIM_STEP>& steps = s.printers[0].steps;
+    ASSERT_EQ(2u, steps.size());
+    EXPECT_EQ(SIM_STEP_STATUS, steps[0].nKind);
+    EXPECT_EQ("@BDC ST\r\nST:04;\f", steps[0].strReply) << "the bytes alone are kept";
+    EXPECT_EQ(SIM_MAX_PADDED_SIZE, StepReplySize(steps[0]));
+    EXPECT_EQ("a,b", steps[1].strReply) << "the bytes may hold commas";
+    EXPECT_EQ(3u, StepReplySize(steps[1]));
 }
 
 TEST(ScenarioParser, AcceptsSameNameForALocalAndANetworkPrinter) {

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
+
+#include "foundation/Thread.h"
 
 #include "tests/sim/SimTestSupport.h"
 
@@ -188,12 +189,13 @@ TEST_F(ZbapiLibrary, ReceiveCancelEndsAWaitAtOnce) {
     ASSERT_GT(h, 0);
     const unsigned char ex[] = {0x65, 0x78, 0x06, 0x00, 0, 0, 0, 0, 0x19, 0};
     ASSERT_GE(m_zb.Send(h, ex, sizeof ex), 0);
-    std::thread canceller([&] { Sleep(100); m_zb.ReceiveCancel(h); });
+    CThread canceller;
+    ASSERT_TRUE(canceller.Start([&] { Sleep(100); m_zb.ReceiveCancel(h); }));
     int size = 0;
     DWORD start = GetTickCount();
     int got = m_zb.Receive(h, nullptr, &size, 5000);
     DWORD took = GetTickCount() - start;
-    canceller.join();
+    canceller.Join(INFINITE);
     EXPECT_EQ(ZBR_NO_REPLY, got);
     EXPECT_LT(took, 350u) << "ReceiveWait (400 ms) must not be reached";
     m_zb.Release();
@@ -275,6 +277,13 @@ TEST_F(ZbapiLibrary, FollowsTheFileWhenItIsReplacedAndItsTimeline) {
     EXPECT_EQ("AAAA", read());
     ASSERT_TRUE(m_scenario.Write(base + "Status = BBBB\n"));
     EXPECT_EQ("BBBB", read());
+
+    // A padded reply: the bytes, then NUL bytes up to its size.
+    ASSERT_TRUE(m_scenario.Write(base + "Step = 0, padded, 70000, ST:04;\n"));
+    const std::string padded = read();
+    ASSERT_EQ(70000u, padded.size());
+    EXPECT_EQ("ST:04;", padded.substr(0, 6));
+    EXPECT_EQ(std::string(70000 - 6, '\0'), padded.substr(6));
 
     // A printer taken out of the scenario fails its open channels.
     ASSERT_TRUE(m_scenario.Write("[World]\n"));

@@ -46,6 +46,37 @@ protected:
     std::unique_ptr<CMessageLog> m_log;
 };
 
+// pwhungwindow: a status window of another process, registered for the
+// printer, that stops reading its messages. Ended with the object.
+class CHungWindowProcess {
+public:
+    explicit CHungWindowProcess(const char* printer) {
+        const std::string event = "PwHungWindowReady" + std::to_string(GetCurrentProcessId());
+        CKernelHandle ready(CreateEventA(nullptr, TRUE, FALSE, event.c_str()));
+        std::string command = "pwhungwindow.exe \"" + std::string(printer) + "\" " + event + " 60";
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process = {};
+        if (!ready || !CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                      &process))
+            return;
+        CloseHandle(process.hThread);
+        m_process.Reset(process.hProcess);
+        HANDLE waits[] = {ready.Get(), m_process.Get()};
+        m_ready = WaitForMultipleObjects(2, waits, FALSE, 10000) == WAIT_OBJECT_0;
+    }
+    ~CHungWindowProcess() {
+        if (!m_process) return;
+        TerminateProcess(m_process.Get(), 0);
+        WaitForSingleObject(m_process.Get(), 5000);
+    }
+    bool IsReady() const { return m_ready; }
+
+private:
+    CKernelHandle m_process;
+    bool m_ready = false;
+};
+
 std::string Hex(HWND window) {
     char text[16];
     snprintf(text, sizeof(text), "%lx", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(window)));
@@ -185,5 +216,82 @@ TEST_F(ViewExportTest, ProgressRequestBlockCountsFromFourArguments) {
         if (!jobs.empty()) {
             EXPECT_EQ(1234, jobs[0].lParam) << c.label;
         }
+    }
+}
+
+TEST_F(ViewExportTest, StringsThatCannotBeUsedWholeEndWithoutAWindow) {
+    const std::string longName(260, 'n');
+    const std::string veryLongName(5000, 'n');
+    const std::string folder = "C:\\Printwatch\\";
+    const std::string longPath = folder + std::string(260 - folder.size() - 4, 'p') + ".ini";
+    const std::string bareName = std::string(600 - 4, 'b') + ".ini";
+    const std::string longLibrary = std::string(260 - 4, 'r') + ".DLL";
+    const std::string setup = SetupFile();
+    const struct {
+        std::string local, setup, resources;
+        const char* label;
+    } cases[] = {
+        {longName, setup, "PWRES.DLL", "local name of 260 characters"},
+        {veryLongName, setup, "PWRES.DLL", "local name of 5000 characters"},
+        {kPrinter, longPath, "PWRES.DLL", "setup file path of 260 characters"},
+        {kPrinter, bareName, "PWRES.DLL", "bare setup file name of 600 characters"},
+        {kPrinter, setup, longLibrary, "resource library name of 260 characters"},
+    };
+    ASSERT_EQ(260u, longPath.size());
+    SetUpPrinter(std::string("Status = ") + kReadyReply + "\n");
+    CreateTarget();
+    for (const auto& c : cases) {
+        PFN_PrStartView startView = PrStartView;
+        const std::string local = c.local, setupFile = c.setup, resources = c.resources;
+        CWindowThread thread([=] {
+            return startView(REQUEST_DETAIL, local.c_str(), kDriver, kPrinter, kProfile, setupFile.c_str(),
+                             resources.c_str(), nullptr, 9);
+        });
+        ASSERT_TRUE(thread.Join(5000)) << c.label << ": a window ran";
+        EXPECT_EQ(1, thread.Result()) << c.label;
+    }
+    HWND window = Open();
+    ASSERT_NE(nullptr, window) << "the printer's window still opens";
+    Close(window);
+}
+
+TEST_F(ViewExportTest, RegisteredWindowThatIsNoRunningStatusWindowCountsAsAbsent) {
+    const struct {
+        bool hung;  // else the desktop window is registered
+        const char* label;
+    } cases[] = {
+        {true, "a status window of another process that does not answer"},
+        {false, "the desktop window, which is no status window"},
+    };
+    SetUpPrinter(std::string("Status = ") + kReadyReply + "\n");
+    CreateTarget();
+    for (const auto& c : cases) {
+        std::unique_ptr<CHungWindowProcess> hung;
+        CKernelHandle desktopRecord;
+        HWND registered = nullptr;
+        if (c.hung) {
+            hung.reset(new CHungWindowProcess(kPrinter));
+            ASSERT_TRUE(hung->IsReady()) << "pwhungwindow did not register its window";
+            CKernelHandle probe;
+            ASSERT_EQ(WINDOW_TABLE_EXISTS, RegisterWindow(kPrinter, kPrinter, 1, GetDesktopWindow(), &registered, probe));
+        } else {
+            registered = GetDesktopWindow();
+            HWND existing = nullptr;
+            ASSERT_EQ(WINDOW_TABLE_REGISTERED, RegisterWindow(kPrinter, kPrinter, 1, registered, &existing, desktopRecord));
+        }
+
+        // The second view gives up on the registered window within the hand-over's
+        // bounded wait and shows its own.
+        m_thread = StartView(REQUEST_DETAIL);
+        HWND window = m_thread->WaitForVisibleWindow(kHandOverTimeoutMs * 3);
+        ASSERT_NE(nullptr, window) << c.label << ": no window of its own showed";
+        EXPECT_NE(registered, window);
+        EXPECT_TRUE(ShowsStatus(window, kReady)) << c.label;
+        CKernelHandle probe;
+        HWND existing = nullptr;
+        EXPECT_EQ(WINDOW_TABLE_EXISTS, RegisterWindow(kPrinter, kPrinter, 1, GetDesktopWindow(), &existing, probe))
+            << c.label;
+        EXPECT_EQ(window, existing) << c.label << ": the window took over the printer's slot";
+        Close(window);
     }
 }

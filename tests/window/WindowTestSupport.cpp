@@ -25,7 +25,7 @@ BOOL CALLBACK FindDialogOfThread(HWND hwnd, LPARAM param) {
     return FALSE;
 }
 
-std::mutex g_logLock;
+CCriticalSection g_logLock;
 std::vector<LOGGED_MESSAGE> g_log;
 
 }  // namespace
@@ -40,7 +40,7 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD ms) {
 }
 
 CWindowThread::CWindowThread(std::function<int()> body, bool startNow) : m_go(startNow) {
-    m_thread = std::thread([this, body] {
+    m_thread.Start([this, body] {
         // A message queue first, so that hooks and posted messages find the thread.
         MSG msg;
         PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
@@ -60,7 +60,7 @@ CWindowThread::CWindowThread(std::function<int()> body, bool startNow) : m_go(st
 
 CWindowThread::~CWindowThread() {
     m_go = true;
-    if (m_thread.joinable()) Join(10000);
+    if (m_thread.IsStarted()) Join(10000);
 }
 
 HWND CWindowThread::Window() const {
@@ -82,15 +82,14 @@ HWND CWindowThread::WaitForVisibleWindow(DWORD ms) const {
 }
 
 bool CWindowThread::Join(DWORD ms) {
-    if (!m_thread.joinable()) return true;
+    if (!m_thread.IsStarted()) return true;
     bool ended = WaitUntil([this] { return m_done.load(); }, ms);
     if (!ended) {
         // Never leave a test hanging on a window that does not end.
         PostThreadMessageA(m_threadId, WM_QUIT, 99, 0);
         WaitUntil([this] { return m_done.load(); }, 5000);
     }
-    if (m_done) m_thread.join();
-    else m_thread.detach();
+    if (!m_done || !m_thread.Join(5000)) m_thread.Detach();
     return ended;
 }
 
@@ -111,7 +110,7 @@ LRESULT CALLBACK CMessageLog::CallProc(int code, WPARAM wParam, LPARAM lParam) {
         UINT flags = 0;
         if ((cwp->message == WM_WINDOWPOSCHANGED || cwp->message == WM_WINDOWPOSCHANGING) && cwp->lParam)
             flags = reinterpret_cast<const WINDOWPOS*>(cwp->lParam)->flags;
-        std::lock_guard<std::mutex> lock(g_logLock);
+        CLock lock(g_logLock);
         g_log.push_back(LOGGED_MESSAGE{cwp->hwnd, cwp->message, cwp->wParam, cwp->lParam, flags});
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -120,7 +119,7 @@ LRESULT CALLBACK CMessageLog::CallProc(int code, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK CMessageLog::GetProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && wParam == PM_REMOVE) {
         const MSG* msg = reinterpret_cast<const MSG*>(lParam);
-        std::lock_guard<std::mutex> lock(g_logLock);
+        CLock lock(g_logLock);
         g_log.push_back(LOGGED_MESSAGE{msg->hwnd, msg->message, msg->wParam, msg->lParam, 0});
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -131,7 +130,7 @@ std::vector<LOGGED_MESSAGE> CMessageLog::Messages(UINT message) const {
 }
 
 std::vector<LOGGED_MESSAGE> CMessageLog::Sequence(const std::vector<UINT>& messages) const {
-    std::lock_guard<std::mutex> lock(g_logLock);
+    CLock lock(g_logLock);
     std::vector<LOGGED_MESSAGE> out;
     for (const LOGGED_MESSAGE& m : g_log)
         for (UINT wanted : messages)
@@ -140,7 +139,7 @@ std::vector<LOGGED_MESSAGE> CMessageLog::Sequence(const std::vector<UINT>& messa
 }
 
 void CMessageLog::Clear() {
-    std::lock_guard<std::mutex> lock(g_logLock);
+    CLock lock(g_logLock);
     g_log.clear();
 }
 
@@ -163,12 +162,12 @@ BOOL CALLBACK FindBoxes(HWND hwnd, LPARAM param) {
 }  // namespace
 
 CMessageBoxCloser::CMessageBoxCloser() {
-    m_thread = std::thread([this] { Loop(); });
+    m_thread.Start([this] { Loop(); });
 }
 
 CMessageBoxCloser::~CMessageBoxCloser() {
     m_stop = true;
-    m_thread.join();
+    m_thread.Join(INFINITE);
 }
 
 void CMessageBoxCloser::Loop() {
@@ -178,7 +177,7 @@ void CMessageBoxCloser::Loop() {
         for (HWND box : search.boxes) {
             std::string text = ControlText(box, 0xFFFF);
             {
-                std::lock_guard<std::mutex> lock(m_lock);
+                CLock lock(m_lock);
                 bool seen = false;
                 for (HWND h : m_seen) seen = seen || h == box;
                 if (!seen) {
@@ -193,7 +192,7 @@ void CMessageBoxCloser::Loop() {
 }
 
 std::vector<std::string> CMessageBoxCloser::Texts() const {
-    std::lock_guard<std::mutex> lock(m_lock);
+    CLock lock(m_lock);
     return m_texts;
 }
 

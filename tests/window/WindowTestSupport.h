@@ -6,10 +6,11 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "foundation/Handle.h"
+#include "foundation/Thread.h"
 
 // Polls until the condition holds or ms pass; the condition's last answer.
 bool WaitUntil(const std::function<bool()>& condition, DWORD ms);
@@ -36,7 +37,7 @@ public:
     bool Join(DWORD ms);
 
 private:
-    std::thread m_thread;
+    CThread m_thread;
     std::atomic<DWORD> m_threadId{0};
     std::atomic<bool> m_go{false};
     std::atomic<bool> m_done{false};
@@ -83,9 +84,9 @@ public:
 
 private:
     void Loop();
-    std::thread m_thread;
+    CThread m_thread;
     std::atomic<bool> m_stop{false};
-    mutable std::mutex m_lock;
+    mutable CCriticalSection m_lock;
     std::vector<std::string> m_texts;
     std::vector<HWND> m_seen;
 };

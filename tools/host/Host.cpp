@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "exports/ExportTypes.h"
 #include "foundation/Handle.h"
+#include "foundation/Thread.h"
 #include "prefs/MonitoringTarget.h"
 #include "sim/ScenarioParser.h"
 #include "sim/SimWorld.h"
@@ -191,11 +191,11 @@ bool Resolve(HMODULE module, const char* name, PFN* out) {
 class CViewThread {
 public:
     ~CViewThread() {
-        if (m_thread.joinable()) Close();
+        if (m_thread.IsStarted()) Close();
     }
 
     void Start(const OPTIONS& options, const EXPORTS& pr) {
-        m_thread = std::thread([this, &options, &pr] {
+        m_thread.Start([this, &options, &pr] {
             m_threadId = GetCurrentThreadId();
             const char* setup = options.setupFile.empty() ? nullptr : options.setupFile.c_str();
             m_result = pr.StartView(options.viewRequest, options.localName.c_str(), options.driverName.c_str(),
@@ -205,7 +205,7 @@ public:
         });
     }
 
-    bool IsRunning() const { return m_thread.joinable(); }
+    bool IsRunning() const { return m_thread.IsStarted(); }
     int Result() const { return m_result; }
 
     // The status window, once the thread has made it.
@@ -227,7 +227,7 @@ public:
         if (HWND window = FindWindow()) PostMessageA(window, WM_CLOSE, 0, 0);
         for (DWORD start = GetTickCount(); GetTickCount() - start < 3000 && !m_done;) Sleep(50);
         if (!m_done && m_threadId) PostThreadMessageA(m_threadId, WM_QUIT, 2, 0);
-        m_thread.join();
+        m_thread.Join(INFINITE);
     }
 
 private:
@@ -243,7 +243,7 @@ private:
         return FALSE;
     }
 
-    std::thread m_thread;
+    CThread m_thread;
     std::atomic<DWORD> m_threadId{0};
     std::atomic<bool> m_done{false};
     std::atomic<int> m_result{-1};
@@ -298,10 +298,10 @@ int Run(const OPTIONS& options, const EXPORTS& pr) {
 
     // While the polls run, the simulated world holds the printing marker during
     // the scenario's printing steps, as a printing job would.
-    std::thread markers;
+    CThread markers;
     if (!options.playedScenario.empty()) {
         const DWORD playMs = waitMs * static_cast<DWORD>(options.polls) + 1000u;
-        markers = std::thread([&options, playMs] { SimPlayMarkers(options.playedScenario.c_str(), playMs); });
+        markers.Start([&options, playMs] { SimPlayMarkers(options.playedScenario.c_str(), playMs); });
     }
     printf("\n  time  status  text                                    notify sound class  print\n");
     DWORD start = GetTickCount();
@@ -310,7 +310,10 @@ int Run(const OPTIONS& options, const EXPORTS& pr) {
         char deviceId[512] = {0};
         int size = 0;
         pr.GetDeviceID(nullptr, &size);
-        if (size > 0 && size < static_cast<int>(sizeof(deviceId))) pr.GetDeviceID(deviceId, &size);
+        if (size > 0 && size < static_cast<int>(sizeof(deviceId))) {
+            size = sizeof(deviceId);  // room for the ID and its NUL
+            pr.GetDeviceID(deviceId, &size);
+        }
 
         int notify = 0, sound = 0, printState = 0, statusNo = 0, notifyClass = 0;
         result = pr.GetStatus(0, &notify, &sound, &printState, &statusNo, &notifyClass);
@@ -336,7 +339,7 @@ int Run(const OPTIONS& options, const EXPORTS& pr) {
         view.Close();
         printf("\nPrStartView: %d\n", view.Result());
     }
-    if (markers.joinable()) markers.join();
+    markers.Join(INFINITE);
 
     result = pr.MonitoringEnd();
     printf("\nPrMonitoringEnd: %d\n", result);
