@@ -33,12 +33,14 @@ public:
     // Chooses the way and opens it: the service when the printer is a
     // connection (\\server\share) on Windows NT and the spooler has the job as
     // EMF; the library from the calling executable's directory otherwise.
-    // -> the module value, 0 on failure.
+    // -> the module value, 0 on failure. A reader is loaded once: a second
+    // Load (or LoadLocal, LoadRemote) changes nothing and gives 0.
     JOB_MODULE Load(const char* moduleFile, const char* localPrinter, DWORD jobId);
     // The two ways of Load on their own: mode becomes 0 or 1 as in Load.
     JOB_MODULE LoadLocal(const char* moduleFile);
     JOB_MODULE LoadRemote(const char* serverName, const char* printerName, const char* moduleFile);
-    // -> 1 on success.
+    // -> 1 on success. Local: frees the library when module is this reader's.
+    // Remote: closes the context; the binding goes when the service answers 1.
     int Unload(JOB_MODULE module);
     // Closes an open queue, unloads, drops the binding. Safe to call twice.
     void Release();
