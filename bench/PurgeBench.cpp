@@ -47,10 +47,10 @@ void DeleteTree(HKEY root, const char* path) {
 
 // Local targets P0000000000000000 on, named prefix + number.
 void MakeTargets(const char* prefix) {
-    DeleteTree(HKEY_CURRENT_USER, TARGET_ROOT_LOCAL);
+    DeleteTree(HKEY_CURRENT_USER, kTargetRootLocal);
     for (int i = 0; i < kTargets; ++i) {
         char path[MAX_PATH];
-        snprintf(path, sizeof(path), "%s\\P%016d", TARGET_ROOT_LOCAL, i);
+        snprintf(path, sizeof(path), "%s\\P%016d", kTargetRootLocal, i);
         HKEY key = nullptr;
         if (RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
             ERROR_SUCCESS)
@@ -84,7 +84,7 @@ void MakePrinters(const char* prefix, bool add) {
 
 int CountTargets() {
     HKEY root = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, TARGET_ROOT_LOCAL, 0, KEY_READ, &root) != ERROR_SUCCESS) return -1;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kTargetRootLocal, 0, KEY_READ, &root) != ERROR_SUCCESS) return -1;
     DWORD count = 0;
     RegQueryInfoKeyA(root, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr,
                      nullptr, nullptr);
@@ -108,7 +108,7 @@ double TimeDirect(LARGE_INTEGER frequency, bool stale) {
     LARGE_INTEGER t0, t1;
     QueryPerformanceCounter(&t0);
     HKEY root = nullptr;
-    RegOpenKeyExA(HKEY_CURRENT_USER, TARGET_ROOT_LOCAL, 0, KEY_ALL_ACCESS, &root);
+    RegOpenKeyExA(HKEY_CURRENT_USER, kTargetRootLocal, 0, KEY_ALL_ACCESS, &root);
     DWORD index = 0;
     for (;;) {
         char subkey[MAX_PATH];
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     HKEY network = nullptr;  // the purge needs both roots
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, TARGET_ROOT_NETWORK, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &network,
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kTargetRootNetwork, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &network,
                         nullptr) == ERROR_SUCCESS)
         RegCloseKey(network);
 

@@ -6,15 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Native: status reply parser throughput.
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPW_SANITIZE=OFF \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --preset bench >/dev/null
 cmake --build build-bench --target status_parser_bench
 build-bench/bench/status_parser_bench "$@"
 
 # Wine: one PrGetStatus beside the I/O it must do, and the stale-target purge
 # beside its registry I/O, in a prefix of its own.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+cmake --preset windows >/dev/null
 cmake --build build --target status_query_bench purge_bench
 . tests/wine-env.sh
 dir="$PWD/build/bench-wine"

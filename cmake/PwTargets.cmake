@@ -80,6 +80,19 @@ if(PW_TARGET)
 endif()
 include(GoogleTest)
 
+# pw_test_library(name SOURCES ... [LIBS ...]): support code that several test
+# programs share, compiled once (Windows build only).
+function(pw_test_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT PW_TARGET)
+    return()
+  endif()
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${PW_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${A_LIBS} gtest)
+endfunction()
+
 function(pw_test name)
   cmake_parse_arguments(A "" "TIMEOUT;PREFIX" "SOURCES;LIBS;LOCKS;DEPENDS" ${ARGN})
   if(NOT A_TIMEOUT)

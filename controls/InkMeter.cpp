@@ -1,6 +1,6 @@
 #include "controls/InkMeter.h"
 #include "controls/ControlCodes.h"
-#include "controls/ControlOwners.h"
+#include "foundation/Handle.h"
 #include "controls/ControlPaint.h"
 #include "foundation/Trace.h"
 #include "foundation/dialog/DeviceContext.h"
@@ -63,11 +63,11 @@ void INKMETER_OnUserCode(HWND hwnd, INKMETER_RECORD* info, int32_t code, const i
     if (!info) return;
     if (code < 0 || code > IMC_LAST_KNOWN) {
         CTraceScope scope("VKInkMeterLIB WM_USER");
-        Write(scope, "Unknown code : %d\n", code);
+        scope.Write("Unknown code : %d\n", code);
     }
     if (!ApplyInkMeterCode(*info, code, block)) {
         CTraceScope scope("VKInkMeterLIB WM_USER");
-        Write(scope, "Code %d without its data block\n", code);
+        scope.Write("Code %d without its data block\n", code);
     }
     RepaintNow(hwnd);
 }

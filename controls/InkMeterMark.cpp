@@ -1,6 +1,5 @@
 #include "controls/InkMeterMark.h"
 #include "controls/ControlCodes.h"
-#include "controls/ControlOwners.h"
 #include "foundation/Handle.h"
 #include "foundation/dialog/DeviceContext.h"
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "controls/TrackBar.h"
 #include "controls/ControlCodes.h"
-#include "controls/ControlOwners.h"
+#include "foundation/Handle.h"
 #include "controls/ControlPaint.h"
 #include "foundation/Trace.h"
 #include "foundation/dialog/DeviceContext.h"
@@ -261,7 +261,7 @@ LRESULT TRACKBAR_OnUserCode(HWND hwnd, TRACKBAR_RECORD* info, WPARAM code, LPARA
         return TrackUserMaximum(*info);
     default: {
         CTraceScope scope("VKTrackBarLIB WM_USER");
-        Write(scope, "Unknown code : %d\n", static_cast<int>(code));
+        scope.Write("Unknown code : %d\n", static_cast<int>(code));
         return 0;
     }
     }

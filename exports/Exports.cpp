@@ -1,8 +1,12 @@
 // The session exports: start and end a monitor session, open its channels, read
-// the device ID, and the printer-data exchange. Each export keeps every exception
-// inside and maps it to its failure code.
+// the device ID and the status, the printer-data exchange and the registry
+// store. Each runs through RunExport (ExportGuard.h).
 #include "exports/Exports.h"
-#include "foundation/Trace.h"
+
+#include <memory>
+#include <new>
+
+#include "exports/ExportGuard.h"
 #include "link/BidiLink.h"
 #include "monitor/MonitorApp.h"
 #include "monitor/MonitorSession.h"
@@ -10,74 +14,54 @@
 #include "monitor/RegistryStore.h"
 #include "monitor/SessionChannels.h"
 #include "monitor/StatusQuery.h"
-#include <new>
 
-PR_EXPORT int __cdecl PrMonitoringStart(DWORD notifyWindow, const char* localName,
-                                        const char* driverName, const char* networkName,
-                                        const char* profileName, const char* setupFile,
+PR_EXPORT int __cdecl PrMonitoringStart(DWORD notifyWindow, const char* localName, const char* driverName,
+                                        const char* networkName, const char* profileName, const char* setupFile,
                                         const char* resourceLibrary, void* jobData) {
-    CTraceScope scope("PrMonitoringStart()");
-    try {
+    return RunExport("PrMonitoringStart()", 1, [&](const CTraceScope&) {
         // A job printed to a file is recognised from jobData by the print-to-file
         // wait, which this build does not carry yet: the block is not read.
         (void)jobData;
         CMonitorApp& app = TheApp();
-        int state = app.GetProfile().Setup(localName, driverName, networkName, profileName,
-                                           setupFile, resourceLibrary);
+        int state = app.GetProfile().Setup(localName, driverName, networkName, profileName, setupFile,
+                                           resourceLibrary);
         CBidiLink link;
         if (!link.IsUsable()) return 1;
         // The session's own hold keeps the library loaded after this link is gone.
         link.AddHold();
         if (state < 0) return 1;
-        if (!app.GetSession()) app.SetSession(new (std::nothrow) CMonitorSession(notifyWindow));
-        return app.GetSession() ? 0 : 1;
-    } catch (...) {
-        return 1;
-    }
+        if (app.GetSession()) return 0;
+        return app.StartSession(std::unique_ptr<CMonitorSession>(new (std::nothrow) CMonitorSession(notifyWindow)))
+                   ? 0
+                   : 1;
+    });
 }
 
 PR_EXPORT int __cdecl PrMonitoringEnd(void) {
-    CTraceScope scope("PrMonitoringEnd()");
-    try {
+    return RunExport("PrMonitoringEnd()", 1, [&](const CTraceScope&) {
         CMonitorApp& app = TheApp();
         CBidiLink link;
         if (!link.IsUsable()) return 1;
         link.DropHold();
-        if (CMonitorSession* session = app.GetSession()) {
-            delete session;
-            app.SetSession(nullptr);
-        }
+        app.EndSession();
         return 0;
-    } catch (...) {
-        return 1;
-    }
+    });
 }
 
 PR_EXPORT int __cdecl PrGetChannel(DWORD* mainChannelId, DWORD* subChannelId) {
-    CTraceScope scope("PrGetChannel()");
-    try {
-        return OpenSessionChannels(mainChannelId, subChannelId);
-    } catch (...) {
-        return 1;
-    }
+    return RunExport("PrGetChannel()", 1,
+                     [&](const CTraceScope&) { return OpenSessionChannels(mainChannelId, subChannelId); });
 }
 
 PR_EXPORT int __cdecl PrGetDeviceID(char* buffer, int* size) {
-    CTraceScope scope("PrGetDeviceID()");
-    try {
-        return ReadSessionDeviceID(buffer, size);
-    } catch (...) {
-        return 1;
-    }
+    return RunExport("PrGetDeviceID()", 1, [&](const CTraceScope&) { return ReadSessionDeviceID(buffer, size); });
 }
 
-PR_EXPORT int __cdecl PrGetStatus(int mode, int* notify, int* sound, int* printState,
-                                  int* statusNo, int* notifyClass) {
-    try {
-        return GetStatus(mode, notify, sound, printState, statusNo, notifyClass);
-    } catch (...) {
-        return -1;
-    }
+PR_EXPORT int __cdecl PrGetStatus(int mode, int* notify, int* sound, int* printState, int* statusNo,
+                                  int* notifyClass) {
+    return RunExport("PrGetStatus()", -1, [&](const CTraceScope& scope) {
+        return GetStatus(scope, mode, notify, sound, printState, statusNo, notifyClass);
+    });
 }
 
 namespace {
@@ -95,52 +79,38 @@ int ExchangeWithPrinter(int request, int* size, void** data) {
 }  // namespace
 
 PR_EXPORT int __cdecl PrSendPrinterData(int request, int* size, void** data) {
-    CTraceScope scope("PrSendPrinterData()");
-    try {
-        return ExchangeWithPrinter(request, size, data);
-    } catch (...) {
-        return 1;
-    }
+    return RunExport("PrSendPrinterData()", 1,
+                     [&](const CTraceScope&) { return ExchangeWithPrinter(request, size, data); });
 }
 
 PR_EXPORT int __cdecl PrGetPrinterData(int request, int* size, void** data) {
-    CTraceScope scope("PrGetPrinterData()");
-    try {
-        return ExchangeWithPrinter(request, size, data);
-    } catch (...) {
-        return 1;
-    }
+    return RunExport("PrGetPrinterData()", 1,
+                     [&](const CTraceScope&) { return ExchangeWithPrinter(request, size, data); });
 }
 
+// Its only result is 0, whatever happens.
 PR_EXPORT int __cdecl PrReleasePrinterData(void** data) {
-    CTraceScope scope("PrReleasePrinterData()");
-    ReleasePrinterData(data);
-    return 0;
+    return RunExport("PrReleasePrinterData()", 0, [&](const CTraceScope&) {
+        ReleasePrinterData(data);
+        return 0;
+    });
 }
 
-PR_EXPORT int __cdecl PrSetRegDefaultValue(const char* localName, const char* driverName,
-                                           const char* networkName, const char* profileName,
-                                           const char* setupFile) {
-    try {
+PR_EXPORT int __cdecl PrSetRegDefaultValue(const char* localName, const char* driverName, const char* networkName,
+                                           const char* profileName, const char* setupFile) {
+    return RunExport("PrSetRegDefaultValue()", 1, [&](const CTraceScope&) {
         return SetRegDefaultValue(localName, driverName, networkName, profileName, setupFile);
-    } catch (...) {
-        return 1;
-    }
+    });
 }
 
-PR_EXPORT int __cdecl PrReleaseRegistry(const char* localName, const char* driverName,
-                                        const char* networkName, const char* profileName) {
-    try {
+PR_EXPORT int __cdecl PrReleaseRegistry(const char* localName, const char* driverName, const char* networkName,
+                                        const char* profileName) {
+    return RunExport("PrReleaseRegistry()", 1, [&](const CTraceScope&) {
         return ReleaseRegistry(localName, driverName, networkName, profileName);
-    } catch (...) {
-        return 1;
-    }
+    });
 }
 
 PR_EXPORT int __cdecl PrGetTimerValue(DWORD channelId, int* networkFlag) {
-    try {
-        return GetTimerValue(channelId, networkFlag);
-    } catch (...) {
-        return -1;
-    }
+    return RunExport("PrGetTimerValue()", -1,
+                     [&](const CTraceScope& scope) { return GetTimerValue(scope, channelId, networkFlag); });
 }

@@ -1,8 +1,10 @@
-// The exported interface of V_PMON02.DLL. Every export is cdecl and returns an int.
+// The exported interface of V_PMON02.DLL. Every export is cdecl and returns an
+// int. V_PMON02.def is the one list of what the library exports (the build checks
+// the DLL against it); these declarations only give the names C linkage.
 #pragma once
 #include <windows.h>
 
-#define PR_EXPORT extern "C" __declspec(dllexport)
+#define PR_EXPORT extern "C"
 
 PR_EXPORT int __cdecl PrMonitoringStart(DWORD notifyWindow, const char* localName,
                                         const char* driverName, const char* networkName,

@@ -2,15 +2,15 @@
 // with the resource library loaded for the window's lifetime.
 #include "exports/Exports.h"
 
-#include <memory>
-#include <new>
-
+#include "exports/ExportGuard.h"
 #include "foundation/Handle.h"
 #include "foundation/RefString.h"
-#include "foundation/Trace.h"
 #include "monitor/MonitorApp.h"
 #include "monitor/StatusQuery.h"
-#include "window/Detail.h"
+#include "prefs/Notification.h"
+#include "prefs/TargetStatus.h"
+#include "window/StatusWindow.h"
+#include "window/WindowIds.h"
 
 namespace {
 
@@ -29,7 +29,6 @@ private:
     CMonitorApp& m_app;
 };
 
-const int kProgressRequest = 3;
 const DWORD kBlockArgument = 4;  // the block counts only when at least this many arguments are valid
 
 }  // namespace
@@ -37,8 +36,7 @@ const DWORD kBlockArgument = 4;  // the block counts only when at least this man
 PR_EXPORT int __cdecl PrStartView(int dialogType, const char* localName, const char* driverName,
                                   const char* networkName, const char* profileName, const char* setupFile,
                                   const char* resourceLibrary, void* requestBlock, DWORD argumentCount) {
-    CTraceScope scope("PrStartView()");
-    try {
+    return RunExport("PrStartView()", 1, [&](const CTraceScope&) {
         CMonitorApp& app = TheApp();
         if (app.GetProfile().Setup(localName, driverName, networkName, profileName, nullptr, nullptr) < 0)
             return 1;
@@ -49,18 +47,18 @@ PR_EXPORT int __cdecl PrStartView(int dialogType, const char* localName, const c
         if (!resources) return 1;
         CResourceInstanceScope instance(app, resources.Get());
 
-        // The window goes before the library it took its resources from.
-        std::unique_ptr<CDetail> detail(new (std::nothrow) CDetail(nullptr));
-        if (!detail) return 1;
-        detail->SetRequest(dialogType);
-        detail->SetResourceModule(resources.Get());
-        if (dialogType == kProgressRequest)
-            detail->SetRequestBlock(requestBlock && argumentCount >= kBlockArgument ? requestBlock : nullptr);
-        DETAIL_SERVICES services = {QueryNotification, ReadComStatus, WriteComStatus, GetDefaultPollingInterval()};
-        detail->SetServices(services);
-        detail->StartView(localName, networkName, profileName, setupFile, 0);
-        return 0;
-    } catch (...) {
-        return 1;
-    }
+        // The window is gone when RunStatusWindow returns, before the library it
+        // took its resources from.
+        STATUS_WINDOW_REQUEST request = {};
+        request.nRequest = dialogType;
+        if (dialogType == REQUEST_PROGRESS)
+            request.pRequestBlock = requestBlock && argumentCount >= kBlockArgument ? requestBlock : nullptr;
+        request.hResource = resources.Get();
+        request.services = {QueryNotification, ReadComStatus, WriteComStatus, GetDefaultPollingInterval()};
+        request.pszLocalName = localName;
+        request.pszNetworkName = networkName;
+        request.pszProfileName = profileName;
+        request.pszSetupFile = setupFile;
+        return RunStatusWindow(request) == kStatusWindowNotMade ? 1 : 0;
+    });
 }

@@ -1,7 +1,12 @@
-// Owners for Win32 handles: one template over a traits type that says what the
-// empty value is and how the handle is given back.
+// Owners for Win32 handles and blocks: one template over a traits type that says
+// what the empty value is and how the handle is given back, and an owner for a
+// locked GlobalAlloc block.
 #pragma once
 #include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 
 template <class Traits>
 class CHandle {
@@ -21,6 +26,12 @@ public:
     }
 
     Type Get() const noexcept { return m_h; }
+    // The slot for an API that fills it, as in OpenPrinterA(name, printer.Put(),
+    // nullptr): whatever was held is given back first.
+    Type* Put() noexcept {
+        Reset();
+        return &m_h;
+    }
     bool IsValid() const noexcept { return m_h != Traits::Empty(); }
     explicit operator bool() const noexcept { return IsValid(); }
 
@@ -80,10 +91,17 @@ struct IconTraits {
     static Type Empty() { return nullptr; }
     static void Close(Type h) { DestroyIcon(h); }
 };
-struct PrinterTraits {
-    using Type = HANDLE;
+struct LocalMemoryTraits {
+    using Type = HLOCAL;
     static Type Empty() { return nullptr; }
-    static void Close(Type h);  // ClosePrinter; defined where winspool is linked
+    static void Close(Type h) { LocalFree(h); }
+};
+// A malloc, calloc or realloc block of T.
+template <class T>
+struct MallocTraits {
+    using Type = T*;
+    static Type Empty() { return nullptr; }
+    static void Close(Type p) { free(p); }
 };
 
 using CKernelHandle = CHandle<KernelHandleTraits>;
@@ -94,7 +112,71 @@ using CModule = CHandle<ModuleTraits>;
 using CMappedView = CHandle<ViewTraits>;
 using CGdiObject = CHandle<GdiObjectTraits>;
 using CIconHandle = CHandle<IconTraits>;
-using CPrinterHandle = CHandle<PrinterTraits>;
+using CLocalMemory = CHandle<LocalMemoryTraits>;
+template <class T>
+using CMallocBlock = CHandle<MallocTraits<T>>;
+
+// A moveable, zero-initialised GlobalAlloc block, locked for as long as it is
+// owned, so that its pointer stays valid; unlocking and freeing come together. A
+// window that keeps such a block in its extra bytes hands it out with Release
+// and takes it back with Adopt when it is destroyed.
+class CLockedGlobal {
+public:
+    CLockedGlobal() noexcept = default;
+    // Empty when the block cannot be allocated or locked.
+    explicit CLockedGlobal(SIZE_T bytes) noexcept {
+        m_hMem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+        if (m_hMem) m_pData = GlobalLock(m_hMem);
+    }
+    // Takes back a block that Release handed out: its locked pointer.
+    static CLockedGlobal Adopt(void* data) noexcept {
+        CLockedGlobal block;
+        if (data) {
+            block.m_hMem = GlobalHandle(data);
+            block.m_pData = block.m_hMem ? data : nullptr;
+        }
+        return block;
+    }
+    ~CLockedGlobal() { Reset(); }
+    CLockedGlobal(const CLockedGlobal&) = delete;
+    CLockedGlobal& operator=(const CLockedGlobal&) = delete;
+    CLockedGlobal(CLockedGlobal&& other) noexcept : m_hMem(other.m_hMem), m_pData(other.m_pData) {
+        other.m_hMem = nullptr;
+        other.m_pData = nullptr;
+    }
+    CLockedGlobal& operator=(CLockedGlobal&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            m_hMem = other.m_hMem;
+            m_pData = other.m_pData;
+            other.m_hMem = nullptr;
+            other.m_pData = nullptr;
+        }
+        return *this;
+    }
+
+    void* Get() const noexcept { return m_pData; }
+    explicit operator bool() const noexcept { return m_pData != nullptr; }
+    // Keeps the block locked and gives its pointer away.
+    void* Release() noexcept {
+        void* data = m_pData;
+        m_hMem = nullptr;
+        m_pData = nullptr;
+        return data;
+    }
+    void Reset() noexcept {
+        if (m_hMem) {
+            if (m_pData) GlobalUnlock(m_hMem);
+            GlobalFree(m_hMem);
+        }
+        m_hMem = nullptr;
+        m_pData = nullptr;
+    }
+
+private:
+    HGLOBAL m_hMem = nullptr;
+    void* m_pData = nullptr;
+};
 
 // A window DC, released on scope exit.
 class CWindowDC {

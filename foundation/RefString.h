@@ -86,7 +86,3 @@ private:
 // that (null counts as empty). For texts from outside that end up in fixed
 // buffers or in system calls with a length limit.
 bool FitsBuffer(const char* text, size_t capacity);
-
-// Sets a control's text, cut with "..." to fit its client width. Lives with the
-// dialog controls (pw_dialog), which link this library.
-void SetFittedText(HWND control, const char* text);

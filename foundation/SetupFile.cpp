@@ -2,6 +2,7 @@
 #include "foundation/Handle.h"
 #include "foundation/LanguageList.h"
 #include "foundation/RegistryKey.h"
+#include "foundation/RegistryPaths.h"
 #include <cstring>
 #include <new>
 #include <vector>
@@ -115,7 +116,7 @@ int ReadLanguageInt(const char* key, int defaultValue, const char* setupFile)
 int GetDriverName(const char* profileName, char* buffer)
 {
     if (!profileName || !buffer) return 0;
-    CRegistryKey profiles(HKEY_LOCAL_MACHINE, "software\\VESKA\\PRW3\\Profile");
+    CRegistryKey profiles(HKEY_LOCAL_MACHINE, kProfileKey);
     char setupFile[MAX_PATH];
     if (!profiles.ReadStringTo(profileName, setupFile, sizeof setupFile) || setupFile[0] == '\0') return 0;
 

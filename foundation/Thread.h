@@ -87,3 +87,14 @@ private:
     HANDLE m_hThread;
     DWORD m_dwId;
 };
+
+// A thread whose owner waits for its end, however long that takes, before it
+// lets go: for a thread that works on its owner's objects, such as the status
+// window's device ID reader on the window's status channel.
+class CJoiningThread : public CThread {
+public:
+    CJoiningThread() = default;
+    ~CJoiningThread() { Join(INFINITE); }
+    CJoiningThread(const CJoiningThread&) = delete;
+    CJoiningThread& operator=(const CJoiningThread&) = delete;
+};

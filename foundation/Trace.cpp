@@ -1,5 +1,6 @@
 #include "foundation/Trace.h"
 #include "foundation/RegistryKey.h"
+#include "foundation/RegistryPaths.h"
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -17,9 +18,9 @@ CTraceScope::CTraceScope(const char* name, unsigned counter)
 {
     // The header stands at the depth of the enclosing scope; only what is
     // written after it through this scope is indented one level deeper.
-    Write(*this, "\n");
-    Write(*this, "---\n");
-    if (name) Write(*this, "%s\n", name);
+    Write("\n");
+    Write("---\n");
+    if (name) Write("%s\n", name);
     ++g_depth[m_counter];
 }
 
@@ -28,7 +29,7 @@ CTraceScope::~CTraceScope()
     --g_depth[m_counter];
 }
 
-int Write(const CTraceScope& scope, const char* format, ...)
+int CTraceScope::Write(const char* format, ...) const
 {
     if (!g_traceSwitch || !format) return 0;
     // Opened and closed for every line so that a crash loses nothing but the
@@ -36,7 +37,7 @@ int Write(const CTraceScope& scope, const char* format, ...)
     FILE* file = fopen(g_tracePath, "a");
     if (!file) return 0;
     fprintf(file, "%08x: ", static_cast<unsigned>(GetTickCount()));
-    for (unsigned i = 0; i < g_depth[scope.Counter()]; ++i) fputs("  ", file);
+    for (unsigned i = 0; i < g_depth[m_counter]; ++i) fputs("  ", file);
     va_list args;
     va_start(args, format);
     vfprintf(file, format, args);
@@ -56,7 +57,7 @@ int GetTraceSwitch()
 
 int ReadTraceSwitchFromRegistry()
 {
-    CRegistryKey key(HKEY_LOCAL_MACHINE, "Software\\Veska\\PRW3");
+    CRegistryKey key(HKEY_LOCAL_MACHINE, kInstallKey);
     if (key.IsOpen()) SetTraceSwitch(key.ReadDword("log", 0) != 0);
     return g_traceSwitch;
 }

@@ -1,5 +1,5 @@
 // Trace log: a plain-text, append-only trace in C:\TALOR.LOG, on only when the
-// HKLM "Software\Veska\PRW3" value "log" is non-zero when the library loads.
+// HKLM installation key's value "log" is non-zero when the library loads.
 #pragma once
 
 class CTraceScope {
@@ -11,13 +11,14 @@ public:
     CTraceScope& operator=(const CTraceScope&) = delete;
     unsigned Counter() const { return m_counter; }
 
+    // Formats one line (printf rules, at most nine 32-bit argument words) and
+    // appends it, one level deeper than the scope's header. 0 when tracing is off
+    // or the file cannot be opened, else fclose's result.
+    int Write(const char* format, ...) const;
+
 private:
     unsigned m_counter;
 };
-
-// Formats one line (printf rules, at most nine 32-bit argument words) and appends
-// it. 0 when tracing is off or the file cannot be opened, else fclose's result.
-int Write(const CTraceScope& scope, const char* format, ...);
 
 void SetTraceSwitch(int on);
 int GetTraceSwitch();

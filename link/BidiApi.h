@@ -56,5 +56,9 @@ const WORD ZB_ATTR_COMMAND = 0x0003;  // both needed for command channels
 const WORD ZB_ATTR_STATUS = 0x0004;   // status can be read over it
 const WORD ZB_ATTR_NETWORK = 0x8000;  // printer reached over the network
 
+// A printer reached over the network is polled this many times less often than
+// the default interval says.
+constexpr int kNetworkPollingFactor = 3;
+
 // One entry of the available-channel list is 8 bytes: ID, attribute word, 2 unread.
 const int ZB_CHANNEL_ENTRY_SIZE = 8;

@@ -1,16 +1,17 @@
 #include "link/BidiLibrary.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "foundation/RegistryKey.h"
+#include "foundation/RegistryPaths.h"
+#include "link/BidiExchange.h"
 
 namespace {
 
 // Resolved in this order; resolution stops at the first one missing.
-static const char* const s_entryNames[ZB_ENTRY_COUNT] = {
+static const char* const kEntryNames[ZB_ENTRY_COUNT] = {
     "ZBInitialize",
     "ZBRelease",
     "ZBGetDeviceID",
@@ -24,9 +25,11 @@ static const char* const s_entryNames[ZB_ENTRY_COUNT] = {
     "ZBSend",
 };
 
-const char kDriverKeyPrefix[] = "Software\\VESKA\\PRW3\\Driver\\";
 const char kLibraryValue[] = "ZBAPI32";
 const char kDefaultLibrary[] = "ZBAPI.DLL";
+
+// Only the library's own answer of -4 asks for the list; its size is in bytes.
+const BIDI_EXCHANGE_RULE kChannelListRule = {SIZE_ANSWER_MORE_DATA, 0, kMaxExchangeSize};
 
 char s_driverName[MAX_PATH];
 
@@ -92,7 +95,7 @@ int CBidiLibrary::Load() {
     if (m_hModule) {
         int found = 0;
         while (found < ZB_ENTRY_COUNT) {
-            m_entries[found] = GetProcAddress(m_hModule, s_entryNames[found]);
+            m_entries[found] = GetProcAddress(m_hModule, kEntryNames[found]);
             if (!m_entries[found]) break;
             ++found;
         }
@@ -136,30 +139,20 @@ int CBidiLibrary::ListChannels(int type, const char* name) {
         Entry<PFN_ZBGetAvailableChannel>(ZB_GET_AVAILABLE_CHANNEL);
     if (!m_bUsable || !getAvailable) return -1;
 
-    int size = 0;
-    m_nChannelCount = getAvailable(type, name, nullptr, &size);
-    if (m_nChannelCount != ZB_ERR_MORE_DATA) return -1;
-    if (size < 0 || size == INT_MAX) {
-        m_nChannelCount = -1;
+    BIDI_EXCHANGE ex = ExchangeWithLibrary(
+        [&](void* buffer, int* size) { return getAvailable(type, name, buffer, size); }, kChannelListRule);
+    if (ex.nEnd == EXCHANGE_SIZE_FAILED) {
+        m_nChannelCount = ex.nFirst;
         return -1;
     }
-    const int allocated = size;
-    BYTE* list = static_cast<BYTE*>(calloc(static_cast<size_t>(allocated) + 1, 1));
-    if (!list) {
-        m_nChannelCount = -1;
-        return -1;
-    }
-    int count = getAvailable(type, name, list, &size);
+    m_nChannelCount = -1;
+    if (ex.nEnd != EXCHANGE_DONE && ex.nEnd != EXCHANGE_DATA_OVERSIZE) return -1;
     // The count comes from outside: never let it claim more entries than the
     // buffer that was filled holds.
-    const int fits = allocated / ZB_CHANNEL_ENTRY_SIZE;
-    if (count > fits) count = fits;
-    if (count > 0) {
-        m_pChannelList = list;
-        m_nChannelCount = count;
-        return count;
-    }
-    free(list);
-    m_nChannelCount = -1;
-    return -1;
+    const int fits = ex.nNeeded / ZB_CHANNEL_ENTRY_SIZE;
+    const int count = ex.nSecond < fits ? ex.nSecond : fits;
+    if (count <= 0) return -1;
+    m_pChannelList = reinterpret_cast<BYTE*>(ex.data.Release());
+    m_nChannelCount = count;
+    return count;
 }

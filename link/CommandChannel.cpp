@@ -1,7 +1,8 @@
 #include "link/CommandChannel.h"
 
-#include <climits>
 #include <cstdlib>
+
+#include "link/BidiExchange.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ struct PRINTER_COMMAND {
 
 enum { CMD_PE, CMD_PJ, CMD_RS, CMD_II, CMD_IR, CMD_EX };
 
-static const PRINTER_COMMAND s_commands[] = {
+static const PRINTER_COMMAND kCommands[] = {
     // command  bytes                                                   length
     { "pe", { 0x70, 0x65, 0x01, 0x00, 0x01 },                           5 },   // recovery from paper out
     { "pj", { 0x70, 0x6A, 0x01, 0x00, 0x01 },                           5 },   // recovery from a paper jam
@@ -23,6 +24,9 @@ static const PRINTER_COMMAND s_commands[] = {
     { "ir", { 0x69, 0x72, 0x01, 0x00, 0x80 },                           5 },   // cartridge status, "IR:" reply
     { "ex", { 0x65, 0x78, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x19, 0x00 }, 10 }, // cartridge chip check
 };
+
+// Replies may be empty; an empty size answer still asks for the data.
+const BIDI_EXCHANGE_RULE kReplyRule = {SIZE_ANSWER_SUCCESS, 0, kMaxExchangeSize};
 
 }  // namespace
 
@@ -42,28 +46,20 @@ int CCommandChannel::SendCommand(const void* bytes, int length, char** reply) {
 }
 
 int CCommandChannel::GetPrinterReply(char** reply) {
-    char* unused = nullptr;
-    if (!reply) reply = &unused;
-    *reply = nullptr;
-    int size = 0;
-    int result = Receive(nullptr, &size, ZB_RECEIVE_TIMEOUT);
-    if (result == ZB_ERR_NO_REPLY) return 0;
-    if (result < 0 && result != ZB_ERR_MORE_DATA) return result;
-    if (size < 0 || size == INT_MAX) return ZB_ERR_MORE_DATA;
-    const int allocated = size;
-    char* buffer = static_cast<char*>(calloc(static_cast<size_t>(allocated) + 1, 1));
-    if (!buffer) return ZB_ERR_MORE_DATA;
-    result = Receive(buffer, &size, ZB_RECEIVE_TIMEOUT);
-    if (result < 0) {
-        free(buffer);
-        return result == ZB_ERR_NO_REPLY ? 0 : result;
+    if (reply) *reply = nullptr;
+    BIDI_EXCHANGE ex = ExchangeWithLibrary(
+        [this](void* buffer, int* size) { return Receive(buffer, size, ZB_RECEIVE_TIMEOUT); }, kReplyRule);
+    switch (ex.nEnd) {
+    case EXCHANGE_SIZE_FAILED: return ex.nFirst == ZB_ERR_NO_REPLY ? 0 : ex.nFirst;
+    case EXCHANGE_SIZE_REFUSED:
+    case EXCHANGE_NO_MEMORY: return ZB_ERR_MORE_DATA;
+    case EXCHANGE_DATA_FAILED: return ex.nSecond == ZB_ERR_NO_REPLY ? 0 : ex.nSecond;
+    default:
+        // A reply claimed longer than its buffer is taken as far as the buffer
+        // goes. Without a slot for it, it is freed here.
+        if (reply) *reply = ex.data.Release();
+        return ex.nSize;
     }
-    // The library may report more than the buffer it was given could take.
-    if (size < 0 || size > allocated) size = allocated;
-    buffer[size] = '\0';
-    *reply = buffer;
-    FreeReply(unused);
-    return size;
 }
 
 void CCommandChannel::FreeReply(char* reply) {
@@ -71,7 +67,7 @@ void CCommandChannel::FreeReply(char* reply) {
 }
 
 int CCommandChannel::SendTableCommand(int index, char** reply) {
-    const PRINTER_COMMAND& command = s_commands[index];
+    const PRINTER_COMMAND& command = kCommands[index];
     return SendCommand(command.bytes, command.length, reply);
 }
 
@@ -81,3 +77,9 @@ int CCommandChannel::SendReset(char** reply) { return SendTableCommand(CMD_RS, r
 int CCommandChannel::GetKtagCartridgeInfo(char** reply) { return SendTableCommand(CMD_II, reply); }
 int CCommandChannel::SendStatusRequest(char** reply) { return SendTableCommand(CMD_IR, reply); }
 int CCommandChannel::SendChipCheck(char** reply) { return SendTableCommand(CMD_EX, reply); }
+
+int CCommandChannel::PostStatusRequest() {
+    if (!IsOpen()) return ZB_ERR_NOT_OPEN;
+    const PRINTER_COMMAND& command = kCommands[CMD_IR];
+    return Send(command.bytes, command.length);
+}

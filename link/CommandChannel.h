@@ -24,6 +24,9 @@ public:
     int GetKtagCartridgeInfo(char** reply);  // "ii"
     int SendStatusRequest(char** reply);     // "ir"
     int SendChipCheck(char** reply);         // "ex"
+    // "ir" without waiting for its reply: the caller collects it when the library
+    // posts WM_ZBAPI_READ. -16 when not open, else ZBSend's result.
+    int PostStatusRequest();
 
 private:
     int SendTableCommand(int index, char** reply);

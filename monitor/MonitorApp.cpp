@@ -1,6 +1,10 @@
 #include "monitor/MonitorApp.h"
+
+#include <utility>
+
 #include "foundation/AppContext.h"
 #include "foundation/Trace.h"
+#include "monitor/MonitorSession.h"
 #include "resources/ResourceIds.h"
 #include <cstdlib>
 
@@ -8,12 +12,22 @@ namespace {
 int g_nDefaultPollingInterval = 10;
 }
 
-CMonitorApp::CMonitorApp() : m_pSession(nullptr), m_nLastStatusNo(-1) {
+CMonitorApp::CMonitorApp() : m_nLastStatusNo(-1) {
     DriverKeyText() = "";
     SetTraceSwitch(ReadTraceSwitchFromRegistry());
 }
 
+// A session the host never ended goes with the library.
 CMonitorApp::~CMonitorApp() = default;
+
+bool CMonitorApp::StartSession(std::unique_ptr<CMonitorSession> session) {
+    if (!m_pSession) m_pSession = std::move(session);
+    return m_pSession != nullptr;
+}
+
+void CMonitorApp::EndSession() {
+    m_pSession.reset();
+}
 
 BOOL CMonitorApp::InitInstance(HINSTANCE instance) {
     SetModuleInstance(instance);

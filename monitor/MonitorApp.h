@@ -1,6 +1,8 @@
 // The process-wide application object shared by the exports: the printer
 // profile, the current monitor session and the last reported status number.
 #pragma once
+#include <memory>
+
 #include "monitor/PrinterProfile.h"
 
 class CMonitorSession;
@@ -21,14 +23,16 @@ public:
     void SetResourceInstance(HINSTANCE instance);
 
     CPrinterProfile& GetProfile() { return m_profile; }
-    CMonitorSession* GetSession() const { return m_pSession; }
-    void SetSession(CMonitorSession* session) { m_pSession = session; }
+    CMonitorSession* GetSession() const { return m_pSession.get(); }
+    // A session that runs already stays; false when none runs after the call.
+    bool StartSession(std::unique_ptr<CMonitorSession> session);
+    void EndSession();
     int GetLastStatusNo() const { return m_nLastStatusNo; }
     void SetLastStatusNo(int statusNo) { m_nLastStatusNo = statusNo; }
 
 private:
     CPrinterProfile m_profile;
-    CMonitorSession* m_pSession;
+    std::unique_ptr<CMonitorSession> m_pSession;
     int m_nLastStatusNo;
 };
 

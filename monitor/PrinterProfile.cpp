@@ -1,12 +1,11 @@
 #include "monitor/PrinterProfile.h"
 #include "foundation/RegistryKey.h"
+#include "foundation/RegistryPaths.h"
 #include "foundation/SetupFile.h"
 #include "link/BidiLibrary.h"
 #include "prefs/MonitoringTarget.h"
 
 namespace {
-const char kProfileKey[] = "software\\VESKA\\PRW3\\Profile";
-
 bool IsGiven(const char* text) { return text && *text; }
 
 // The local name is read back from its target's "Name" into MAX_PATH bytes, so
@@ -15,13 +14,9 @@ bool IsGiven(const char* text) { return text && *text; }
 bool FitsMaxPath(const char* text) { return FitsBuffer(text, MAX_PATH); }
 }  // namespace
 
-CPrinterProfile::CPrinterProfile() : m_hWindowTable(nullptr), m_nState(-1) {}
+CPrinterProfile::CPrinterProfile() : m_nState(-1) {}
 
-CPrinterProfile::~CPrinterProfile() {
-    if (m_hWindowTable) CloseHandle(m_hWindowTable);
-}
-
-void CPrinterProfile::SetWindowTableHandle(HANDLE handle) { m_hWindowTable = handle; }
+CPrinterProfile::~CPrinterProfile() = default;
 
 int CPrinterProfile::GetTargetType() const { return m_strLocalName.IsEmpty() ? 0 : 1; }
 

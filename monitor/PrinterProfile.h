@@ -1,6 +1,7 @@
 // The printer strings of the latest export call and what they imply: the setup
 // file, the resource library and the per-user monitoring target key.
 #pragma once
+#include "foundation/Handle.h"
 #include "foundation/RefString.h"
 
 class CPrinterProfile {
@@ -27,8 +28,9 @@ public:
     bool IsValid() const { return m_nState >= 0; }
 
     // The window table's mapping handle, kept while a window is registered.
-    HANDLE GetWindowTableHandle() const { return m_hWindowTable; }
-    void SetWindowTableHandle(HANDLE handle);
+    HANDLE GetWindowTableHandle() const { return m_hWindowTable.Get(); }
+    // Takes the handle over; one held before is closed.
+    void SetWindowTableHandle(HANDLE handle) { m_hWindowTable.Reset(handle); }
 
     // Type and name by which the printer is reached: 1 and the local name, or 0
     // and the network name when the local name is empty.
@@ -43,6 +45,6 @@ private:
     CRefString m_strSetupFile;
     CRefString m_strResourceLibrary;
     CRefString m_strTargetKey;
-    HANDLE m_hWindowTable;
+    CKernelHandle m_hWindowTable;
     int m_nState;
 };

@@ -1,21 +1,20 @@
 #include "monitor/RegistryStore.h"
 #include "foundation/RegistryKey.h"
+#include "foundation/RegistryPaths.h"
 #include "foundation/Handle.h"
 #include "foundation/Trace.h"
 #include "link/BidiChannel.h"
 #include "monitor/MonitorApp.h"
 #include "prefs/NotifyDefaults.h"
+#include "prefs/TargetValues.h"
 #include "resources/ResourceIds.h"
 #include <climits>
 
 namespace {
 
-const char kDriverKeyPrefix[] = "software\\VESKA\\PRW3\\Driver\\";
-const int NETWORK_TIMER_FACTOR = 3;
-
 // The switches are always written; the printer-specific values only when the
 // setup file has them.
-const char* const kSwitchValues[] = {"SoundNotifyEnable", "TrayIconEnable", "TrayIconSelected"};
+const char* const kSwitchValues[] = {kTargetSoundNotifyEnable, "TrayIconEnable", "TrayIconSelected"};
 const char* const kPrinterValues[] = {"InkNearEndB", "InkNearEndC", "SizeUnitH", "SlipMax",
                                       "MaxCaset",    "MaxIC",       "PaperNearEnd"};
 
@@ -60,7 +59,6 @@ int WriteDefaultValues(const char* setupFile, const char* section, const char* t
 
 int SetRegDefaultValue(const char* localName, const char* driverName, const char* networkName,
                        const char* profileName, const char* setupFile) {
-    CTraceScope scope("PrSetRegDefaultValue()");
     CPrinterProfile& profile = TheApp().GetProfile();
     if (profile.Setup(localName, driverName, networkName, profileName, setupFile, nullptr) < 0)
         return 1;
@@ -70,15 +68,13 @@ int SetRegDefaultValue(const char* localName, const char* driverName, const char
 
 int ReleaseRegistry(const char* localName, const char* driverName, const char* networkName,
                     const char* profileName) {
-    CTraceScope scope("PrReleaseRegistry()");
     return TheApp().GetProfile().Setup(localName, driverName, networkName, profileName, nullptr,
                                        nullptr) < 0
                ? 1
                : 0;
 }
 
-int GetTimerValue(DWORD channelId, int* networkFlag) {
-    CTraceScope scope("PrGetTimerValue()");
+int GetTimerValue(const CTraceScope& scope, DWORD channelId, int* networkFlag) {
     CPrinterProfile& profile = TheApp().GetProfile();
     if (!profile.IsValid()) return -1;
 
@@ -95,7 +91,7 @@ int GetTimerValue(DWORD channelId, int* networkFlag) {
         if (networkFlag) *networkFlag = network ? 1 : 0;
         text = key.ReadString(network ? "NetworkMonitoringTimer" : "LocalMonitoringTimer", "", MAX_PATH);
     }
-    Write(scope, "Get Timer String(for Registry) : %s\n", text.c_str());
+    scope.Write("Get Timer String(for Registry) : %s\n", text.c_str());
 
     if (text.IsEmpty()) {
         CModule resources(LoadLibraryA(profile.GetResourceLibrary()));
@@ -104,11 +100,11 @@ int GetTimerValue(DWORD channelId, int* networkFlag) {
         int interval = -1;
         if (LoadStringA(resources.Get(), IDS_DEFAULT_TIMER, value, sizeof(value)) > 0) {
             interval = ParseTimerText(value);
-            if (interval == 0 || (network && interval > INT_MAX / NETWORK_TIMER_FACTOR)) interval = -1;
-            else if (network) interval *= NETWORK_TIMER_FACTOR;
+            if (interval == 0 || (network && interval > INT_MAX / kNetworkPollingFactor)) interval = -1;
+            else if (network) interval *= kNetworkPollingFactor;
         }
         resources.Reset();
-        Write(scope, "Return, Timer Value(for Resource) : %d\n", interval);
+        scope.Write("Return, Timer Value(for Resource) : %d\n", interval);
         return interval;
     }
 
@@ -116,6 +112,6 @@ int GetTimerValue(DWORD channelId, int* networkFlag) {
     CRefString number = comma < 0 ? text : text.Left(comma);
     int interval = ParseTimerText(number);
     if (interval == 0) return -1;
-    Write(scope, "Return, Timer Value(for Registry) : %d\n", interval);
+    scope.Write("Return, Timer Value(for Registry) : %d\n", interval);
     return interval;
 }

@@ -1,21 +1,19 @@
 #include "monitor/SessionChannels.h"
 #include "link/BidiChannel.h"
+#include "link/BidiExchange.h"
+#include "link/ChannelIds.h"
 #include "monitor/MonitorApp.h"
 #include "monitor/MonitorSession.h"
 
 namespace {
 
-const DWORD ATTRIBUTE_ANY = 0;
-
-// Status channels, in the order they are preferred.
-const DWORD kMainChannels[] = {0x00000004, 0x10000005, 0x10010003, 0x10000003, 0x02000001};
-// The session's second channel.
-const DWORD kSubChannels[] = {0x10010003, 0x00000004, 0x10000003};
+// The session's second channel needs only to be listed.
+const DWORD kAnyAttributes = 0;
 
 // The first ID of the list that the channel can select with the mask, or 0. A
 // listing error counts as a match, so the ID at hand is taken.
 template <size_t N>
-DWORD ChooseChannel(CBidiChannel& channel, const DWORD (&ids)[N], DWORD mask) {
+DWORD ChooseChannel(CBidiChannel& channel, const uint32_t (&ids)[N], DWORD mask) {
     for (DWORD id : ids)
         if (channel.Select(id, mask) != 0) return id;
     return 0;
@@ -39,10 +37,10 @@ int OpenSessionChannels(DWORD* mainChannelId, DWORD* subChannelId) {
     CBidiChannel channel(profile.GetTargetType(), profile.GetTargetName(), 0, 0);
     if (!channel.IsUsable()) return 1;
 
-    DWORD mainId = ChooseChannel(channel, kMainChannels, ZB_ATTR_STATUS);
+    DWORD mainId = ChooseChannel(channel, kStatusChannelIds, ZB_ATTR_STATUS);
     if (mainId == 0) return 1;
     if (mainChannelId) *mainChannelId = mainId;
-    DWORD subId = ChooseChannel(channel, kSubChannels, ATTRIBUTE_ANY);
+    DWORD subId = ChooseChannel(channel, kSessionSubChannelIds, kAnyAttributes);
     if (subId == 0) return 1;
     if (subChannelId) *subChannelId = subId;
 
@@ -72,20 +70,21 @@ int ReadSessionDeviceID(char* buffer, int* size) {
     // count a NUL. A caller that allocates exactly that size still gets the ID
     // terminated inside its buffer; when the library left no room for the NUL,
     // the ID's last byte gives way to it (for an IEEE 1284 ID, the closing ';').
-    int needed = 0;
-    int first = link.ZBGetDeviceID(type, name, nullptr, &needed);
-    const int capacity = *size;
-    if (!buffer || capacity < needed) {
-        *size = needed;
-        return 1;
-    }
-    *size = needed;
-    if (first != ZB_ERR_MORE_DATA || needed <= 0) return 1;
-    if (link.ZBGetDeviceID(type, name, buffer, size) < 0 || *size < 0 || *size > needed) {
+    // Nothing larger than the caller's buffer is asked for; without a buffer
+    // only the size is.
+    const int capacity = buffer ? *size : 0;
+    const BIDI_EXCHANGE_RULE rule = {SIZE_ANSWER_MORE_DATA, 1, capacity > 0 ? capacity : 0};
+    BIDI_EXCHANGE ex = ExchangeWithLibrary(
+        [&](void* data, int* bytes) { return link.ZBGetDeviceID(type, name, static_cast<char*>(data), bytes); },
+        rule, buffer, capacity);
+    *size = ex.nNeeded;
+    if (!buffer || capacity < ex.nNeeded) return 1;
+    if (ex.nEnd == EXCHANGE_DATA_FAILED || ex.nEnd == EXCHANGE_DATA_OVERSIZE) {
         buffer[0] = '\0';
-        *size = needed;
         return 1;
     }
-    buffer[*size < capacity ? *size : capacity - 1] = '\0';
+    if (ex.nEnd != EXCHANGE_DONE) return 1;
+    *size = ex.nSize;
+    buffer[ex.nSize < capacity ? ex.nSize : capacity - 1] = '\0';
     return 0;
 }

@@ -1,12 +1,11 @@
 #include "prefs/CommandFile.h"
 
-#include <winspool.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "foundation/Handle.h"
+#include "foundation/PrinterHandle.h"
 #include "prefs/CommandFileName.h"
 #include "prefs/CommandScanner.h"
 #include "prefs/CommandWriter.h"
@@ -186,8 +185,7 @@ int CCommandFile::DeleteNamed(const char* name) {
 void CCommandFile::FillGaps() {
     if (m_options.szP[0] && (!m_options.szD[0] || !m_options.szO[0])) {
         CPrinterHandle printer;
-        HANDLE opened = nullptr;
-        if (OpenPrinterA(m_options.szP, &opened, nullptr)) printer.Reset(opened);
+        if (!OpenPrinterA(m_options.szP, printer.Put(), nullptr)) printer.Reset();
         DWORD needed = 0;
         if (printer && !GetPrinterA(printer.Get(), 2, nullptr, 0, &needed) && needed >= sizeof(PRINTER_INFO_2A) &&
             needed <= kMaxPrinterInfoBytes) {

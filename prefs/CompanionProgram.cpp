@@ -64,7 +64,7 @@ int FindCompanionProgram(char* path, const char* valueName, const char* fileName
     std::string found = std::string(directory) + fileName;
     if (found.size() >= MAX_PATH || !IsProgramFile(found.c_str())) return 0;
     if (driverName && driverName[0]) {
-        const std::string keyName = std::string(DRIVER_KEY_PREFIX) + driverName;
+        const std::string keyName = std::string(kDriverKeyPrefix) + driverName;
         CRegistryKey driverKey(HKEY_LOCAL_MACHINE, keyName.c_str(), FALSE, KEY_ALL_ACCESS);
         driverKey.WriteString(valueName, found.c_str());
     }

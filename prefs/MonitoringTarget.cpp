@@ -1,13 +1,13 @@
 #include "prefs/MonitoringTarget.h"
 
-#include <winspool.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "foundation/Handle.h"
+#include "foundation/PrinterHandle.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/SetupFile.h"
+#include "prefs/TargetValues.h"
 
 namespace {
 
@@ -15,13 +15,6 @@ const DWORD kSettingCreated = 0;
 const DWORD kSettingStale = 255;
 const DWORD kTimerDefault = 10;  // seconds
 const int kSerialLimit = 2147483647;
-
-struct LocalMemoryTraits {
-    using Type = HLOCAL;
-    static Type Empty() { return nullptr; }
-    static void Close(Type h) { LocalFree(h); }
-};
-using CLocalMemory = CHandle<LocalMemoryTraits>;
 
 // "Name" is read back into MAX_PATH bytes: a longer name could be written but
 // never found again.
@@ -66,7 +59,7 @@ bool ReadTargetName(HKEY root, const char* subkey, char* name) {
     CRegistryKey target(root, subkey, FALSE, KEY_READ);
     if (!target.IsOpen()) return false;
     char value[MAX_PATH];
-    if (!target.ReadStringTo("Name", value, sizeof(value))) return false;
+    if (!target.ReadStringTo(kTargetName, value, sizeof(value))) return false;
     lstrcpynA(name, value, MAX_PATH);
     return true;
 }
@@ -74,7 +67,7 @@ bool ReadTargetName(HKEY root, const char* subkey, char* name) {
 // The setup file path registered for the profile; false when missing or empty.
 bool ReadSetupFilePath(const char* profileName, char* path) {
     if (!profileName) return false;
-    CRegistryKey profiles(HKEY_LOCAL_MACHINE, PROFILE_KEY, FALSE, KEY_READ);
+    CRegistryKey profiles(HKEY_LOCAL_MACHINE, kProfileKey, FALSE, KEY_READ);
     if (!profiles.IsOpen()) return false;
     char value[MAX_PATH];
     if (!profiles.ReadStringTo(profileName, value, sizeof(value)) || !value[0]) return false;
@@ -83,7 +76,7 @@ bool ReadSetupFilePath(const char* profileName, char* path) {
 }
 
 bool BuildDriverKey(char* key, size_t capacity, const char* driverName) {
-    int n = snprintf(key, capacity, "%s%s", DRIVER_KEY_PREFIX, driverName);
+    int n = snprintf(key, capacity, "%s%s", kDriverKeyPrefix, driverName);
     return n >= 0 && static_cast<size_t>(n) < capacity;
 }
 
@@ -92,7 +85,7 @@ bool BuildDriverKey(char* key, size_t capacity, const char* driverName) {
 void QueryTargetName(HKEY target, char* name) {
     DWORD type = 0;
     DWORD size = MAX_PATH;
-    if (RegQueryValueExA(target, "Name", nullptr, &type, reinterpret_cast<BYTE*>(name), &size) != ERROR_SUCCESS ||
+    if (RegQueryValueExA(target, kTargetName, nullptr, &type, reinterpret_cast<BYTE*>(name), &size) != ERROR_SUCCESS ||
         (type != REG_SZ && type != REG_EXPAND_SZ) || !TerminateRegistryString(name, size, MAX_PATH))
         name[0] = '\0';
 }
@@ -102,9 +95,8 @@ void QueryTargetName(HKEY target, char* name) {
 // target stays.
 bool IsStaleLocalTarget(char* name) {
     if (!name[0]) return true;
-    HANDLE opened = nullptr;
-    if (!OpenPrinterA(name, &opened, nullptr)) return true;
-    CPrinterHandle printer(opened);
+    CPrinterHandle printer;
+    if (!OpenPrinterA(name, printer.Put(), nullptr)) return true;
     BYTE probe[4];
     DWORD needed = 0;
     if (GetPrinterA(printer.Get(), 2, probe, sizeof(probe), &needed)) return false;
@@ -123,9 +115,8 @@ bool IsNamelessTarget(char* name) { return !name[0]; }
 bool DeleteSubkeys(HKEY key) {
     char name[MAX_PATH];
     while (EnumSubkeyName(key, 0, name)) {
-        HKEY opened = nullptr;
-        if (RegOpenKeyExA(key, name, 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS) return false;
-        CRegKeyHandle child(opened);
+        CRegKeyHandle child;
+        if (RegOpenKeyExA(key, name, 0, KEY_ALL_ACCESS, child.Put()) != ERROR_SUCCESS) return false;
         if (!DeleteSubkeys(child.Get())) return false;
         child.Reset();
         if (RegDeleteKeyA(key, name) != ERROR_SUCCESS) return false;
@@ -158,7 +149,7 @@ void PurgeRoot(HKEY root, IsStale isStale, bool markSetting) {
         }
         if (markSetting) {
             const DWORD setting = kSettingStale;
-            RegSetValueExA(target.Get(), "Setting", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&setting),
+            RegSetValueExA(target.Get(), kTargetSetting, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&setting),
                            sizeof(setting));
         }
         const bool emptied = DeleteSubkeys(target.Get());
@@ -177,7 +168,7 @@ int ChooseTarget(const char* localName, const char* networkName, const char** na
 }
 
 const char* TargetRoot(int network) {
-    return network ? TARGET_ROOT_NETWORK : TARGET_ROOT_LOCAL;
+    return network ? kTargetRootNetwork : kTargetRootLocal;
 }
 
 int FindTarget(const char* name, int network, char* keyPath) {
@@ -214,15 +205,15 @@ int CreateTarget(const char* name, int network, char* keyPath) {
             break;
         }
         if (!target.WasCreated()) continue;
-        if (!target.WriteString("Name", name ? name : "")) {
+        if (!target.WriteString(kTargetName, name ? name : "")) {
             result = 2;
             break;
         }
         if (keyPath) lstrcpynA(keyPath, path, MAX_PATH);
-        target.WriteDword("Setting", kSettingCreated);
-        target.WriteDword("Timer", kTimerDefault);
+        target.WriteDword(kTargetSetting, kSettingCreated);
+        target.WriteDword(kTargetTimer, kTimerDefault);
         DWORD setting = kSettingStale;
-        result = (target.TryReadDword("Setting", &setting) && setting == kSettingCreated) ? 0 : 1;
+        result = (target.TryReadDword(kTargetSetting, &setting) && setting == kSettingCreated) ? 0 : 1;
         break;
     }
     return result;
@@ -230,11 +221,11 @@ int CreateTarget(const char* name, int network, char* keyPath) {
 
 int PurgeStaleTargets() {
     {
-        CRegistryKey root(HKEY_CURRENT_USER, TARGET_ROOT_LOCAL, FALSE, KEY_ALL_ACCESS);
+        CRegistryKey root(HKEY_CURRENT_USER, kTargetRootLocal, FALSE, KEY_ALL_ACCESS);
         if (!root.IsOpen()) return -1;
         PurgeRoot(root.GetHandle(), IsStaleLocalTarget, true);
     }
-    CRegistryKey root(HKEY_CURRENT_USER, TARGET_ROOT_NETWORK, FALSE, KEY_ALL_ACCESS);
+    CRegistryKey root(HKEY_CURRENT_USER, kTargetRootNetwork, FALSE, KEY_ALL_ACCESS);
     if (!root.IsOpen()) return -1;
     PurgeRoot(root.GetHandle(), IsNamelessTarget, false);
     return 0;
@@ -242,9 +233,8 @@ int PurgeStaleTargets() {
 
 int DeleteKeyTree(const char* keyPath) {
     if (!keyPath) return -1;
-    HKEY opened = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS) return -1;
-    CRegKeyHandle key(opened);
+    CRegKeyHandle key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_ALL_ACCESS, key.Put()) != ERROR_SUCCESS) return -1;
     if (!DeleteSubkeys(key.Get())) return -1;
     // A key that stays must not be reported as gone: the purge walk relies on it.
     if (RegDeleteKeyA(HKEY_CURRENT_USER, keyPath) != ERROR_SUCCESS) return -1;

@@ -6,10 +6,7 @@
 #pragma once
 #include <windows.h>
 
-#define TARGET_ROOT_LOCAL "software\\VESKA\\PRW3\\PRWData\\VKLTarget"
-#define TARGET_ROOT_NETWORK "software\\VESKA\\PRW3\\PRWData\\VKNTarget"
-#define PROFILE_KEY "software\\VESKA\\PRW3\\Profile"
-#define DRIVER_KEY_PREFIX "software\\VESKA\\PRW3\\Driver\\"
+#include "foundation/RegistryPaths.h"
 
 // The printer library's export that fills a new target with its defaults:
 // local name, driver name, network name, profile name and three null pointers.

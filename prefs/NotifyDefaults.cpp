@@ -8,19 +8,13 @@
 
 #include "foundation/Handle.h"
 #include "foundation/RegistryKey.h"
+#include "prefs/TargetValues.h"
 
 namespace {
 
 const DWORD kSectionBufferSize = 32767;
 // GetPrivateProfileSectionA reports a section that did not fit as the size - 2.
 const DWORD kSectionOverflow = kSectionBufferSize - 2;
-
-struct HeapTraits {
-    using Type = char*;
-    static Type Empty() { return nullptr; }
-    static void Close(Type p) { free(p); }
-};
-using CHeapText = CHandle<HeapTraits>;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -53,7 +47,7 @@ bool HasValue(HKEY key, const char* name) {
 int CopyNotifyDefaults(const char* targetKeyPath, const char* profileName, const char* setupFile) {
     if (!targetKeyPath || !profileName) return 0;
     char notifyPath[MAX_PATH];
-    int n = snprintf(notifyPath, sizeof(notifyPath), "%s\\Notify", targetKeyPath);
+    int n = snprintf(notifyPath, sizeof(notifyPath), "%s\\%s", targetKeyPath, kTargetNotifySubkey);
     if (n < 0 || n >= static_cast<int>(sizeof(notifyPath))) return 0;
     CRegistryKey notify(HKEY_CURRENT_USER, notifyPath, TRUE, KEY_ALL_ACCESS);
     if (!notify.IsOpen()) return 0;
@@ -62,7 +56,7 @@ int CopyNotifyDefaults(const char* targetKeyPath, const char* profileName, const
     const int itemCount = static_cast<int>(GetPrivateProfileIntA(profileName, "ITEMNUM", 0, setupFile));
     if (itemCount <= 0) return 0;
 
-    CHeapText section(static_cast<char*>(calloc(kSectionBufferSize, 1)));
+    CMallocBlock<char> section(static_cast<char*>(calloc(kSectionBufferSize, 1)));
     if (!section) return 0;
     const DWORD length = GetPrivateProfileSectionA(profileName, section.Get(), kSectionBufferSize, setupFile);
     if (length == kSectionOverflow || length >= kSectionBufferSize) return 0;

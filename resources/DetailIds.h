@@ -12,10 +12,12 @@
 #define IDS_RST_FREPLACE 1233
 #define IDS_ERR_ZBAPIINUSE 1234
 #define IDS_ERR_OTHERS 1235
+// Captions of the status band's OK button, by the status record's main button
+// ID: the plain OK button (no command), or the command the button stands for.
 #define IDS_BUTTON_OK 1600
-#define IDS_BUTTON_STOP 1601
-#define IDS_BUTTON_DISCHARGE_PAPER 1605
-#define IDS_BUTTON_INK_CANCEL 1606
+#define IDS_STOP 1601
+#define IDS_DISCHARGE_PAPER 1605
+#define IDS_INK_CANCEL 1606
 #define IDS_BUTTON_SUB 1608
 
 // Controls of the status band.

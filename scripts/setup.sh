@@ -12,7 +12,7 @@ packages=(
   cmake ninja-build googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-i686-win32 mingw-w64-tools binutils-mingw-w64-i686
   wine wine32:i386 fonts-wine xvfb xauth
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14
   imagemagick x11-apps locales
 )
 for p in "${packages[@]}"; do have_pkg "$p" || need+=("$p"); done

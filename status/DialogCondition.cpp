@@ -1,10 +1,12 @@
 #include "status/DialogCondition.h"
 
+#include "status/StatusNumbers.h"
+
 // Condition word: status class in bits 0-7, job state in bits 8-15, then the
 // flags. First match wins; every state reaches one of the "any" rows.
 //
 //  current type       condition word   result       job state  notify  only when
-static const DIALOG_CONDITION ConditionTable[] = {
+static const DIALOG_CONDITION kConditionTable[] = {
     { 2,               0x10401,         4 },  //  0  queued     no      automatic
     { 3,               0x10401,         4 },  //  1  queued     no      automatic
     { 4,               0x00401,         4 },  //  2  queued     no
@@ -21,9 +23,6 @@ static const DIALOG_CONDITION ConditionTable[] = {
     { 0,               0,               0 },  //     end
 };
 
-// The substitute status of a printer that cannot be reached: worth a popup,
-// but no reason to interrupt a wait dialog.
-static const uint32_t STATUS_NO_UNREACHABLE = 21;
 // The wait notice that the progress wait dialog shows.
 static const int32_t WAIT_REASON_NOTICE = 4;
 
@@ -43,8 +42,8 @@ int GetJobState(uint32_t currentJobId, int32_t jobCount) {
 int32_t FindDialogCondition(int32_t dialogType, int statusClass, int jobState, bool automatic,
                             bool statusUnchanged, int& row) {
     const uint32_t key = static_cast<uint32_t>(jobState) * 256 + static_cast<uint32_t>(statusClass);
-    for (row = 0; ConditionTable[row].nDialogType != 0; ++row) {
-        const DIALOG_CONDITION& c = ConditionTable[row];
+    for (row = 0; kConditionTable[row].nDialogType != 0; ++row) {
+        const DIALOG_CONDITION& c = kConditionTable[row];
         if (c.nDialogType != DIALOG_TYPE_ANY && c.nDialogType != dialogType) continue;
         if ((c.dwCondition & 0xFFFF) != key) continue;
         if ((c.dwCondition & CONDITION_AUTOMATIC) && !automatic) continue;
@@ -60,9 +59,11 @@ DIALOG_CONDITION_OUTCOME CheckDialogCondition(const DIALOG_CONDITION_INPUT& inpu
     out.nResultType = FindDialogCondition(input.nDialogType, GetStatusClass(input.bNotifyStatus),
                                           GetJobState(input.dwCurrentJobId, input.nJobCount),
                                           input.bAutomatic, input.dwStatusNo == state.dwPrevStatusNo, out.nRow);
-    out.dwCondition = ConditionTable[out.nRow].dwCondition;
+    out.dwCondition = kConditionTable[out.nRow].dwCondition;
 
-    out.bError = input.bNotifyStatus && input.dwStatusNo != STATUS_NO_UNREACHABLE;
+    // A printer that cannot be reached is worth a popup, but no reason to
+    // interrupt a wait dialog.
+    out.bError = input.bNotifyStatus && input.dwStatusNo != static_cast<uint32_t>(STATUS_NO_STATUS);
     if (input.bWaitDialog) {
         out.bSendWaitDialogError = out.bError;
     } else {

@@ -12,26 +12,23 @@
 #include "foundation/Trace.h"
 #include "link/BidiApi.h"
 #include "link/BidiChannel.h"
+#include "link/ChannelIds.h"
 #include "status/StatusDecode.h"
 
 namespace {
 
-// The channel that tells a local printer from one reached over the network, and
-// the attribute bit that marks the network.
-const DWORD kNetworkTestChannel = 0x10000005;
-const WORD kNetworkAttribute = 0x8000;
 const int kHelpResourceBase = 11010;
 
 void TraceStatusNo(const StatusReply& reply, int row) {
     CTraceScope scope("CStatusInfo::GetStatusNo");
-    Write(scope, "Printer status : ST:0x%02X, ER:0x%02X, WR[0]:0x%02X (Num:%d)\n", reply.ST, reply.ER,
+    scope.Write("Printer status : ST:0x%02X, ER:0x%02X, WR[0]:0x%02X (Num:%d)\n", reply.ST, reply.ER,
           reply.WR[0], reply.WRNum);
-    if (row >= 0) Write(scope, "Table index : %d\n", row);
+    if (row >= 0) scope.Write("Table index : %d\n", row);
 }
 
 void TraceTableIndex(int index) {
     CTraceScope scope("CStatusInfo::SearchStatusInfo");
-    Write(scope, "Table index : %d\n", index);
+    scope.Write("Table index : %d\n", index);
 }
 
 // The reply as text: its bytes, never more than it holds, NUL-terminated.
@@ -42,7 +39,7 @@ void TraceReceivedStatus(const CTraceScope& scope, const void* reply, int length
     if (!text) return;
     if (count > 0) std::memcpy(text.get(), reply, count);
     text[count] = '\0';
-    Write(scope, "Received status : %s\n", text.get());
+    scope.Write("Received status : %s\n", text.get());
 }
 
 // "InstallPath" under the driver key, empty when the key or value is missing.
@@ -87,10 +84,10 @@ void CStatusInfo::SetPrinter(const char* localName, const char* networkName) {
 CStatusObject* CStatusInfo::CreateStatusObject(DWORD channelID, const void* reply, int length, int statusNo,
                                                int networkFlag) {
     CTraceScope scope("CStatusInfo::CreateStatusObject");
-    Write(scope, "Channel : %08x\n", channelID);
+    scope.Write("Channel : %08x\n", channelID);
     if (reply) {
         TraceReceivedStatus(scope, reply, length);
-        Write(scope, "Size : %d\n", length);
+        scope.Write("Size : %d\n", length);
     }
 
     DECODED_STATUS decoded;
@@ -99,7 +96,7 @@ CStatusObject* CStatusInfo::CreateStatusObject(DWORD channelID, const void* repl
     if (!ok) return nullptr;
 
     const int number = statusNo != 0 ? statusNo : decoded.nStatusNo;
-    Write(scope, "StatusNo : %d\n", number);
+    scope.Write("StatusNo : %d\n", number);
 
     STATUS_LOOKUP lookup;
     LookupStatusRecord(decoded.nKind, number, &lookup);
@@ -172,11 +169,13 @@ int CStatusInfo::ResolveHtmlPage(int topic, STATUS_SUPPORT* support) {
     return 1;
 }
 
+// The command channel's attributes tell a local printer from one reached over
+// the network.
 int CStatusInfo::IsLocalPrinter() {
     const bool byLocalName = !m_strLocalName.IsEmpty();
     CBidiChannel channel(byLocalName ? ZB_TYPE_LOCAL : ZB_TYPE_NETWORK,
-                         byLocalName ? m_strLocalName.c_str() : m_strNetworkName.c_str(), kNetworkTestChannel, 0);
-    return channel.IsSelected() && !(channel.GetSelectedAttributes() & kNetworkAttribute);
+                         byLocalName ? m_strLocalName.c_str() : m_strNetworkName.c_str(), ZB_CHANNEL_COMMAND, 0);
+    return channel.IsSelected() && !(channel.GetSelectedAttributes() & ZB_ATTR_NETWORK);
 }
 
 int CStatusInfo::ResolveUtility(int utilityValue, STATUS_SUPPORT* support) {

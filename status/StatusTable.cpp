@@ -1,5 +1,7 @@
 #include "status/StatusTable.h"
 
+#include "link/ChannelIds.h"
+
 namespace {
 
 const int ANY = CODE_ANY;
@@ -12,11 +14,11 @@ struct CHANNEL_KIND_ROW {
     int nKind;
 };
 static const CHANNEL_KIND_ROW kChannelKinds[] = {
-    { 0x00000004, CHANNEL_KIND_TEXT },
-    { 0x10000005, CHANNEL_KIND_TEXT },
-    { 0x10010003, CHANNEL_KIND_TEXT },
-    { 0x10000003, CHANNEL_KIND_TEXT },
-    { 0x02000001, CHANNEL_KIND_BINARY },
+    { ZB_CHANNEL_STATUS,    CHANNEL_KIND_TEXT },
+    { ZB_CHANNEL_COMMAND,   CHANNEL_KIND_TEXT },
+    { ZB_CHANNEL_SUB,       CHANNEL_KIND_TEXT },
+    { ZB_CHANNEL_ALTERNATE, CHANNEL_KIND_TEXT },
+    { ZB_CHANNEL_BINARY,    CHANNEL_KIND_BINARY },
 };
 
 // Searched in order; the first matching row wins, so the order is the priority:
@@ -258,8 +260,8 @@ const APPEARANCE_ROW* FindAppearance(int category) {
 }
 
 void ApplyNetworkButtons(STATUS_RECORD* record) {
-    if (record->nMainButton != BUTTON_NONE || record->nSubButton != SUB_BUTTON_NONE) {
-        record->nMainButton = BUTTON_DEFAULT;
+    if (record->nMainButton != IDS_BUTTON_OK || record->nSubButton != SUB_BUTTON_NONE) {
+        record->nMainButton = IDS_STOP;
         record->nSubButton = SUB_BUTTON_NONE;
     }
 }

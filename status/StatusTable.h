@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "resources/DetailIds.h"
 #include "status/StatusReply.h"
 
 // Channel kinds: how the reply of a channel is decoded.
@@ -65,8 +66,8 @@ enum : uint32_t {
     INK_COLOR_FF = 0x10000000,
 };
 
-const int BUTTON_NONE = 1600;
-const int BUTTON_DEFAULT = 1601;
+// The main button of a record is a caption string ID of resources/DetailIds.h
+// (IDS_BUTTON_OK: no command button); a sub button of 0 is none.
 const int SUB_BUTTON_NONE = 0;
 
 int GetChannelKind(uint32_t channelID);

@@ -9,18 +9,21 @@
 
 #include "foundation/AppContext.h"
 #include "foundation/RegistryKey.h"
+#include "foundation/RegistryPaths.h"
 #include "foundation/Trace.h"
 #include "foundation/dialog/DialogFont.h"
+#include "link/ChannelIds.h"
 #include "prefs/MonitoringTarget.h"
+#include "prefs/TargetValues.h"
 #include "prefs/WindowTable.h"
 #include "resources/ResourceIds.h"
 #include "status/DialogCondition.h"
+#include "status/StatusNumbers.h"
 #include "window/PrinterDriver.h"
 #include "window/RequestBlock.h"
 
 namespace {
 
-const DWORD kCommandChannelId = 0x10000005;
 const DWORD kAutoClearAll = 0xFFFFFFFA;  // every wait reason but the chip check and the wait notice
 
 CRefString LoadText(HINSTANCE module, UINT id) {
@@ -83,7 +86,7 @@ int CDetail::StartView(const char* localName, const char* networkName, const cha
     m_szTargetKey[MAX_PATH - 1] = '\0';
 
     CRefString driver = ReadPrinterDriver(m_strLocalName);
-    DriverKeyText() = driver.IsEmpty() ? CRefString() : CRefString(DRIVER_KEY_PREFIX) + driver;
+    DriverKeyText() = driver.IsEmpty() ? CRefString() : CRefString(kDriverKeyPrefix) + driver;
     if (DriverKeyText().IsEmpty()) {
         MessageBoxA(nullptr, LoadText(m_hResource, IDS_NO_DRIVER), LoadText(m_hResource, IDS_CAPTION),
                     MB_ICONWARNING);
@@ -97,9 +100,9 @@ int CDetail::StartView(const char* localName, const char* networkName, const cha
 
     const int type = m_bNetwork ? ZB_TYPE_NETWORK : ZB_TYPE_LOCAL;
     m_pStatusChannel.reset(new (std::nothrow) CBidiChannel(type, PrinterName(), 0, 0));
-    m_pCommandChannel.reset(new (std::nothrow) CCommandChannel(type, PrinterName(), kCommandChannelId));
-    m_pInkChannel.reset(new (std::nothrow) CCommandChannel(type, PrinterName(), kCommandChannelId));
-    m_pCartridgeChannel.reset(new (std::nothrow) CCommandChannel(type, PrinterName(), kCommandChannelId));
+    m_pCommandChannel.reset(new (std::nothrow) CCommandChannel(type, PrinterName(), ZB_CHANNEL_COMMAND));
+    m_pInkChannel.reset(new (std::nothrow) CCommandChannel(type, PrinterName(), ZB_CHANNEL_COMMAND));
+    m_pCartridgeChannel.reset(new (std::nothrow) CCommandChannel(type, PrinterName(), ZB_CHANNEL_COMMAND));
     if (!m_pStatusChannel || !m_pStatusChannel->IsUsable() || !m_pCommandChannel ||
         !m_pCommandChannel->IsUsable() || !m_pCartridgeChannel || !m_pCartridgeChannel->IsUsable())
         return 2;
@@ -147,7 +150,7 @@ int CDetail::OnInitDialog() {
     const int registered = RegisterWindow(m_strLocalName, m_strNetworkName, kStatusWindowSlot, m_hWnd,
                                           &running, m_hWindowTable);
     if (registered != WINDOW_TABLE_REGISTERED) {
-        Write(scope, "Dialog has already opened.\n");
+        scope.Write("Dialog has already opened.\n");
         if (registered == WINDOW_TABLE_VIEW_FAILED)
             MessageBoxA(nullptr, LoadText(m_hResource, IDS_TABLE_VIEW_FAILED), LoadText(m_hResource, IDS_CAPTION),
                         MB_OK);
@@ -205,7 +208,7 @@ int CDetail::OnInitDialog() {
         m_bAutomatic = 1;
         SetDefStatus();
         m_nRequest = DIALOG_TYPE_DETAIL;
-        Write(scope, "First dialog type : Popup\n");
+        scope.Write("First dialog type : Popup\n");
     } else if (m_nRequest == REQUEST_PROGRESS || m_nRequest == REQUEST_PROGRESS_NOBLOCK) {
         m_bPopupPlacement = 1;
         m_bAutomatic = 1;
@@ -217,12 +220,12 @@ int CDetail::OnInitDialog() {
             HandleRequestBlock(m_pRequestBlock, RequestBlockTotalSize(m_pRequestBlock, 4));
         }
         m_nRequest = DIALOG_TYPE_HIDEPROGRESS;
-        Write(scope, "First dialog type : ProgressMeter\n");
+        scope.Write("First dialog type : ProgressMeter\n");
     } else {
         m_bPopupPlacement = 0;
         m_bAutomatic = 0;
         ReplaceStatus(m_statusInfo.CreateStatusObject(0, nullptr, 0, STATUS_NO_STATUS_YET, 0));
-        Write(scope, "First dialog type : Detail\n");
+        scope.Write("First dialog type : Detail\n");
     }
 
     m_dialogView.ShowDialog(SW_HIDE);
@@ -235,7 +238,7 @@ int CDetail::OnInitDialog() {
     int interval = 0;
     if (m_szTargetKey[0]) {
         CRegistryKey key(HKEY_CURRENT_USER, m_szTargetKey);
-        if (key.IsOpen()) interval = static_cast<int>(key.ReadDword("Timer", 0));
+        if (key.IsOpen()) interval = static_cast<int>(key.ReadDword(kTargetTimer, 0));
     }
     m_nPollingInterval = interval > 0 ? interval : m_services.nDefaultPollingInterval;
     StartStatusTimer(kStatusFirstMs);
@@ -275,7 +278,7 @@ void CDetail::HandleRequestBlock(const void* block, size_t available) {
     CTraceScope scope("CDetail::HandleRequestBlock");
     REQUEST_BLOCK request;
     if (!ParseRequestBlock(block, available, &request)) return;
-    Write(scope, "Request dialog : %d\n", request.nKind);
+    scope.Write("Request dialog : %d\n", request.nKind);
     if (request.nKind == REQUEST_KIND_DETAIL)
         SendMessageA(m_hWnd, WM_USERDETAIL, 0, 0);
     else if (request.nKind == REQUEST_KIND_ADDJOB)
@@ -291,7 +294,7 @@ int CDetail::OnCopyData(const COPYDATASTRUCT* data) {
 
 int CDetail::OnUserAddJob(WPARAM option, LPARAM jobId) {
     CTraceScope scope("WM_USERADDJOB");
-    Write(scope, "JobID : 0x%08x, Option : 0x%08x\n", static_cast<unsigned>(jobId), static_cast<unsigned>(option));
+    scope.Write("JobID : 0x%08x, Option : 0x%08x\n", static_cast<unsigned>(jobId), static_cast<unsigned>(option));
     m_progressMeter.AddJob(static_cast<DWORD>(jobId), static_cast<DWORD>(option));
     return 1;
 }
@@ -330,7 +333,7 @@ void CDetail::OnOK() {
     CTraceScope scope("IDOK");
     // Only the plain OK button acts here; the command buttons that take its place
     // for some statuses (stop, eject paper, cancel) come with the printer commands.
-    if (m_dialogView.GetOkButtonId() != BUTTON_NONE) return;
+    if (m_dialogView.GetOkButtonId() != IDS_BUTTON_OK) return;
     if (m_progressMeter.GetJobCount() <= 0) {
         EndWindow(1);
         return;
@@ -367,8 +370,8 @@ int CDetail::OnMove() {
     if (!GetWindowRect(m_hWnd, &rc)) return 0;
     CRegistryKey key(HKEY_CURRENT_USER, m_szTargetKey, FALSE, KEY_ALL_ACCESS);
     if (!key.IsOpen()) return 0;
-    key.WriteDword("PopupPOSX", static_cast<DWORD>(rc.left));
-    key.WriteDword("PopupPOSY", static_cast<DWORD>(rc.top));
+    key.WriteDword(kTargetPopupX, static_cast<DWORD>(rc.left));
+    key.WriteDword(kTargetPopupY, static_cast<DWORD>(rc.top));
     return 0;
 }
 
@@ -417,8 +420,8 @@ void CDetail::PlaceWindow() {
     CRegistryKey key(HKEY_CURRENT_USER, m_szTargetKey, FALSE, KEY_ALL_ACCESS);
     if (!key.IsOpen()) return;
     // The stored position is whatever the registry holds: compare in 64 bits.
-    long long x = static_cast<int>(key.ReadDword("PopupPOSX", 0x70000000));
-    long long y = static_cast<int>(key.ReadDword("PopupPOSY", 0x70000000));
+    long long x = static_cast<int>(key.ReadDword(kTargetPopupX, 0x70000000));
+    long long y = static_cast<int>(key.ReadDword(kTargetPopupY, 0x70000000));
     const int areaWidth = GetSystemMetrics(SM_CXFULLSCREEN);
     const int areaHeight = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION);
     const int type = m_dialogView.GetDialogType();
@@ -431,8 +434,8 @@ void CDetail::PlaceWindow() {
     SetWindowPos(m_hWnd, nullptr, static_cast<int>(x), static_cast<int>(y), 0, 0,
                  SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE);
     if (usedDefault) {
-        key.WriteDword("PopupPOSX", static_cast<DWORD>(x));
-        key.WriteDword("PopupPOSY", static_cast<DWORD>(y));
+        key.WriteDword(kTargetPopupX, static_cast<DWORD>(x));
+        key.WriteDword(kTargetPopupY, static_cast<DWORD>(y));
     }
 }
 

@@ -8,25 +8,22 @@
 #include <new>
 
 #include "foundation/RegistryKey.h"
+#include "foundation/RegistryPaths.h"
 #include "foundation/Trace.h"
+#include "link/BidiExchange.h"
+#include "link/ChannelIds.h"
+#include "prefs/TargetValues.h"
 #include "resources/ResourceIds.h"
 #include "status/DialogCondition.h"
+#include "status/StatusNumbers.h"
 #include "window/DeviceId.h"
 
 namespace {
 
-// The status channels, in the order they are tried.
-const DWORD kStatusChannels[] = {0x00000004, 0x10000005, 0x10010003, 0x10000003, 0x02000001, 0};
-
-// The cartridge status request "ir". It is only sent here: its reply is
-// collected when the library posts WM_ZBAPI_READ, so the window never waits.
-const BYTE kCartridgeStatusRequest[] = {0x69, 0x72, 0x01, 0x00, 0x80};
-
-// Longest status reply or device ID taken from the library (its sizes come
-// from the printer).
-const int kMaxReplySize = 64 * 1024;
-
-const char kCommonKey[] = "software\\VESKA\\PRW3\\PRWCommon";
+// Status replies and device IDs: the library's answer of 0 to the size call
+// means there is none, and an empty one is none either.
+const BIDI_EXCHANGE_RULE kStatusRule = {SIZE_ANSWER_NOT_ZERO, 1, kMaxExchangeSize};
+const BIDI_EXCHANGE_RULE kDeviceIdRule = {SIZE_ANSWER_MORE_DATA, 1, kMaxExchangeSize};
 
 // value name        message
 const struct { const char* pszValue; UINT nText; } kInstallationErrors[] = {
@@ -41,6 +38,19 @@ struct DEVICE_ID_JOB {
     CRefString strModel;
 };
 DEVICE_ID_JOB g_deviceIdJob = {nullptr, CRefString()};
+
+// 1 when the exchange brought a status reply, else the window's error code: 0
+// the printer has none, -2 a distinct library failure or no memory, -1 any
+// other failure.
+int StatusReadError(const BIDI_EXCHANGE& ex) {
+    switch (ex.nEnd) {
+    case EXCHANGE_DONE: return ex.nSecond == 0 ? 0 : ex.nSize > 0 ? 1 : -1;
+    case EXCHANGE_SIZE_FAILED: return ex.nFirst == ZB_ERR_STATUS_FAILURE ? -2 : -1;
+    case EXCHANGE_NO_MEMORY: return -2;
+    case EXCHANGE_DATA_OVERSIZE: return ex.nSecond == 0 ? 0 : -1;
+    default: return -1;
+    }
+}
 
 int NetworkFlag(const CBidiChannel* channel) {
     return channel && channel->IsSelected() && (channel->GetSelectedAttributes() & ZB_ATTR_NETWORK) ? 1 : 0;
@@ -66,7 +76,7 @@ CStatusObject* CDetail::MakeErrorRecord(int statusNo, int onSelectedChannel) {
     if (onSelectedChannel && m_pStatusChannel && m_pStatusChannel->IsSelected())
         return m_statusInfo.CreateStatusObject(m_pStatusChannel->GetSelectedID(), nullptr, 0, statusNo,
                                                NetworkFlag(m_pStatusChannel.get()));
-    return m_statusInfo.CreateStatusObject(kStatusChannels[0], nullptr, 0, statusNo, 0);
+    return m_statusInfo.CreateStatusObject(kStatusChannelIds[0], nullptr, 0, statusNo, 0);
 }
 
 int CDetail::ReadStatusErrorSetting() {
@@ -87,7 +97,7 @@ int CDetail::OnTimer(UINT_PTR id) {
     CTraceScope scope("WM_TIMER");
     m_bTimerGuard = 1;
     if (id == TIMER_STATUS) {
-        Write(scope, "Status Timer\n");
+        scope.Write("Status Timer\n");
         KillTimerId(&m_nStatusTimer);
         StatusTimerProc();
         if (ShowAndCheck(1)) {
@@ -98,7 +108,7 @@ int CDetail::OnTimer(UINT_PTR id) {
             StartStatusTimer(static_cast<UINT>(ms));
         }
     } else {
-        Write(scope, "Progress Timer\n");
+        scope.Write("Progress Timer\n");
         KillTimerId(&m_nProgressTimer);
         m_bProgressTimer = 0;
         SendMessageA(m_hWnd, WM_PROGRESSIF_STATUS, 0, 0);
@@ -125,7 +135,7 @@ int CDetail::StatusTimerProc() {
         marker.Reset();
         m_bPrinting = 1;
         switch (ReadComStatus()) {
-        case COMSTATUS_READ_FAILED: result = -1; break;
+        case COMSTATUS_FAILED: result = -1; break;
         case COMSTATUS_FRESH:
             WriteComStatus(COMSTATUS_TAKEN);
             m_bIdentified = 1;
@@ -152,14 +162,14 @@ int CDetail::StatusTimerProc() {
             }
         }
     }
-    Write(scope, "%s, Result : %d\n", m_bPrinting ? "Printing" : "Idling", result);
+    scope.Write("%s, Result : %d\n", m_bPrinting ? "Printing" : "Idling", result);
 
     if (result >= 0 && m_pStatusChannel && !m_pStatusChannel->IsOpen()) {
         if (GetChannel() < 1) {
             result = -1;
-            Write(scope, "Error:GetChannel(), Result : %d\n", -1);
+            scope.Write("Error:GetChannel(), Result : %d\n", -1);
         } else if (m_pStatusChannel->GetSelectedAttributes() & ZB_ATTR_NETWORK) {
-            m_nPollingInterval *= 3;
+            m_nPollingInterval *= kNetworkPollingFactor;
         }
     }
     if (result == -1 && !m_bErrorBoxesShown) {
@@ -216,15 +226,11 @@ unsigned __stdcall CDetail::DeviceIdReaderProc(void* param) {
     CDetail* self = job->pDetail;
     std::string model;
     try {
-        int size = 0;
-        if (self->m_pStatusChannel->GetDeviceID(nullptr, &size) == ZB_ERR_MORE_DATA && size > 0 &&
-            size <= kMaxReplySize) {
-            std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<size_t>(size) + 1]);
-            const int capacity = size;
-            if (buffer && self->m_pStatusChannel->GetDeviceID(buffer.get(), &size) >= 0 && size >= 0 &&
-                size <= capacity)
-                model = ModelFromDeviceId(buffer.get(), static_cast<size_t>(size));
-        }
+        CBidiChannel& channel = *self->m_pStatusChannel;
+        BIDI_EXCHANGE ex = ExchangeWithLibrary(
+            [&](void* buffer, int* size) { return channel.GetDeviceID(static_cast<char*>(buffer), size); },
+            kDeviceIdRule);
+        if (ex.nEnd == EXCHANGE_DONE) model = ModelFromDeviceId(ex.data.Get(), static_cast<size_t>(ex.nSize));
     } catch (...) {
         model.clear();
     }
@@ -247,10 +253,11 @@ int CDetail::GetChannel() {
     CTraceScope scope("GetChannel");
     if (!m_pStatusChannel) return -1;
     int selected = 0;
-    for (const DWORD* id = kStatusChannels; *id && !selected; ++id) {
-        const int result = m_pStatusChannel->Select(*id, ZB_ATTR_STATUS);
+    for (uint32_t id : kStatusChannelIds) {
+        const int result = m_pStatusChannel->Select(id, ZB_ATTR_STATUS);
         if (result < 0) return -1;
         selected = result == 1;
+        if (selected) break;
     }
     if (!selected) return -1;
     DWORD window = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(m_hWnd));
@@ -265,61 +272,58 @@ int CDetail::GetChannel() {
 
 int CDetail::GetStatus(int fromRegistry) {
     CTraceScope scope("CDetail::GetStatus");
-    std::unique_ptr<BYTE[]> bytes;
+    std::unique_ptr<BYTE[]> stored;
+    CMallocBlock<char> read;
+    const void* bytes = nullptr;
     int length = 0;
     DWORD channelId = 0;
     int error = 1;
     const DWORD selectedId = m_pStatusChannel ? m_pStatusChannel->GetSelectedID() : 0;
     if (fromRegistry) {
-        Write(scope, "from Registry\n");
+        scope.Write("from Registry\n");
         error = -1;
         if (m_szTargetKey[0]) {
             CRegistryKey key(HKEY_CURRENT_USER, m_szTargetKey);
             DWORD size = 0;
-            if (key.IsOpen()) bytes.reset(key.ReadBinary("Status", &size));
-            if (bytes && size > 0 && size <= static_cast<DWORD>(kMaxReplySize)) {
+            if (key.IsOpen()) stored.reset(key.ReadBinary(kTargetStatus, &size));
+            if (stored && size > 0 && size <= static_cast<DWORD>(kMaxExchangeSize)) {
+                bytes = stored.get();
                 length = static_cast<int>(size);
-                channelId = key.ReadDword("Channel", 0);
+                channelId = key.ReadDword(kTargetChannel, 0);
                 if (channelId == 0) channelId = selectedId;
                 error = 1;
             }
         }
     } else {
-        Write(scope, "from ZBGetStatus\n");
+        scope.Write("from ZBGetStatus\n");
         if (!m_pStatusChannel) return -2;
-        int size = 0;
-        int result = m_pStatusChannel->GetStatus(nullptr, &size);
-        Write(scope, "ZBGetStatus(1st) : %d\n", result);
-        if (result == 0) return 0;
-        if (result == ZB_ERR_STATUS_FAILURE) error = -2;
-        else if (result < 0 && result != ZB_ERR_MORE_DATA) error = -1;
-        else if (size <= 0 || size > kMaxReplySize) error = -1;
+        CBidiChannel& channel = *m_pStatusChannel;
+        BIDI_EXCHANGE ex = ExchangeWithLibrary(
+            [&](void* buffer, int* size) { return channel.GetStatus(buffer, size); }, kStatusRule);
+        scope.Write("ZBGetStatus(1st) : %d\n", ex.nFirst);
+        if (ex.nEnd == EXCHANGE_SIZE_FAILED && ex.nFirst == 0) return 0;
+        if (ex.MadeDataCall()) scope.Write("ZBGetStatus(2nd) : %d\n", ex.nSecond);
+        error = StatusReadError(ex);
         if (error == 1) {
-            bytes.reset(new (std::nothrow) BYTE[static_cast<size_t>(size) + 1]);
-            if (!bytes) error = -2;
-        }
-        if (error == 1) {
-            const int capacity = size;
-            result = m_pStatusChannel->GetStatus(bytes.get(), &size);
-            Write(scope, "ZBGetStatus(2nd) : %d\n", result);
-            if (result == 0) error = 0;
-            else if (result < 0 || size <= 0 || size > capacity) error = -1;
-            else length = size;
+            read = std::move(ex.data);
+            bytes = read.Get();
+            length = ex.nSize;
         }
         channelId = selectedId;
     }
 
     if (error == 1) {
         ReadStatusErrorSetting();
-        CStatusObject* record = m_statusInfo.CreateStatusObject(channelId, bytes.get(), length, 0,
+        CStatusObject* record = m_statusInfo.CreateStatusObject(channelId, bytes, length, 0,
                                                                 NetworkFlag(m_pStatusChannel.get()));
         if (!record) record = m_statusInfo.CreateStatusObject(0, nullptr, 0, 0, 0);
-        bytes.reset();
+        stored.reset();
+        read.Reset();
         ReplaceStatus(record);
         if (!(NetworkFlag(m_pCartridgeChannel.get()))) {
             if (m_dialogView.GetDialogType() == DIALOG_TYPE_DETAIL && !m_bCartridgeRequest) {
-                if (m_pCartridgeChannel && m_pCartridgeChannel->IsOpen())
-                    m_pCartridgeChannel->Send(kCartridgeStatusRequest, sizeof(kCartridgeStatusRequest));
+                // Only sent here: the reply comes as WM_ZBAPI_READ, so the window never waits.
+                if (m_pCartridgeChannel) m_pCartridgeChannel->PostStatusRequest();
                 m_bCartridgeRequest = 1;
             } else if (m_dialogView.GetDialogType() != DIALOG_TYPE_DETAIL) {
                 m_bCartridgeRequest = 0;
@@ -327,8 +331,9 @@ int CDetail::GetStatus(int fromRegistry) {
         }
         return 1;
     }
-    Write(scope, "error : %d\n", error);
-    bytes.reset();
+    scope.Write("error : %d\n", error);
+    stored.reset();
+    read.Reset();
     if (error == 0 || error == -2) return error;
     ReplaceStatus(MakeErrorRecord(m_nStatusErrorSetting > 0 ? STATUS_NO_STATUS_ERR : STATUS_NO_STATUS, 1));
     return error;
@@ -343,11 +348,11 @@ int CDetail::SetDefStatus() {
         open = key.IsOpen() != FALSE;
     }
     if (!open) {
-        Write(scope, "RegStatus.IsOpen() == 0\n");
+        scope.Write("RegStatus.IsOpen() == 0\n");
     } else {
         m_bPrinting = 1;
         const DWORD comStatus = ReadComStatus();
-        Write(scope, "ComStatus : %d\n", static_cast<int>(comStatus));
+        scope.Write("ComStatus : %d\n", static_cast<int>(comStatus));
         if (comStatus == COMSTATUS_FRESH) {
             GetStatus(1);
             return 1;
@@ -356,10 +361,10 @@ int CDetail::SetDefStatus() {
                    : comStatus == COMSTATUS_FAILED_ERR  ? STATUS_NO_STATUS_ERR
                                                         : STATUS_NO_STATUS;
     }
-    Write(scope, "error : %d\n", statusNo);
+    scope.Write("error : %d\n", statusNo);
     CStatusObject* record = MakeErrorRecord(statusNo, 0);
     if (!record) {
-        Write(scope, "error : m_pPrinterStatus == NULL\n");
+        scope.Write("error : m_pPrinterStatus == NULL\n");
         return 0;
     }
     ReplaceStatus(record);
@@ -408,13 +413,13 @@ int CDetail::CheckDialogCondition(const CStatusObject* status, const CCurrentJob
     input.bMeterHasJob = m_progressMeter.GetJobStatus(&meterJob) == 1;
 
     const DIALOG_CONDITION_OUTCOME outcome = ::CheckDialogCondition(input, ProcessDialogConditionState());
-    Write(scope, "ConditionTable[%d][1] : 0x%08x\n", outcome.nRow, static_cast<unsigned>(outcome.dwCondition));
+    scope.Write("ConditionTable[%d][1] : 0x%08x\n", outcome.nRow, static_cast<unsigned>(outcome.dwCondition));
     if (outcome.bSendWaitDialogError) {
-        Write(scope, "Send error message to WaitDialog.\n");
+        scope.Write("Send error message to WaitDialog.\n");
         SendMessageA(m_hWaitDialog, WM_WAITDIALOG_ERROR, 0, 0);
     }
     if (outcome.bPostProgressWait) {
-        Write(scope, "Post WM_PROGRESSIF_WAIT message.\n");
+        scope.Write("Post WM_PROGRESSIF_WAIT message.\n");
         PostMessageA(m_hWnd, WM_PROGRESSIF_WAIT, 0, static_cast<LPARAM>(meterJob.dwJobId));
         m_dwDeferredJobId = 0;
     }
@@ -444,9 +449,9 @@ int CDetail::OnZbapiRead(LPARAM handle) {
     if (!channel) return 1;
     char* reply = nullptr;
     channel->GetPrinterReply(&reply);
-    if (channel == m_pCartridgeChannel.get()) Write(scope, "Buffer : %s\n", reply ? reply : "");
+    if (channel == m_pCartridgeChannel.get()) scope.Write("Buffer : %s\n", reply ? reply : "");
     if (reply && reply[0]) {
-        if (channel == m_pCommandChannel.get()) Write(scope, "Buffer : %s\n", reply);
+        if (channel == m_pCommandChannel.get()) scope.Write("Buffer : %s\n", reply);
         if (channel == m_pCommandChannel.get() &&
             (strncmp(reply, "pe:01:", 6) == 0 || strncmp(reply, "pj:01:", 6) == 0)) {
             // The recovery command was taken: the buttons it disabled come back.

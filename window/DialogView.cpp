@@ -49,7 +49,7 @@ RECT ClientRectOf(HWND dialog, HWND control) {
 
 CDialogView::CDialogView()
     : m_hWnd(nullptr), m_hModule(nullptr), m_bShown(0), m_nDialogType(0), m_nWidth(0), m_nHeight(0),
-      m_nLastStatusNo(0), m_nOkButtonId(BUTTON_NONE), m_nSubButtonId(0), m_nInkMode(0),
+      m_nLastStatusNo(0), m_nOkButtonId(IDS_BUTTON_OK), m_nSubButtonId(0), m_nInkMode(0),
       m_nInkShortHeight(0), m_nInkDetailHeight(0), m_nSupportKind(SUPPORT_NONE) {
     // controls          upper marker      lower marker
     const VIEW_BAND bands[VIEW_COUNT] = {
@@ -106,7 +106,7 @@ int CDialogView::InitViews(HWND hwnd, HINSTANCE module, const char*, const char*
     m_nHeight = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYDLGFRAME);
     m_nLastStatusNo = 0;
     m_nSubButtonId = 0;
-    m_nOkButtonId = BUTTON_NONE;
+    m_nOkButtonId = IDS_BUTTON_OK;
     return 1;
 }
 
@@ -203,11 +203,11 @@ int CDialogView::SetViewStatus(const CStatusObject* record, const CCurrentJob* j
                record->GetStatusNo() != m_nLastStatusNo) {
         m_nLastStatusNo = record->GetStatusNo();
         m_nOkButtonId = record->GetMainButton();
-        if (m_nDialogType == DIALOG_TYPE_DETAIL && (m_nOkButtonId == 1601 || m_nOkButtonId == 1605))
-            m_nOkButtonId = BUTTON_NONE;
+        if (m_nDialogType == DIALOG_TYPE_DETAIL && (m_nOkButtonId == IDS_STOP || m_nOkButtonId == IDS_DISCHARGE_PAPER))
+            m_nOkButtonId = IDS_BUTTON_OK;
         m_nSubButtonId = record->GetSubButton();
         SetButtons(m_nOkButtonId, m_nSubButtonId);
-        EnableSysCommand(SC_CLOSE, m_nOkButtonId == BUTTON_NONE ? MF_ENABLED : MF_GRAYED);
+        EnableSysCommand(SC_CLOSE, m_nOkButtonId == IDS_BUTTON_OK ? MF_ENABLED : MF_GRAYED);
     }
     return 1;
 }
@@ -237,19 +237,19 @@ int CDialogView::ChangeDialogType(int type) {
         SetMinimizeBox(1);
     } else {
         SetInkMode(type == DIALOG_TYPE_POPUP ? INK_MODE_SHORT : INK_MODE_DETAIL);
-        if (type != DIALOG_TYPE_POPUP && m_nOkButtonId == 1601) m_nOkButtonId = BUTTON_NONE;
+        if (type != DIALOG_TYPE_POPUP && m_nOkButtonId == IDS_STOP) m_nOkButtonId = IDS_BUTTON_OK;
         SetView(VIEW_STATUS, 1, 1);
         SetView(VIEW_PROGRESS, 0, 0);
         SetView(VIEW_INKTANK, 1, 1);
         SetView(VIEW_TIPS, 0, 0);
         SetView(VIEW_SUPPORT, 1, 1);
         SetButtons(m_nOkButtonId, m_nSubButtonId);
-        EnableSysCommand(SC_CLOSE, m_nOkButtonId == BUTTON_NONE ? MF_ENABLED : MF_GRAYED);
+        EnableSysCommand(SC_CLOSE, m_nOkButtonId == IDS_BUTTON_OK ? MF_ENABLED : MF_GRAYED);
         EnableSysCommand(SC_MINIMIZE, MF_GRAYED);
         SetMinimizeBox(0);
         if (IsIconic(m_hWnd)) ShowWindow(m_hWnd, SW_RESTORE);
     }
-    Write(scope, trace);
+    scope.Write(trace);
     Relayout();
     BringToFront(type);
     return previous;

@@ -1,18 +1,14 @@
 #include "window/PrinterDriver.h"
 
-#include <windows.h>
-#include <winspool.h>
-
 #include <vector>
 
-#include "foundation/Handle.h"
+#include "foundation/PrinterHandle.h"
 
 CRefString ReadPrinterDriver(const char* localName) {
     // An empty name would open the print server itself, which has no driver.
     if (!localName || !localName[0]) return CRefString();
-    HANDLE raw = nullptr;
-    if (!OpenPrinterA(const_cast<char*>(localName), &raw, nullptr)) return CRefString();
-    CPrinterHandle printer(raw);
+    CPrinterHandle printer;
+    if (!OpenPrinterA(const_cast<char*>(localName), printer.Put(), nullptr)) return CRefString();
     DWORD needed = 0;
     GetPrinterA(printer.Get(), 2, nullptr, 0, &needed);
     if (needed < sizeof(PRINTER_INFO_2A)) return CRefString();

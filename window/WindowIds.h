@@ -1,5 +1,4 @@
-// Message numbers, command IDs, timer IDs and status numbers of the status
-// window. Control, template, icon and string IDs live in the resource library's
+// Message numbers, command IDs and timer IDs of the status window. Control, template, icon and string IDs live in the resource library's
 // header, which the template shares.
 #pragma once
 #include <windows.h>
@@ -35,19 +34,6 @@ const UINT kStatusPrintingMs = 1000; // while a job prints
 const UINT kProgressHoldMs = 1000;   // a finished job stays on screen this long
 const UINT kDeferralMs = 100;        // retry of a wait deferred while moving
 const DWORD kDeviceIdWaitMs = 100;   // a tick waits this long for the device ID reader
-
-// Status numbers the window makes records for itself.
-const int STATUS_NO_STATUS_YET = 1000;
-const int STATUS_NO_STATUS = 21;
-const int STATUS_NO_STATUS_ERR = 22;  // "EnableGetStatusErr" on, or ComStatus 4
-const int STATUS_WRONG_PRINTER = 16;  // another model answers, or ComStatus 3
-
-// ComStatus under the monitoring target key.
-const DWORD COMSTATUS_READ_FAILED = 0;
-const DWORD COMSTATUS_FRESH = 1;
-const DWORD COMSTATUS_TAKEN = 2;
-const DWORD COMSTATUS_WRONG_PRINTER = 3;
-const DWORD COMSTATUS_FAILED_ERR = 4;
 
 // The window's requests (first argument of PrStartView).
 enum {

@@ -10,7 +10,7 @@ constexpr DWORD kIconIdMask = 0xFFFF;
 }  // namespace
 
 CAnimIconCtrl::CAnimIconCtrl()
-    : m_hWnd(nullptr), m_nTimerId(0), m_hIconModule(nullptr), m_nCount(0), m_pIconList(nullptr), m_nIndex(0),
+    : m_hWnd(nullptr), m_nTimerId(0), m_hIconModule(nullptr), m_nCount(0), m_nIndex(0),
       m_pfnPrevProc(nullptr) {}
 
 CAnimIconCtrl::~CAnimIconCtrl() {
@@ -26,12 +26,7 @@ void CAnimIconCtrl::SubclassControl(HWND control) {
 }
 
 void CAnimIconCtrl::FreeList() {
-    if (m_pIconList) {
-        HGLOBAL block = GlobalHandle(m_pIconList);
-        GlobalUnlock(block);
-        GlobalFree(block);
-    }
-    m_pIconList = nullptr;
+    m_iconList.Reset();
     m_nCount = 0;
 }
 
@@ -46,7 +41,7 @@ void CAnimIconCtrl::StopTimer() {
 }
 
 HICON CAnimIconCtrl::LoadListIcon(int index) const {
-    return LoadIconA(m_hIconModule, MAKEINTRESOURCEA(m_pIconList[index] & kIconIdMask));
+    return LoadIconA(m_hIconModule, MAKEINTRESOURCEA(static_cast<const DWORD*>(m_iconList.Get())[index] & kIconIdMask));
 }
 
 void CAnimIconCtrl::SetIcons(int count, const DWORD* iconIds) {
@@ -56,14 +51,10 @@ void CAnimIconCtrl::SetIcons(int count, const DWORD* iconIds) {
         StopTimer();
         return;
     }
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, count * sizeof(DWORD));
-    DWORD* list = block ? static_cast<DWORD*>(GlobalLock(block)) : nullptr;
-    if (!list) {
-        if (block) GlobalFree(block);
-        return;
-    }
-    std::memcpy(list, iconIds, count * sizeof(DWORD));
-    m_pIconList = list;
+    if (static_cast<SIZE_T>(count) > static_cast<SIZE_T>(-1) / sizeof(DWORD)) return;
+    m_iconList = CLockedGlobal(static_cast<SIZE_T>(count) * sizeof(DWORD));
+    if (!m_iconList) return;
+    std::memcpy(m_iconList.Get(), iconIds, count * sizeof(DWORD));
     m_nCount = count;
     if (count > 1) StartTimer(); else StopTimer();
     m_nIndex = 0;
@@ -82,7 +73,7 @@ LRESULT CALLBACK CAnimIconCtrl::WindowProc(HWND hwnd, UINT message, WPARAM wPara
 }
 
 void CAnimIconCtrl::OnTimer() {
-    if (m_nCount < 2 || !m_pIconList) return;
+    if (m_nCount < 2 || !m_iconList) return;
     m_nIndex = (m_nIndex + 1) % m_nCount;
     HICON icon = LoadListIcon(m_nIndex);
     if (!icon) return;

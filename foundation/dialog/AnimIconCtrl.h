@@ -2,6 +2,8 @@
 #pragma once
 #include <windows.h>
 
+#include "foundation/Handle.h"
+
 class CAnimIconCtrl {
 public:
     CAnimIconCtrl();
@@ -31,7 +33,7 @@ private:
     UINT_PTR m_nTimerId;     // 0 when no timer runs
     HINSTANCE m_hIconModule;
     int m_nCount;
-    DWORD* m_pIconList;      // locked GlobalAlloc block of m_nCount entries, or null
+    CLockedGlobal m_iconList;   // m_nCount DWORDs, or empty
     int m_nIndex;
     WNDPROC m_pfnPrevProc;
 };

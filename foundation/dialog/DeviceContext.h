@@ -1,5 +1,5 @@
 // Owners for the device contexts that painting code opens: the paint DC of
-// BeginPaint and a memory DC.
+// BeginPaint, a memory DC, a selected palette and a saved DC state.
 #pragma once
 #include <windows.h>
 
@@ -40,4 +40,16 @@ public:
 private:
     HDC m_hdc;
     HPALETTE m_old;
+};
+
+// SaveDC on construction, RestoreDC on scope exit.
+class CSavedDC {
+public:
+    explicit CSavedDC(HDC hdc) : m_hdc(hdc), m_nSaved(SaveDC(hdc)) {}
+    ~CSavedDC() { if (m_nSaved) RestoreDC(m_hdc, m_nSaved); }
+    CSavedDC(const CSavedDC&) = delete;
+    CSavedDC& operator=(const CSavedDC&) = delete;
+private:
+    HDC m_hdc;
+    int m_nSaved;
 };

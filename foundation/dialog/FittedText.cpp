@@ -1,6 +1,4 @@
-// SetFittedText, declared beside CRefString: a label's text cut with "..." so
-// that it fits the label's client width.
-#include "foundation/RefString.h"
+#include "foundation/dialog/FittedText.h"
 #include "foundation/Handle.h"
 #include <cstring>
 #include <memory>

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <vector>
 
+#include "tests/support/Wait.h"  // PumpMessages, PumpFor, PumpDialogMessages
+
 // The host stands away from the screen's top-left corner and the centre, where
 // the other window tests of a parallel run put theirs, and above them.
 constexpr int kHostX = 740;
@@ -57,12 +59,6 @@ private:
     std::vector<DWORD> m_pixels;   // top-down, 0x00RRGGBB
 };
 
-// Runs every pending message of the thread.
-void PumpMessages();
-// Runs messages (timers included) for about this long.
-void PumpFor(DWORD milliseconds);
-// As PumpMessages, with each message offered to IsDialogMessageA of the dialog first.
-void PumpDialogMessages(HWND dialog);
 // The window's pending paint, done now.
 void PaintNow(HWND window);
 

@@ -1,7 +1,7 @@
 #include "tests/exports/ExportsFixture.h"
 
 #include "prefs/MonitoringTarget.h"
-#include "sim/SimWorld.h"
+#include "tests/support/Registry.h"
 
 #include <cstring>
 
@@ -9,28 +9,6 @@ const char kPrinter[] = "PW Test Printer";
 const char kDriver[] = "VESKA PX-T";
 const char kProfile[] = "PX-T";
 const char kDeviceId[] = "MFG:VESKA;CMD:ESCPL2,BDC;MDL:PX-T;CLS:PRINTER;";
-
-namespace {
-
-const char kTargetRoot[] = "software\\VESKA\\PRW3\\PRWData";
-
-// Removes a key and everything below it under HKEY_CURRENT_USER.
-void DeleteTree(HKEY root, const char* path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-    char name[MAX_PATH];
-    for (;;) {
-        DWORD size = sizeof(name);
-        if (RegEnumKeyExA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        std::string child = std::string(path) + "\\" + name;
-        DeleteTree(root, child.c_str());
-    }
-    RegCloseKey(key);
-    RegDeleteKeyA(root, path);
-}
-
-}  // namespace
 
 std::string PrinterScenario(const std::string& printerLines, const std::string& worldLines) {
     std::string text =
@@ -48,28 +26,20 @@ std::string PrinterScenario(const std::string& printerLines, const std::string& 
     return text + printerLines;
 }
 
-void ExportsTest::SetUp() {
-    CreateDirectoryA("C:\\Printwatch", nullptr);
-    CreateDirectoryA("C:\\Printwatch\\Test", nullptr);
-    m_scenarioPath = "C:\\Printwatch\\Test\\exports.scn";
-}
+void ExportsTest::SetUp() {}
 
 void ExportsTest::TearDown() {
+    // The library goes before the printers it was talking to (m_printer).
     if (m_hLibrary) FreeLibrary(m_hLibrary);
-    SimClearWorld();
-    DeleteTree(HKEY_CURRENT_USER, kTargetRoot);
+    m_hLibrary = nullptr;
 }
 
 void ExportsTest::ApplyScenario(const std::string& text) {
-    DeleteTree(HKEY_CURRENT_USER, kTargetRoot);
-    ASSERT_EQ(0, SimWriteScenario(m_scenarioPath.c_str(), text.c_str())) << SimLastError();
-    ASSERT_EQ(0, SimApplyWorld(m_scenarioPath.c_str())) << SimLastError();
+    ASSERT_TRUE(m_printer.Apply(text));
 }
 
 void ExportsTest::RewriteScenario(const std::string& text) {
-    // The library notices a change by the file's write time and size.
-    Sleep(20);
-    ASSERT_EQ(0, SimWriteScenario(m_scenarioPath.c_str(), text.c_str())) << SimLastError();
+    ASSERT_TRUE(m_printer.Rewrite(text));
 }
 
 template <class PFN>
@@ -109,33 +79,11 @@ std::string ExportsTest::TargetKey() const {
     return FindTarget(kPrinter, 0, path) == 0 ? std::string(path) : std::string();
 }
 
-namespace {
-
-// Reads a value of the expected type; false when it is missing or of another type.
-bool QueryValue(const std::string& path, const char* name, DWORD expectedType,
-                std::vector<BYTE>* data) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    DWORD type = 0, size = 0;
-    bool ok = RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-              type == expectedType;
-    if (ok) {
-        data->resize(size);
-        ok = RegQueryValueExA(key, name, nullptr, &type, size ? data->data() : nullptr, &size) ==
-             ERROR_SUCCESS;
-        data->resize(size);
-    }
-    RegCloseKey(key);
-    return ok;
-}
-
-}  // namespace
-
 bool ExportsTest::ReadTargetDword(const char* name, DWORD* value) const {
     std::string path = TargetKey();
     std::vector<BYTE> data;
-    if (path.empty() || !QueryValue(path, name, REG_DWORD, &data) || data.size() != sizeof(DWORD))
+    if (path.empty() || !ReadRegistryValue(HKEY_CURRENT_USER, path, name, REG_DWORD, &data) ||
+        data.size() != sizeof(DWORD))
         return false;
     memcpy(value, data.data(), sizeof(DWORD));
     return true;
@@ -144,7 +92,7 @@ bool ExportsTest::ReadTargetDword(const char* name, DWORD* value) const {
 std::vector<BYTE> ExportsTest::ReadTargetBinary(const char* name) const {
     std::vector<BYTE> data;
     std::string path = TargetKey();
-    if (path.empty() || !QueryValue(path, name, REG_BINARY, &data)) data.clear();
+    if (path.empty() || !ReadRegistryValue(HKEY_CURRENT_USER, path, name, REG_BINARY, &data)) data.clear();
     return data;
 }
 
@@ -152,9 +100,5 @@ void ExportsTest::WriteTargetDword(const char* subkey, const char* name, DWORD v
     std::string path = TargetKey();
     ASSERT_FALSE(path.empty()) << "the printer has no monitoring target";
     if (subkey) path += std::string("\\") + subkey;
-    HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0,
-                                             KEY_ALL_ACCESS, nullptr, &key, nullptr));
-    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), sizeof(value));
-    RegCloseKey(key);
+    ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, path, name, value)) << path << " " << name;
 }

@@ -1,5 +1,5 @@
-// A simulated printer set up from a scenario, and V_PMON02.DLL loaded the way a
-// printer driver loads it. Each test runs in a process of its own, so the
+// A simulated printer set up from a scenario (CSimPrinter), and V_PMON02.DLL
+// loaded the way a printer driver loads it. Each test runs in a process of its own, so the
 // library's process-wide state starts fresh.
 #pragma once
 #include <windows.h>
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "exports/ExportTypes.h"
+#include "tests/support/SimPrinter.h"
 
 #include <string>
 #include <vector>
@@ -49,7 +50,7 @@ protected:
     std::vector<BYTE> ReadTargetBinary(const char* name) const;
     void WriteTargetDword(const char* subkey, const char* name, DWORD value);
 
-    std::string m_scenarioPath;
+    CSimPrinter m_printer;
     HMODULE m_hLibrary = nullptr;
     PFN_PrMonitoringStart PrMonitoringStart = nullptr;
     PFN_PrMonitoringEnd PrMonitoringEnd = nullptr;

@@ -33,7 +33,7 @@ std::string NameOfLength(size_t length) {
 std::vector<std::string> LocalTargetNames() {
     std::vector<std::string> names;
     HKEY root = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, TARGET_ROOT_LOCAL, 0, KEY_READ, &root) != ERROR_SUCCESS) return names;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kTargetRootLocal, 0, KEY_READ, &root) != ERROR_SUCCESS) return names;
     char subkey[MAX_PATH];
     for (DWORD i = 0;; ++i) {
         DWORD length = sizeof(subkey);

@@ -1,7 +1,10 @@
 #include "foundation/AppContext.h"
 #include "foundation/Handle.h"
 #include "TestStringIds.h"
-#include "TestSupport.h"
+#include <gtest/gtest.h>
+
+#include "tests/support/Registry.h"
+#include "tests/support/TempFolder.h"
 
 TEST(AppContextTest, InstancesDefaultToTheModuleThatHoldsTheCode)
 {

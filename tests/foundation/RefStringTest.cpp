@@ -1,6 +1,9 @@
 #include "foundation/RefString.h"
 #include "TestStringIds.h"
-#include "TestSupport.h"
+#include <gtest/gtest.h>
+
+#include "tests/support/Registry.h"
+#include "tests/support/TempFolder.h"
 #include <cstdio>
 #include <functional>
 

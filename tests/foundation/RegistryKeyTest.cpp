@@ -1,5 +1,8 @@
 #include "foundation/RegistryKey.h"
-#include "TestSupport.h"
+#include <gtest/gtest.h>
+
+#include "tests/support/Registry.h"
+#include "tests/support/TempFolder.h"
 
 class RegistryKeyTest : public ::testing::Test {
 protected:

@@ -1,5 +1,8 @@
 #include "foundation/SetupFile.h"
-#include "TestSupport.h"
+#include <gtest/gtest.h>
+
+#include "tests/support/Registry.h"
+#include "tests/support/TempFolder.h"
 #include <algorithm>
 
 static std::vector<std::string> SplitBar(const std::string& text)

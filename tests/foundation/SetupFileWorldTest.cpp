@@ -1,6 +1,9 @@
 #include "foundation/RegistryKey.h"
 #include "foundation/SetupFile.h"
-#include "TestSupport.h"
+#include <gtest/gtest.h>
+
+#include "tests/support/Registry.h"
+#include "tests/support/TempFolder.h"
 
 static const char* const PROFILE_KEY = "software\\VESKA\\PRW3\\Profile";
 

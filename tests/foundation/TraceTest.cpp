@@ -1,5 +1,8 @@
 #include "foundation/Trace.h"
-#include "TestSupport.h"
+#include <gtest/gtest.h>
+
+#include "tests/support/Registry.h"
+#include "tests/support/TempFolder.h"
 #include <cstdlib>
 
 struct EXPECTED_LINE {
@@ -62,15 +65,15 @@ TEST_F(TraceTest, ScopeHeaderStandsAtOuterDepthAndIndentsItsLines)
 {
     {
         CTraceScope scope("PrGetChannel()");
-        Write(scope, "channel %d of %s\n", 2, "USB");
+        scope.Write("channel %d of %s\n", 2, "USB");
         {
             CTraceScope inner("CBidiLink::Open");
-            Write(inner, "inner\n");
+            inner.Write("inner\n");
         }
-        Write(scope, "%d %d %d %d %d %d %d %d %d\n", 1, 2, 3, 4, 5, 6, 7, 8, 9);
+        scope.Write("%d %d %d %d %d %d %d %d %d\n", 1, 2, 3, 4, 5, 6, 7, 8, 9);
     }
     CTraceScope after("WM_TIMER");
-    Write(after, "after\n");
+    after.Write("after\n");
 
     ExpectFile({
         // indent   text
@@ -93,7 +96,7 @@ TEST_F(TraceTest, ScopeHeaderStandsAtOuterDepthAndIndentsItsLines)
 TEST_F(TraceTest, NullNameWritesOnlyTheFirstTwoHeaderLines)
 {
     CTraceScope scope(nullptr);
-    Write(scope, "body\n");
+    scope.Write("body\n");
     ExpectFile({ { "", "" }, { "", "---" }, { "  ", "body" } });
 }
 
@@ -104,8 +107,8 @@ TEST_F(TraceTest, CountersAreSeparateAndHighIndexesSelectCounterZero)
     CTraceScope one("one", 1);
     EXPECT_EQ(1u, one.Counter());
     CTraceScope zero("zero", 0);
-    Write(one, "through counter 1\n");
-    Write(zero, "through counter 0\n");
+    one.Write("through counter 1\n");
+    zero.Write("through counter 0\n");
 
     ExpectFile({
         // indent   text
@@ -127,11 +130,11 @@ TEST_F(TraceTest, SwitchedOffWritesNoFileButStillCountsDepth)
 {
     SetTraceSwitch(0);
     CTraceScope scope("quiet");
-    EXPECT_EQ(0, Write(scope, "not written\n"));
+    EXPECT_EQ(0, scope.Write("not written\n"));
     EXPECT_FALSE(FileExists(m_path));
 
     SetTraceSwitch(1);
-    Write(scope, "written\n");
+    scope.Write("written\n");
     ExpectFile({ { "  ", "written" } });
 }
 
@@ -149,6 +152,6 @@ TEST_F(TraceTest, FileThatCannotBeOpenedLosesTheLineSilently)
     const std::string path = m_dir.Path("no such folder\\trace.log");
     SetTraceFilePath(path.c_str());
     CTraceScope scope("lost");
-    EXPECT_EQ(0, Write(scope, "lost too\n"));
+    EXPECT_EQ(0, scope.Write("lost too\n"));
     EXPECT_FALSE(FileExists(path));
 }

@@ -1,6 +1,9 @@
 #include "foundation/RegistryKey.h"
 #include "foundation/Trace.h"
-#include "TestSupport.h"
+#include <gtest/gtest.h>
+
+#include "tests/support/Registry.h"
+#include "tests/support/TempFolder.h"
 
 TEST(TraceWorldTest, DefaultFileIsTalorLogAtTheRootOfDriveC)
 {
@@ -9,7 +12,7 @@ TEST(TraceWorldTest, DefaultFileIsTalorLogAtTheRootOfDriveC)
     SetTraceSwitch(1);
     {
         CTraceScope scope("PrStartView()");
-        Write(scope, "default file\n");
+        scope.Write("default file\n");
     }
     SetTraceSwitch(0);
     const std::string text = ReadWholeFile("C:\\TALOR.LOG");
@@ -75,5 +78,5 @@ TEST(TraceWorldTest, SwitchComesFromTheLogValueOfTheInstallationKey)
     CRegistryKey key(HKEY_LOCAL_MACHINE, keyPath, TRUE);
     key.DeleteValue("log");
     SetTraceSwitch(0);
-    if (!keyExisted) DeleteKeyTree(HKEY_LOCAL_MACHINE, keyPath);
+    if (!keyExisted) DeleteRegistryTree(HKEY_LOCAL_MACHINE, keyPath);
 }

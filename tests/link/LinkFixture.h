@@ -12,6 +12,7 @@
 
 #include "link/BidiLibrary.h"
 #include "tests/link/FakeBidiState.h"
+#include "tests/support/Registry.h"
 
 #define LINK_TEST_DRIVER "PwLinkTestDriver"
 #define LINK_TEST_DRIVER_KEY "Software\\VESKA\\PRW3\\Driver\\" LINK_TEST_DRIVER
@@ -33,7 +34,7 @@ protected:
         snprintf(address, sizeof(address), "%lx", reinterpret_cast<unsigned long>(&g_fake));
         SetEnvironmentVariableA(FAKEZB_STATE_VARIABLE, address);
         SetChannels({{0x00000004, 0x0004}, {0x10000005, 0x0007}, {0x10010003, 0x0000}});
-        RegDeleteKeyA(HKEY_LOCAL_MACHINE, LINK_TEST_DRIVER_KEY);
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, LINK_TEST_DRIVER_KEY);
         SetLibraryValue("FAKEZB.DLL");
         CBidiLibrary::SetDriverName(LINK_TEST_DRIVER);
         ASSERT_EQ(0u, CBidiLibrary::Instance().GetUseCount()) << "a hold outlived the previous test";
@@ -41,19 +42,19 @@ protected:
     void TearDown() override {
         EXPECT_EQ(0u, CBidiLibrary::Instance().GetUseCount()) << "a hold outlived the test";
         EXPECT_FALSE(IsModuleLoaded("FAKEZB.DLL")) << "library still loaded after the last hold";
-        RegDeleteKeyA(HKEY_LOCAL_MACHINE, LINK_TEST_DRIVER_KEY);
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, LINK_TEST_DRIVER_KEY);
     }
 
     // value null: the driver key exists without "ZBAPI32".
     static void SetLibraryValue(const char* value) {
+        if (value) {
+            ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, LINK_TEST_DRIVER_KEY, "ZBAPI32", value));
+            return;
+        }
         HKEY key = nullptr;
         ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, LINK_TEST_DRIVER_KEY, 0, nullptr, 0,
                                                  KEY_ALL_ACCESS, nullptr, &key, nullptr));
-        if (value)
-            RegSetValueExA(key, "ZBAPI32", 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
-                           static_cast<DWORD>(strlen(value) + 1));
-        else
-            RegDeleteValueA(key, "ZBAPI32");
+        RegDeleteValueA(key, "ZBAPI32");
         RegCloseKey(key);
     }
 

@@ -188,7 +188,7 @@ TEST_F(CompanionTest, ReadStopsAfter64KiB) {
 
 TEST_F(CompanionTest, ParseFillsTheGapsFromTheSpoolerAndTheDriverKey) {
     AddSpoolerPrinter("PwTrayPrinter", true);
-    SetString(HKEY_LOCAL_MACHINE, kSpoolerDriverKey, "ModelID", "PX-700");
+    ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kSpoolerDriverKey, "ModelID", "PX-700"));
     struct Case {
         const char* line;
         const char* d;
@@ -210,5 +210,5 @@ TEST_F(CompanionTest, ParseFillsTheGapsFromTheSpoolerAndTheDriverKey) {
         EXPECT_STREQ(c.o, file.Options().szO) << c.label;
         EXPECT_STREQ(c.m, file.Options().szM) << c.label;
     }
-    DeleteTestTree(HKEY_LOCAL_MACHINE, kSpoolerDriverKey);
+    DeleteRegistryTree(HKEY_LOCAL_MACHINE, kSpoolerDriverKey);
 }

@@ -76,7 +76,7 @@ protected:
             WriteSetupFile("companion.ini", "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n");
         RegisterSetupFile(setupFile);
         // The profile names the tests hand to the tray icon program name the same driver.
-        for (const char* profile : kProfiles) SetString(HKEY_LOCAL_MACHINE, PROFILE_KEY, profile, setupFile);
+        for (const char* profile : kProfiles) ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kProfileKey, profile, setupFile));
         m_install = m_dir + "\\pw tray";
         CreateDirectoryA(m_install.c_str(), nullptr);
         m_program = m_install + "\\" COMPANION_TRAY_FILE;
@@ -92,7 +92,7 @@ protected:
         SetEnvironmentVariableA(SIM_TRAY_HOLD_ENV, nullptr);
         RemoveRunEntries();
         HKEY profiles = nullptr;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, PROFILE_KEY, 0, KEY_ALL_ACCESS, &profiles) == ERROR_SUCCESS) {
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProfileKey, 0, KEY_ALL_ACCESS, &profiles) == ERROR_SUCCESS) {
             for (const char* profile : kProfiles) RegDeleteValueA(profiles, profile);
             RegCloseKey(profiles);
         }
@@ -130,8 +130,8 @@ protected:
         return false;
     }
 
-    static void SetRunEntry(const char* name, const std::string& data) { SetString(HKEY_CURRENT_USER, RUN_KEY, name, data); }
-    static std::string RunEntry(const char* name) { return GetString(HKEY_CURRENT_USER, RUN_KEY, name); }
+    static void SetRunEntry(const char* name, const std::string& data) { ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, RUN_KEY, name, data)); }
+    static std::string RunEntry(const char* name) { return ReadRegistryString(HKEY_CURRENT_USER, RUN_KEY, name); }
     static void RemoveRunEntries() {
         HKEY key = nullptr;
         if (RegOpenKeyExA(HKEY_CURRENT_USER, RUN_KEY, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;

@@ -31,13 +31,15 @@ TEST_F(CompanionTest, FindCompanionProgramPrefersARegisteredProgramFile) {
         { batch,                      m_program, m_program,               "a batch file is no program" },
     };
     for (const Case& c : cases) {
-        DeleteTestTree(HKEY_LOCAL_MACHINE, kDriverKey);
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, kDriverKey);
         SetInstallDirectory();
-        if (!c.registered.empty()) SetString(HKEY_LOCAL_MACHINE, kDriverKey, COMPANION_TRAY_VALUE, c.registered);
+        if (!c.registered.empty()) {
+            ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kDriverKey, COMPANION_TRAY_VALUE, c.registered));
+        }
         char path[MAX_PATH] = "untouched";
         EXPECT_EQ(1, FindTrayIconProgram(path, PREFS_TEST_DRIVER, PREFS_TEST_PROFILE)) << c.label;
         EXPECT_EQ(c.expected, std::string(path)) << c.label;
-        EXPECT_EQ(c.valueAfter, GetString(HKEY_LOCAL_MACHINE, kDriverKey, COMPANION_TRAY_VALUE)) << c.label;
+        EXPECT_EQ(c.valueAfter, ReadRegistryString(HKEY_LOCAL_MACHINE, kDriverKey, COMPANION_TRAY_VALUE)) << c.label;
     }
 }
 
@@ -46,7 +48,7 @@ TEST_F(CompanionTest, FindCompanionProgramLooksUpTheDriverFromTheProfile) {
     char path[MAX_PATH] = "";
     EXPECT_EQ(1, FindTrayIconProgram(path, "", PREFS_TEST_PROFILE));
     EXPECT_EQ(m_program, std::string(path));
-    EXPECT_EQ("<missing>", GetString(HKEY_LOCAL_MACHINE, kDriverKey, COMPANION_TRAY_VALUE))
+    EXPECT_EQ("<missing>", ReadRegistryString(HKEY_LOCAL_MACHINE, kDriverKey, COMPANION_TRAY_VALUE))
         << "the value is written back only under a driver name given";
 }
 
@@ -56,13 +58,13 @@ TEST_F(CompanionTest, FindCompanionProgramFailsWithoutTheFile) {
     SetInstallDirectory();
     EXPECT_EQ(0, FindPresdProgram(path, PREFS_TEST_DRIVER, PREFS_TEST_PROFILE)) << "no V_PRESD2.EXE there";
     EXPECT_EQ(0, FindServiceProgram(path, PREFS_TEST_DRIVER, PREFS_TEST_PROFILE)) << "no V_PSERV2.EXE there";
-    EXPECT_EQ("<missing>", GetString(HKEY_LOCAL_MACHINE, kDriverKey, COMPANION_PRESD_VALUE));
+    EXPECT_EQ("<missing>", ReadRegistryString(HKEY_LOCAL_MACHINE, kDriverKey, COMPANION_PRESD_VALUE));
 
     const std::string service = m_install + "\\" COMPANION_SERVICE_FILE;
     WriteFile(service, "MZ");
     EXPECT_EQ(1, FindServiceProgram(path, PREFS_TEST_DRIVER, PREFS_TEST_PROFILE));
     EXPECT_EQ(service, std::string(path));
-    EXPECT_EQ(service, GetString(HKEY_LOCAL_MACHINE, kDriverKey, COMPANION_SERVICE_VALUE));
+    EXPECT_EQ(service, ReadRegistryString(HKEY_LOCAL_MACHINE, kDriverKey, COMPANION_SERVICE_VALUE));
 }
 
 // The program's path holds a blank, and a decoy waits where an unquoted path

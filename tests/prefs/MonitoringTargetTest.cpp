@@ -87,10 +87,10 @@ TEST_F(PrefsTest, CreateTargetTakesTheLowestFreeSerial) {
     MakeTarget(0, 2, "Third");
     EXPECT_EQ(0, CreateTarget("Second", 0, path));
     EXPECT_EQ(TargetPath(0, 1), std::string(path));
-    EXPECT_EQ("Second", GetString(HKEY_CURRENT_USER, path, "Name"));
-    EXPECT_EQ(0, GetDword(HKEY_CURRENT_USER, path, "Setting"));
-    EXPECT_EQ(10, GetDword(HKEY_CURRENT_USER, path, "Timer"));
-    EXPECT_EQ("Third", GetString(HKEY_CURRENT_USER, TargetPath(0, 2), "Name")) << "existing target touched";
+    EXPECT_EQ("Second", ReadRegistryString(HKEY_CURRENT_USER, path, "Name"));
+    EXPECT_EQ(0, ReadRegistryDword(HKEY_CURRENT_USER, path, "Setting"));
+    EXPECT_EQ(10, ReadRegistryDword(HKEY_CURRENT_USER, path, "Timer"));
+    EXPECT_EQ("Third", ReadRegistryString(HKEY_CURRENT_USER, TargetPath(0, 2), "Name")) << "existing target touched";
 
     EXPECT_EQ(0, CreateTarget("Fourth", 0, path));
     EXPECT_EQ(TargetPath(0, 3), std::string(path));
@@ -111,7 +111,7 @@ TEST_F(PrefsTest, TargetNameMustBeReadableBackWhole) {
     EXPECT_EQ(1, EnsureTarget(tooLong.c_str(), "", PREFS_TEST_PROFILE, &network, path));
     EXPECT_EQ(0, network);
     EXPECT_STREQ("untouched", path);
-    EXPECT_EQ((std::vector<std::string>{Serial(0)}), Subkeys(TARGET_ROOT_LOCAL))
+    EXPECT_EQ((std::vector<std::string>{Serial(0)}), Subkeys(kTargetRootLocal))
         << "no target was made, and the refusal purged nothing";
 }
 
@@ -120,7 +120,7 @@ TEST_F(PrefsTest, PurgeDeletesEveryStaleTargetOnce) {
     AddSpoolerPrinter("PwPrefsNoDriver", false);
     MakeTarget(0, 0, "PwPrefsLive");
     MakeTarget(0, 1, "PwPrefsGoneA");     // two stale ones next to each other
-    SetDword(HKEY_CURRENT_USER, TargetPath(0, 1) + "\\Notify\\Deep", "012", 1);
+    ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, TargetPath(0, 1) + "\\Notify\\Deep", "012", 1));
     MakeTarget(0, 2, "PwPrefsGoneB");
     MakeTarget(0, 3, "");                 // empty name
     MakeTarget(0, 4, "PwPrefsNoDriver");  // spooler has it without a driver
@@ -128,7 +128,7 @@ TEST_F(PrefsTest, PurgeDeletesEveryStaleTargetOnce) {
     MakeTarget(0, 6, "PwPrefsLive");
     MakeTarget(0, 7, "PWPREFSLIVE");      // the spooler's names ignore case
     MakeTarget(0, 8, nullptr);            // a "Name" that is no string
-    SetDword(HKEY_CURRENT_USER, TargetPath(0, 8), "Name", 1);
+    ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, TargetPath(0, 8), "Name", 1));
     MakeTarget(0, 9, std::string(300, 'n').c_str());  // longer than a name is read back
     MakeTarget(1, 0, "");
     MakeTarget(1, 1, "\\\\srv\\q");       // network targets are not asked of the spooler
@@ -136,34 +136,34 @@ TEST_F(PrefsTest, PurgeDeletesEveryStaleTargetOnce) {
     MakeTarget(1, 3, "");
 
     EXPECT_EQ(0, PurgeStaleTargets());
-    EXPECT_EQ((std::vector<std::string>{Serial(0), Serial(6), Serial(7)}), Subkeys(TARGET_ROOT_LOCAL));
-    EXPECT_EQ(-1, GetDword(HKEY_CURRENT_USER, TargetPath(0, 0), "Setting")) << "a target that stays is not marked";
-    EXPECT_EQ((std::vector<std::string>{Serial(1)}), Subkeys(TARGET_ROOT_NETWORK));
+    EXPECT_EQ((std::vector<std::string>{Serial(0), Serial(6), Serial(7)}), Subkeys(kTargetRootLocal));
+    EXPECT_EQ(-1, ReadRegistryDword(HKEY_CURRENT_USER, TargetPath(0, 0), "Setting")) << "a target that stays is not marked";
+    EXPECT_EQ((std::vector<std::string>{Serial(1)}), Subkeys(kTargetRootNetwork));
 }
 
 TEST_F(PrefsTest, PurgeNeedsBothRoots) {
     EXPECT_EQ(-1, PurgeStaleTargets()) << "no local root";
     MakeTarget(0, 0, "");
     EXPECT_EQ(-1, PurgeStaleTargets()) << "no network root";
-    EXPECT_TRUE(Subkeys(TARGET_ROOT_LOCAL).empty()) << "local walk runs before the network root is opened";
+    EXPECT_TRUE(Subkeys(kTargetRootLocal).empty()) << "local walk runs before the network root is opened";
 }
 
 TEST_F(PrefsTest, DeleteKeyTreeRemovesEverythingBelow) {
     const std::string path = TargetPath(0, 0);
-    SetDword(HKEY_CURRENT_USER, path + "\\Notify", "012", 1);
-    SetDword(HKEY_CURRENT_USER, path + "\\A\\B\\C", "x", 1);
-    SetDword(HKEY_CURRENT_USER, path + "\\A\\D", "x", 1);
+    ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, path + "\\Notify", "012", 1));
+    ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, path + "\\A\\B\\C", "x", 1));
+    ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, path + "\\A\\D", "x", 1));
     EXPECT_EQ(0, DeleteKeyTree(path.c_str()));
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, path));
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, TARGET_ROOT_LOCAL)) << "the parent must stay";
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, path));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, kTargetRootLocal)) << "the parent must stay";
     EXPECT_EQ(-1, DeleteKeyTree(path.c_str())) << "missing key";
 }
 
 TEST_F(PrefsTest, ReadDriverValueReadsOnlyStrings) {
     RegisterSetupFile(WriteSetupFile("driver.ini", "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n"));
-    SetString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "Text", "C:\\Somewhere");
-    SetDword(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "Number", 5);
-    SetString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "Long", std::string(300, 'x'));
+    ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "Text", "C:\\Somewhere"));
+    ASSERT_TRUE(WriteRegistryDword(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "Number", 5));
+    ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "Long", std::string(300, 'x')));
     struct Case {
         const char* value;
         const char* driver;
@@ -212,13 +212,13 @@ TEST_F(PrefsTest, InstallDirectoryEndsInOneBackslash) {
     };
     for (const Case& c : cases) {
         Clean();
-        SetString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "Other", "x");  // the key exists, the value may not
+        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "Other", "x"));  // the key exists, the value may not
         if (c.hasInstallPath) SetInstallPath(c.installPath);
         if (c.hasSetupFile) RegisterSetupFile(c.setupFile);
         char buffer[MAX_PATH] = "untouched";
         EXPECT_EQ(c.expected, GetInstallDirectory(buffer, PREFS_TEST_DRIVER, PREFS_TEST_PROFILE)) << c.label;
         EXPECT_EQ(c.buffer, std::string(buffer)) << c.label;
-        EXPECT_EQ(c.storedAfter, GetString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "InstallPath")) << c.label;
+        EXPECT_EQ(c.storedAfter, ReadRegistryString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "InstallPath")) << c.label;
     }
     char buffer[MAX_PATH] = "untouched";
     EXPECT_EQ(0, GetInstallDirectory(buffer, PREFS_TEST_DRIVER, nullptr));
@@ -287,8 +287,8 @@ TEST_F(PrefsTest, EnsureTargetHasThePrinterLibraryFillANewTarget) {
                                          "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n[" PREFS_TEST_PROFILE
                                          "]\r\nPrnDll=" + std::string(c.library) + "\r\n"));
         SetInstallPath(bin);
-        SetDword(HKEY_CURRENT_USER, TARGET_ROOT_NETWORK, "unused", 0);  // both roots exist
-        SetDword(HKEY_CURRENT_USER, TARGET_ROOT_LOCAL, "unused", 0);
+        ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, kTargetRootNetwork, "unused", 0));  // both roots exist
+        ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, kTargetRootLocal, "unused", 0));
 
         int network = -1;
         char path[MAX_PATH] = "";
@@ -323,7 +323,7 @@ LONG g_forwards = 0;
 // PrSetRegDefaultValue does: the lookup fails, so the target is created anew.
 int ForgetTargetAndEnsureIt(const char* local, const char*, const char* network, const char* profile) {
     ++g_forwards;
-    DeleteTestTree(HKEY_CURRENT_USER, TARGET_ROOT_LOCAL);
+    DeleteRegistryTree(HKEY_CURRENT_USER, kTargetRootLocal);
     int isNetwork = -1;
     char path[MAX_PATH] = "";
     return EnsureTarget(local, network, profile, &isNetwork, path);
@@ -344,8 +344,8 @@ TEST_F(PrefsTest, PrinterLibraryIsNotCalledAgainFromInsideItself) {
     RegisterSetupFile(WriteSetupFile("forward.ini", "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n[" PREFS_TEST_PROFILE
                                                     "]\r\nPrnDll=PWPRNLIB.DLL\r\n"));
     SetInstallPath(bin);
-    SetDword(HKEY_CURRENT_USER, TARGET_ROOT_NETWORK, "unused", 0);
-    SetDword(HKEY_CURRENT_USER, TARGET_ROOT_LOCAL, "unused", 0);
+    ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, kTargetRootNetwork, "unused", 0));
+    ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, kTargetRootLocal, "unused", 0));
 
     g_forwards = 0;
     int network = -1;
@@ -355,7 +355,7 @@ TEST_F(PrefsTest, PrinterLibraryIsNotCalledAgainFromInsideItself) {
     EXPECT_EQ(4, EnsureTarget("PwOffice", "", PREFS_TEST_PROFILE, &network, path));
     EXPECT_EQ(1, state.calls) << "calls into the printer library";
     EXPECT_EQ(1, g_forwards);
-    EXPECT_EQ("PwOffice", GetString(HKEY_CURRENT_USER, TargetPath(0, 0), "Name")) << "the inner request's target";
+    EXPECT_EQ("PwOffice", ReadRegistryString(HKEY_CURRENT_USER, TargetPath(0, 0), "Name")) << "the inner request's target";
 
     // Once the library has returned, a new target is filled by it again.
     state.pfnForward = nullptr;

@@ -37,24 +37,24 @@ TEST_F(PrefsTest, NotifyDefaultsFillANewNotifyKey) {
         { "11",   -1 },
         { "X",    -1 },
     };
-    for (const Case& c : cases) EXPECT_EQ(c.expected, GetDword(HKEY_CURRENT_USER, notify, c.name)) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(c.expected, ReadRegistryDword(HKEY_CURRENT_USER, notify, c.name)) << c.name;
 }
 
 TEST_F(PrefsTest, NotifyDefaultsNeverOverwriteTheUsersValues) {
     const std::string setupFile = WriteSetupFile("notify.ini", kSection);
     const std::string target = TargetPath(0, 0);
     const std::string notify = target + "\\Notify";
-    SetDword(HKEY_CURRENT_USER, notify, "012", 0);
-    SetString(HKEY_CURRENT_USER, notify, "011", "on");  // any value of the name counts as set
+    ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, notify, "012", 0));
+    ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, notify, "011", "on"));  // any value of the name counts as set
     EXPECT_EQ(1, CopyNotifyDefaults(target.c_str(), PREFS_TEST_PROFILE, setupFile.c_str()));
-    EXPECT_EQ(0, GetDword(HKEY_CURRENT_USER, notify, "012"));
-    EXPECT_EQ("on", GetString(HKEY_CURRENT_USER, notify, "011"));
-    EXPECT_EQ(1, GetDword(HKEY_CURRENT_USER, notify, "009")) << "a missing value is still filled";
-    EXPECT_EQ(7, GetDword(HKEY_CURRENT_USER, notify, "501"));
+    EXPECT_EQ(0, ReadRegistryDword(HKEY_CURRENT_USER, notify, "012"));
+    EXPECT_EQ("on", ReadRegistryString(HKEY_CURRENT_USER, notify, "011"));
+    EXPECT_EQ(1, ReadRegistryDword(HKEY_CURRENT_USER, notify, "009")) << "a missing value is still filled";
+    EXPECT_EQ(7, ReadRegistryDword(HKEY_CURRENT_USER, notify, "501"));
 
-    SetDword(HKEY_CURRENT_USER, notify, "009", 0);
+    ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, notify, "009", 0));
     EXPECT_EQ(1, CopyNotifyDefaults(target.c_str(), PREFS_TEST_PROFILE, setupFile.c_str()));
-    EXPECT_EQ(0, GetDword(HKEY_CURRENT_USER, notify, "009")) << "second copy overwrote the user's value";
+    EXPECT_EQ(0, ReadRegistryDword(HKEY_CURRENT_USER, notify, "009")) << "second copy overwrote the user's value";
 }
 
 TEST_F(PrefsTest, NotifyDefaultsNeedItemsAndATarget) {
@@ -78,7 +78,7 @@ TEST_F(PrefsTest, NotifyDefaultsNeedItemsAndATarget) {
         const std::string setupFile = WriteSetupFile(("items" + std::to_string(n++) + ".ini").c_str(), c.contents);
         EXPECT_EQ(c.expected, CopyNotifyDefaults(c.target ? target.c_str() : nullptr, PREFS_TEST_PROFILE,
                                                  setupFile.c_str())) << c.label;
-        EXPECT_EQ(-1, GetDword(HKEY_CURRENT_USER, target + "\\Notify", "012")) << c.label;
+        EXPECT_EQ(-1, ReadRegistryDword(HKEY_CURRENT_USER, target + "\\Notify", "012")) << c.label;
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(PrefsTest, NotifyDefaultsNeedTheWholeSection) {
         }
         const std::string setupFile = WriteSetupFile((std::string(c.label) + ".ini").c_str(), contents);
         EXPECT_EQ(c.expected, CopyNotifyDefaults(target.c_str(), PREFS_TEST_PROFILE, setupFile.c_str())) << c.label;
-        EXPECT_EQ(c.expected ? 1 : -1, GetDword(HKEY_CURRENT_USER, target + "\\Notify", "000")) << c.label;
-        EXPECT_EQ(c.expected ? 2 : -1, GetDword(HKEY_CURRENT_USER, target + "\\Notify", "899")) << c.label;
+        EXPECT_EQ(c.expected ? 1 : -1, ReadRegistryDword(HKEY_CURRENT_USER, target + "\\Notify", "000")) << c.label;
+        EXPECT_EQ(c.expected ? 2 : -1, ReadRegistryDword(HKEY_CURRENT_USER, target + "\\Notify", "899")) << c.label;
     }
 }

@@ -11,73 +11,12 @@
 #include <vector>
 
 #include "prefs/MonitoringTarget.h"
+#include "tests/support/Registry.h"
 
 #define PREFS_TEST_DRIVER "PwPrefsTestDriver"
 #define PREFS_TEST_PROFILE "PwPrefsTestProfile"
 #define PREFS_TEST_DRIVER_KEY "software\\VESKA\\PRW3\\Driver\\" PREFS_TEST_DRIVER
 #define SPOOLER_PRINTERS_KEY "System\\CurrentControlSet\\Control\\Print\\Printers"
-
-inline void DeleteTestTree(HKEY root, const char* path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-    char name[MAX_PATH];
-    DWORD length = sizeof(name);
-    std::vector<std::string> children;
-    for (DWORD i = 0; length = sizeof(name),
-         RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS; ++i)
-        children.push_back(name);
-    RegCloseKey(key);
-    for (const std::string& child : children) DeleteTestTree(root, (std::string(path) + "\\" + child).c_str());
-    RegDeleteKeyA(root, path);
-}
-
-inline bool KeyExists(HKEY root, const std::string& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
-}
-
-inline void SetString(HKEY root, const std::string& path, const char* name, const std::string& value) {
-    HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                             nullptr)) << path;
-    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
-    RegCloseKey(key);
-}
-
-inline void SetDword(HKEY root, const std::string& path, const char* name, DWORD value) {
-    HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                             nullptr)) << path;
-    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
-    RegCloseKey(key);
-}
-
-// The string value, or "<missing>".
-inline std::string GetString(HKEY root, const std::string& path, const char* name) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "<missing>";
-    char value[1024] = "";
-    DWORD size = sizeof(value) - 1;
-    DWORD type = 0;
-    LONG r = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
-    RegCloseKey(key);
-    return (r == ERROR_SUCCESS && type == REG_SZ) ? std::string(value) : std::string("<missing>");
-}
-
-// The DWORD value, or -1 when missing.
-inline long long GetDword(HKEY root, const std::string& path, const char* name) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
-    DWORD value = 0;
-    DWORD size = sizeof(value);
-    DWORD type = 0;
-    LONG r = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-    RegCloseKey(key);
-    return (r == ERROR_SUCCESS && type == REG_DWORD) ? static_cast<long long>(value) : -1;
-}
 
 inline std::string TargetPath(int network, int serial) {
     char path[MAX_PATH];
@@ -101,16 +40,16 @@ protected:
     }
 
     void Clean() {
-        DeleteTestTree(HKEY_CURRENT_USER, TARGET_ROOT_LOCAL);
-        DeleteTestTree(HKEY_CURRENT_USER, TARGET_ROOT_NETWORK);
-        DeleteTestTree(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY);
+        DeleteRegistryTree(HKEY_CURRENT_USER, kTargetRootLocal);
+        DeleteRegistryTree(HKEY_CURRENT_USER, kTargetRootNetwork);
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY);
         HKEY profiles = nullptr;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, PROFILE_KEY, 0, KEY_ALL_ACCESS, &profiles) == ERROR_SUCCESS) {
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProfileKey, 0, KEY_ALL_ACCESS, &profiles) == ERROR_SUCCESS) {
             RegDeleteValueA(profiles, PREFS_TEST_PROFILE);
             RegCloseKey(profiles);
         }
         for (const std::string& printer : m_printers)
-            DeleteTestTree(HKEY_LOCAL_MACHINE, (std::string(SPOOLER_PRINTERS_KEY "\\") + printer).c_str());
+            DeleteRegistryTree(HKEY_LOCAL_MACHINE, (std::string(SPOOLER_PRINTERS_KEY "\\") + printer).c_str());
     }
 
     // A target key with a "Name" (none when name is null).
@@ -129,11 +68,13 @@ protected:
     void AddSpoolerPrinter(const char* name, bool withDriver) {
         const std::string key = std::string(SPOOLER_PRINTERS_KEY "\\") + name;
         m_printers.push_back(name);
-        SetString(HKEY_LOCAL_MACHINE, key, "Name", name);
-        SetString(HKEY_LOCAL_MACHINE, key, "Port", "FILE:");
-        SetString(HKEY_LOCAL_MACHINE, key, "Print Processor", "winprint");
-        SetString(HKEY_LOCAL_MACHINE, key, "Datatype", "RAW");
-        if (withDriver) SetString(HKEY_LOCAL_MACHINE, key, "Printer Driver", "PwPrefs Driver");
+        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, key, "Name", name));
+        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, key, "Port", "FILE:"));
+        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, key, "Print Processor", "winprint"));
+        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, key, "Datatype", "RAW"));
+        if (withDriver) {
+            ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, key, "Printer Driver", "PwPrefs Driver"));
+        }
     }
 
     // Writes a setup file and returns its full path.
@@ -151,10 +92,10 @@ protected:
         return WriteFile(m_dir + "\\" + fileName, contents);
     }
     static void RegisterSetupFile(const std::string& path) {
-        SetString(HKEY_LOCAL_MACHINE, PROFILE_KEY, PREFS_TEST_PROFILE, path);
+        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kProfileKey, PREFS_TEST_PROFILE, path));
     }
     static void SetInstallPath(const std::string& path) {
-        SetString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "InstallPath", path);
+        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "InstallPath", path));
     }
 
     std::string m_dir;

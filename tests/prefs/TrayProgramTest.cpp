@@ -202,7 +202,7 @@ TEST_F(CompanionTest, AutostartIsNamedByTheNetworkNameWithoutALocalName) {
 
     // Without either name the entry would be the Run key's default value.
     EXPECT_EQ(1, UpdateTrayAutostart(1, copy, "", "", "PX1"));
-    EXPECT_EQ("<missing>", GetString(HKEY_CURRENT_USER, RUN_KEY, ""));
+    EXPECT_EQ("<missing>", ReadRegistryString(HKEY_CURRENT_USER, RUN_KEY, ""));
     EXPECT_TRUE(NewCommandFiles(SystemDirectory(), true).empty());
 }
 

@@ -144,8 +144,8 @@ TEST_F(ResourceLibraryTest, EveryStatusRecordHasItsTextsAndButtonCaptions) {
 }
 
 TEST_F(ResourceLibraryTest, ButtonCaptionsFitTheirBuffer) {
-    for (UINT id : {IDS_BUTTON_OK, IDS_BUTTON_STOP, IDS_BUTTON_PAUSE, IDS_BUTTON_RESUME, IDS_BUTTON_TIPS,
-                    IDS_BUTTON_DISCHARGE_PAPER, IDS_BUTTON_INK_CANCEL, IDS_BUTTON_SUB}) {
+    for (UINT id : {IDS_BUTTON_OK, IDS_STOP, IDS_BUTTON_PAUSE, IDS_BUTTON_RESUME, IDS_BUTTON_TIPS,
+                    IDS_DISCHARGE_PAPER, IDS_INK_CANCEL, IDS_BUTTON_SUB}) {
         std::string text;
         EXPECT_TRUE(Text(id, &text)) << "button " << id;
         EXPECT_LE(text.size(), kButtonCaptionMax) << "button " << id << " \"" << text << "\"";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/sim/SimTestSupport.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -59,15 +60,13 @@ protected:
 
     // Pumps messages for up to ms; true as soon as the message for our channel came.
     bool WaitFor(UINT msg, DWORD ms) {
-        DWORD start = GetTickCount();
-        while (GetTickCount() - start < ms) {
-            MSG m;
-            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-            for (const RECEIVED& r : g_received)
-                if (r.uMsg == msg && r.lParam == m_handle) return true;
-            Sleep(10);
-        }
-        return false;
+        return PumpMessagesUntil(
+            [&] {
+                for (const RECEIVED& r : g_received)
+                    if (r.uMsg == msg && r.lParam == m_handle) return true;
+                return false;
+            },
+            ms);
     }
 
     int Register(int option) {

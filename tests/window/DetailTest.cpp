@@ -4,6 +4,8 @@
 
 #include "foundation/AppContext.h"
 #include "monitor/StatusQuery.h"
+#include "prefs/Notification.h"
+#include "prefs/TargetStatus.h"
 #include "prefs/WindowTable.h"
 #include "sim/SimWorld.h"
 #include "tests/window/RequestBlockBuilder.h"
@@ -227,7 +229,7 @@ TEST_F(DetailTest, CloseBoxFollowsTheStatusButton) {
     HWND window = thread.WaitForVisibleWindow(5000);
     ASSERT_NE(nullptr, window);
     ASSERT_TRUE(ShowsStatus(window, kPaperOut));
-    EXPECT_EQ(ResourceString(IDS_BUTTON_INK_CANCEL), ControlText(window, IDC_OK_BTN));
+    EXPECT_EQ(ResourceString(IDS_INK_CANCEL), ControlText(window, IDC_OK_BTN));
     EXPECT_NE(0u, SysMenuState(window, SC_CLOSE) & MF_GRAYED);
     PostMessageA(window, WM_CLOSE, 0, 0);
     Sleep(700);
@@ -271,14 +273,15 @@ TEST_F(DetailTest, ProgressRequestReadsItsBlock) {
     const struct {
         int request;
         const std::vector<unsigned char>* block;
-        UINT message;      // the message the block leads to, 0 none
-        bool showsDetail;  // ends up as a visible detail window
+        std::vector<EXPECTED_MESSAGE> requests;  // what the block leads to
+        bool showsDetail;                        // ends up as a visible detail window
         const char* label;
     } cases[] = {
-        {REQUEST_PROGRESS, &job, WM_USERADDJOB, false, "a job: followed, the hidden window closes when none is listed"},
-        {REQUEST_PROGRESS, &detailOnly, WM_USERDETAIL, true, "no job: the window becomes a detail window"},
-        {REQUEST_PROGRESS, nullptr, 0, false, "request 3 without a block asks for nothing"},
-        {REQUEST_PROGRESS_NOBLOCK, nullptr, 0, false, "request 4"},
+        {REQUEST_PROGRESS, &job, {{WM_USERADDJOB, MSG_WPARAM | MSG_LPARAM, 2, 1234}}, false,
+         "a job: followed, the hidden window closes when none is listed"},
+        {REQUEST_PROGRESS, &detailOnly, {{WM_USERDETAIL}}, true, "no job: the window becomes a detail window"},
+        {REQUEST_PROGRESS, nullptr, {}, false, "request 3 without a block asks for nothing"},
+        {REQUEST_PROGRESS_NOBLOCK, nullptr, {}, false, "request 4"},
     };
     for (const auto& c : cases) {
         Prepare(StatusLine(kReadyReply));
@@ -299,16 +302,8 @@ TEST_F(DetailTest, ProgressRequestReadsItsBlock) {
                 EXPECT_EQ(0u, m.posFlags & SWP_SHOWWINDOW)
                     << c.label << ": the hidden progress window was shown";
         }
-        const auto requests = log.Sequence({WM_USERADDJOB, WM_USERDETAIL});
-        if (c.message == 0) {
-            EXPECT_TRUE(requests.empty()) << c.label;
-        } else {
-            ASSERT_EQ(1u, requests.size()) << c.label;
-            EXPECT_EQ(c.message, requests[0].message) << c.label;
-        }
-        if (c.message == WM_USERADDJOB) {
-            EXPECT_EQ(2u, requests[0].wParam);
-            EXPECT_EQ(1234, requests[0].lParam);
+        EXPECT_TRUE(MatchesSequence(log.Sequence({WM_USERADDJOB, WM_USERDETAIL}), c.requests)) << c.label;
+        if (c.block == &job) {
             EXPECT_EQ(1234u, m_detail->GetProgressMeter().GetLastJobId());
             EXPECT_EQ(2u, m_detail->GetProgressMeter().GetLastOption());
         }

@@ -2,6 +2,7 @@
 // where a test needs one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "prefs/WindowTable.h"
@@ -124,13 +125,15 @@ TEST_F(ViewExportTest, StatusChangeArrivesWithoutWaitingForThePoll) {
 TEST_F(ViewExportTest, SecondWindowHandsItsRequestOver) {
     const struct {
         int request;
-        std::string extra;            // the helper's request block: job and option
-        std::vector<UINT> expected;   // what the running window receives, in order
+        std::string extra;                       // the helper's request block: job and option
+        std::vector<EXPECTED_MESSAGE> expected;  // what the running window receives, in order
         const char* label;
     } cases[] = {
-        {REQUEST_DETAIL, "", {WM_COMMAND, WM_USERDETAIL}, "detail request"},
-        {REQUEST_PROGRESS, " 1234 2", {WM_COPYDATA, WM_USERADDJOB}, "progress request with a block"},
-        {REQUEST_POPUP, "", {WM_USERPOPUP}, "popup request"},
+        {REQUEST_DETAIL, "", {{WM_COMMAND, MSG_WPARAM | MSG_LPARAM, IDC_HANDOVER_DETAIL, 0}, {WM_USERDETAIL}},
+         "detail request"},
+        {REQUEST_PROGRESS, " 1234 2", {{WM_COPYDATA}, {WM_USERADDJOB, MSG_WPARAM | MSG_LPARAM, 2, 1234}},
+         "progress request with a block"},
+        {REQUEST_POPUP, "", {{WM_USERPOPUP}}, "popup request"},
     };
     SetUpPrinter(std::string("Status = ") + kReadyReply + "\n");
     CreateTarget();
@@ -143,16 +146,13 @@ TEST_F(ViewExportTest, SecondWindowHandsItsRequestOver) {
         log.Clear();
         EXPECT_EQ(0, RunHelper(HelperViewArguments(c.request) + c.extra))
             << c.label << ": 0 from PrStartView, and 100 more had its window been shown";
-        std::vector<LOGGED_MESSAGE> got;
-        for (const LOGGED_MESSAGE& m : log.Sequence({WM_COMMAND, WM_USERDETAIL, WM_COPYDATA, WM_USERADDJOB, WM_USERPOPUP}))
-            if (m.hwnd == window && (m.message != WM_COMMAND || LOWORD(m.wParam) == IDC_HANDOVER_DETAIL))
-                got.push_back(m);
-        ASSERT_EQ(c.expected.size(), got.size()) << c.label;
-        for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(c.expected[i], got[i].message) << c.label << " #" << i;
-        if (c.request == REQUEST_PROGRESS && got.size() == 2) {
-            EXPECT_EQ(2u, got[1].wParam) << "option";
-            EXPECT_EQ(1234, got[1].lParam) << "job ID";
-        }
+        std::vector<LOGGED_MESSAGE> got =
+            log.Sequence({WM_COMMAND, WM_USERDETAIL, WM_COPYDATA, WM_USERADDJOB, WM_USERPOPUP}, window);
+        // The window's own controls notify it with WM_COMMAND too; a hand-over comes from no control.
+        got.erase(std::remove_if(got.begin(), got.end(),
+                                 [](const LOGGED_MESSAGE& m) { return m.message == WM_COMMAND && m.lParam != 0; }),
+                  got.end());
+        EXPECT_TRUE(MatchesSequence(got, c.expected)) << c.label;
         // The running window keeps its slot and stays open.
         CKernelHandle table;
         HWND existing = nullptr;

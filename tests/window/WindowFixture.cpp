@@ -5,6 +5,7 @@
 #include "resources/DetailIds.h"
 #include "sim/Scenario.h"
 #include "sim/SimWorld.h"
+#include "tests/support/Registry.h"
 
 const char kReadyReply[] = "@BDC ST\\r\\nST:04;\\f";
 const char kPrintingReply[] = "@BDC ST\\r\\nST:03;\\f";
@@ -39,11 +40,7 @@ void WindowTest::UnloadLibrary() {
 void WindowTest::WriteTargetBinary(const char* name, const std::string& bytes) {
     std::string path = TargetKey();
     ASSERT_FALSE(path.empty());
-    HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key));
-    RegSetValueExA(key, name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(bytes.data()),
-                   static_cast<DWORD>(bytes.size()));
-    RegCloseKey(key);
+    ASSERT_TRUE(WriteRegistryBinary(HKEY_CURRENT_USER, path, name, bytes)) << path << " " << name;
 }
 
 std::string WindowTest::SetupFile() const {

@@ -25,19 +25,7 @@ BOOL CALLBACK FindDialogOfThread(HWND hwnd, LPARAM param) {
     return FALSE;
 }
 
-CCriticalSection g_logLock;
-std::vector<LOGGED_MESSAGE> g_log;
-
 }  // namespace
-
-bool WaitUntil(const std::function<bool()>& condition, DWORD ms) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        if (condition()) return true;
-        if (GetTickCount() - start >= ms) return condition();
-        Sleep(20);
-    }
-}
 
 CWindowThread::CWindowThread(std::function<int()> body, bool startNow) : m_go(startNow) {
     m_thread.Start([this, body] {
@@ -91,56 +79,6 @@ bool CWindowThread::Join(DWORD ms) {
     }
     if (!m_done || !m_thread.Join(5000)) m_thread.Detach();
     return ended;
-}
-
-CMessageLog::CMessageLog(DWORD threadId) {
-    Clear();
-    m_hCallHook = SetWindowsHookExA(WH_CALLWNDPROC, CallProc, nullptr, threadId);
-    m_hGetHook = SetWindowsHookExA(WH_GETMESSAGE, GetProc, nullptr, threadId);
-}
-
-CMessageLog::~CMessageLog() {
-    if (m_hCallHook) UnhookWindowsHookEx(m_hCallHook);
-    if (m_hGetHook) UnhookWindowsHookEx(m_hGetHook);
-}
-
-LRESULT CALLBACK CMessageLog::CallProc(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION) {
-        const CWPSTRUCT* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
-        UINT flags = 0;
-        if ((cwp->message == WM_WINDOWPOSCHANGED || cwp->message == WM_WINDOWPOSCHANGING) && cwp->lParam)
-            flags = reinterpret_cast<const WINDOWPOS*>(cwp->lParam)->flags;
-        CLock lock(g_logLock);
-        g_log.push_back(LOGGED_MESSAGE{cwp->hwnd, cwp->message, cwp->wParam, cwp->lParam, flags});
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-LRESULT CALLBACK CMessageLog::GetProc(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION && wParam == PM_REMOVE) {
-        const MSG* msg = reinterpret_cast<const MSG*>(lParam);
-        CLock lock(g_logLock);
-        g_log.push_back(LOGGED_MESSAGE{msg->hwnd, msg->message, msg->wParam, msg->lParam, 0});
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-std::vector<LOGGED_MESSAGE> CMessageLog::Messages(UINT message) const {
-    return Sequence({message});
-}
-
-std::vector<LOGGED_MESSAGE> CMessageLog::Sequence(const std::vector<UINT>& messages) const {
-    CLock lock(g_logLock);
-    std::vector<LOGGED_MESSAGE> out;
-    for (const LOGGED_MESSAGE& m : g_log)
-        for (UINT wanted : messages)
-            if (m.message == wanted) out.push_back(m);
-    return out;
-}
-
-void CMessageLog::Clear() {
-    CLock lock(g_logLock);
-    g_log.clear();
 }
 
 namespace {

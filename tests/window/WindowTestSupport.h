@@ -1,6 +1,6 @@
 // What the status window tests share: a thread that runs a window to its end,
-// a log of the messages that reach a thread's windows, a closer for message
-// boxes, and reading what a user sees of a window.
+// a closer for message boxes, and reading what a user sees of a window. The
+// message log and the waits are in tests/support.
 #pragma once
 #include <windows.h>
 
@@ -11,9 +11,8 @@
 
 #include "foundation/Handle.h"
 #include "foundation/Thread.h"
-
-// Polls until the condition holds or ms pass; the condition's last answer.
-bool WaitUntil(const std::function<bool()>& condition, DWORD ms);
+#include "tests/support/MessageLog.h"
+#include "tests/support/Wait.h"
 
 // Runs `body` (which shows a window and returns its result) on a thread of its own.
 class CWindowThread {
@@ -42,36 +41,6 @@ private:
     std::atomic<bool> m_go{false};
     std::atomic<bool> m_done{false};
     std::atomic<int> m_result{-100};
-};
-
-struct LOGGED_MESSAGE {
-    HWND hwnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    UINT posFlags;  // WM_WINDOWPOSCHANGING/CHANGED: the WINDOWPOS flags when it arrived
-};
-
-// Records the messages sent (WH_CALLWNDPROC) and posted (WH_GETMESSAGE) to the
-// windows of one thread of this process. One log at a time.
-class CMessageLog {
-public:
-    explicit CMessageLog(DWORD threadId);
-    ~CMessageLog();
-    CMessageLog(const CMessageLog&) = delete;
-    CMessageLog& operator=(const CMessageLog&) = delete;
-
-    bool IsInstalled() const { return m_hCallHook && m_hGetHook; }
-    std::vector<LOGGED_MESSAGE> Messages(UINT message) const;
-    // Messages of any of these numbers, in arrival order.
-    std::vector<LOGGED_MESSAGE> Sequence(const std::vector<UINT>& messages) const;
-    void Clear();
-
-private:
-    static LRESULT CALLBACK CallProc(int code, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK GetProc(int code, WPARAM wParam, LPARAM lParam);
-    HHOOK m_hCallHook;
-    HHOOK m_hGetHook;
 };
 
 // Closes every message box of this process with its default button and keeps

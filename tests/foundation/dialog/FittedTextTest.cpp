@@ -3,7 +3,7 @@
 #include <string>
 #include "TestWindow.h"
 #include "foundation/Handle.h"
-#include "foundation/RefString.h"
+#include "foundation/dialog/FittedText.h"
 
 namespace {
 

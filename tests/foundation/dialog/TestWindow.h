@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include "tests/support/Wait.h"  // PumpMessages
+
 class CTestHost {
 public:
     CTestHost(int width, int height);
@@ -16,8 +18,6 @@ private:
     HWND m_hwnd;
 };
 
-// Runs every pending message of the thread (WM_QUIT excluded).
-void PumpMessages();
 // Paints whatever is pending for the window and its children.
 void PaintNow(HWND hwnd);
 // The colour on screen at a client position of the window.

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "monitor/StatusQuery.h"
+#include "prefs/Notification.h"
+#include "prefs/TargetStatus.h"
 #include "prefs/MonitoringTarget.h"
 
 namespace {

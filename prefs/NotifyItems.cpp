@@ -1,6 +1,6 @@
-#include "monitor/NotifyItems.h"
+#include "prefs/NotifyItems.h"
 
-const NOTIFY_ITEM g_notifyItems[] = {
+const NOTIFY_ITEM kNotifyItems[] = {
     // caption  item
     {1001, 12},
     {1002, 11},
@@ -10,7 +10,7 @@ const NOTIFY_ITEM g_notifyItems[] = {
 };
 
 int IsAlwaysNotified(int item) {
-    for (const NOTIFY_ITEM* entry = g_notifyItems; entry->nCaption != 0; ++entry)
+    for (const NOTIFY_ITEM* entry = kNotifyItems; entry->nCaption != 0; ++entry)
         if (entry->nCaption == -1 && entry->nItem == item) return 1;
     return 0;
 }

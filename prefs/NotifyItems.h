@@ -7,7 +7,7 @@ struct NOTIFY_ITEM {
     int nItem;        // item number, the "Notify" value name as three digits
 };
 
-extern const NOTIFY_ITEM g_notifyItems[];
+extern const NOTIFY_ITEM kNotifyItems[];
 
 // 1 when the item is one of the always-notified entries of the table.
 int IsAlwaysNotified(int item);

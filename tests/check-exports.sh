@@ -1,0 +1,20 @@
+#!/bin/sh
+# The built DLL exports exactly the names its .def file lists, no more, no fewer.
+#   check-exports.sh DLL DEF
+dll=$1
+def=$2
+listed=$(sed -n '/^EXPORTS/,$p' "$def" | sed '1d; s/;.*//; s/[[:space:]]*@.*//; s/^[[:space:]]*//; s/[[:space:]]*$//' | grep -v '^$' | sort)
+built=$(i686-w64-mingw32-objdump -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\][[:space:]]*//p' | sort)
+if [ -z "$listed" ]; then
+  echo "$def lists no exports"
+  exit 1
+fi
+if [ "$listed" != "$built" ]; then
+  echo "$dll does not export what $def lists:"
+  printf '%s\n' "$listed" >"${TMPDIR:-/tmp}/pw-listed.$$"
+  printf '%s\n' "$built" >"${TMPDIR:-/tmp}/pw-built.$$"
+  diff "${TMPDIR:-/tmp}/pw-listed.$$" "${TMPDIR:-/tmp}/pw-built.$$" | sed 's/^</  only in the .def:/; s/^>/  only in the DLL:/' | grep only
+  rm -f "${TMPDIR:-/tmp}/pw-listed.$$" "${TMPDIR:-/tmp}/pw-built.$$"
+  exit 1
+fi
+echo "$(echo "$listed" | wc -l) exports, as $def lists them"
