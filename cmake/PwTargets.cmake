@@ -3,12 +3,19 @@
 set(PW_WARNINGS -Wall -Wextra -Werror -Wno-cast-function-type)
 
 if(PW_TARGET)
+  # A build folder keeps the compiler it was first configured with, whatever the
+  # toolchain file says later.
+  if(NOT CMAKE_CXX_COMPILER MATCHES "-win32$")
+    message(FATAL_ERROR "${CMAKE_BINARY_DIR} was configured with ${CMAKE_CXX_COMPILER}; the Windows build "
+                        "needs the win32 thread model (cmake/mingw-i686.cmake): remove the folder and configure again.")
+  endif()
   set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   # No MinGW runtime DLL is shipped: libgcc, libstdc++ and winpthread go in statically.
   set(PW_STATIC_LINK -static -static-libgcc -static-libstdc++)
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501)
   set(PW_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+  set(PW_WINE_DIR ${CMAKE_BINARY_DIR}/wine)
   configure_file(${CMAKE_SOURCE_DIR}/tests/wine-run.in ${PW_EMULATOR} @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PW_EMULATOR})
@@ -62,8 +69,9 @@ endfunction()
 # Tests. Target tests run under Wine in the build's own prefix (fixture "wine");
 # LOCKS names the shared state a test touches ("world": the simulated printers,
 # installation keys and monitoring targets) so that ctest -j serialises only those;
-# TIMEOUT (seconds, 120 when not given) is for the tests that repeat an action
-# past the process limits (tests/footprint).
+# TIMEOUT (seconds, 120 when not given) and PREFIX (a Wine prefix of the
+# tests' own) are for the tests that repeat an action past the process limits
+# (tests/footprint).
 if(PW_TARGET)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   # The win32 thread model has no std::mutex: GoogleTest's customisation header
@@ -86,7 +94,7 @@ function(pw_test_library name)
 endfunction()
 
 function(pw_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LOCKS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;PREFIX" "SOURCES;LIBS;LOCKS;DEPENDS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
@@ -109,8 +117,22 @@ function(pw_test name)
   else()
     set(wd ${CMAKE_BINARY_DIR})
   endif()
+  if(PW_TARGET AND A_PREFIX)
+    # A Wine prefix of its own (wine-env.sh under <build>/wine-PREFIX, fixture
+    # wine.PREFIX set up by the folder): its own registry, drive, server and
+    # display, so that its tests neither wait for nor slow down the others.
+    set(PW_WINE_DIR ${CMAKE_BINARY_DIR}/wine-${A_PREFIX})
+    configure_file(${CMAKE_SOURCE_DIR}/tests/wine-run.in ${CMAKE_BINARY_DIR}/wine-run-${A_PREFIX} @ONLY
+                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run-${A_PREFIX})
+  endif()
   gtest_add_tests(TARGET ${name} TEST_LIST tests WORKING_DIRECTORY ${wd})
-  if(PW_TARGET)
+  if(PW_TARGET AND A_PREFIX)
+    set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED wine.${A_PREFIX} TIMEOUT ${A_TIMEOUT})
+    if(A_LOCKS)
+      set_tests_properties(${tests} PROPERTIES RESOURCE_LOCK "${A_LOCKS}")
+    endif()
+  elseif(PW_TARGET)
     set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT ${A_TIMEOUT})
     if(A_LOCKS)
       set_tests_properties(${tests} PROPERTIES RESOURCE_LOCK "${A_LOCKS}")

@@ -12,6 +12,8 @@ cmake --preset native >/dev/null
 cmake --build build-native -j "$jobs"
 (cd build-native && ctest -j "$jobs" --output-on-failure)
 
+# A build folder made with the posix thread model keeps that compiler: start afresh.
+if grep -qs 'g++-posix' build/CMakeFiles/*/CMakeCXXCompiler.cmake; then rm -rf build; fi
 cmake --preset windows >/dev/null
 cmake --build build -j "$jobs"
 cd build && ctest -j "$jobs" --output-on-failure

@@ -68,3 +68,13 @@ std::string MarkerName(const std::string& printerName) {
         if (c == '\\') c = '/';
     return name;
 }
+
+std::string SimQueueName(const std::string& printerName) {
+    std::string name = printerName;
+    if (name.size() > 2 && name[0] == '\\' && name[1] == '\\') {
+        size_t third = name.find('\\', 2);
+        if (third != std::string::npos) name = name.substr(third + 1);
+    }
+    for (char& c : name) c = SimLowerAscii(c);
+    return name;
+}

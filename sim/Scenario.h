@@ -80,11 +80,41 @@ struct SIM_PRINTER {
     std::vector<SIM_PAIR> defaults;       // keys of the profile-name section
 };
 
+// Wait reasons a job raises once it has printed for dwAt ms.
+struct SIM_JOB_WAIT {
+    uint32_t dwAt;
+    uint32_t dwMask;
+};
+
+// Job commands a job may refuse (SIM_JOB::dwRefuse bits).
+const uint32_t SIM_REFUSE_PAUSE = 1u << 1;
+const uint32_t SIM_REFUSE_RESUME = 1u << 2;
+const uint32_t SIM_REFUSE_CANCEL = 1u << 3;
+
+// A print job as the job-information provider reports it (sim/JobModel.h).
+struct SIM_JOB {
+    std::string strPrinter;         // the queue that holds it
+    uint32_t dwJobId = 0;           // spooler job identifier, not 0
+    std::string strDocument;
+    uint16_t wSettings[3] = {0, 0, 0};
+    uint32_t dwPages = 1;           // pages of the job
+    uint32_t dwProgressMax = 100;   // the amount that "done" counts up to
+    uint32_t dwStart = 0;           // ms on the scenario's timeline: enters the queue
+    uint32_t dwDuration = 10000;    // ms of printing from nothing to all done
+    bool bTime = true;              // the seconds left can be read
+    uint32_t dwFlags = 0;           // status flags it always has
+    bool bVanish = false;
+    uint32_t dwVanish = 0;          // ms on the timeline: the provider forgets it
+    uint32_t dwRefuse = 0;          // SIM_REFUSE_ bits
+    std::vector<SIM_JOB_WAIT> waits;  // in the order of dwAt
+};
+
 struct SIM_SCENARIO {
     std::string strSetupDir = "C:\\Printwatch\\Sim\\";
     uint32_t dwReceiveWait = 5000;  // ms, upper bound of every ZBReceive wait
     std::vector<SIM_FAULT> faults;
     std::vector<SIM_PRINTER> printers;
+    std::vector<SIM_JOB> jobs;
 };
 
 // ASCII case folding, as scenario keys and printer names compare.
@@ -100,6 +130,10 @@ const SIM_STEP* FindStep(const SIM_PRINTER& printer, uint64_t elapsedMs, size_t*
 
 // The reply configured for a two-letter command, or null.
 const SIM_REPLY* FindReply(const SIM_PRINTER& printer, const char* command, size_t length);
+
+// A queue's name as jobs and queues compare it: the share part of a printer
+// connection's name (what follows \\server\), in ASCII lower case.
+std::string SimQueueName(const std::string& printerName);
 
 // The printing marker's name: "V_PTMS_" and the printer name, backslashes
 // turned into forward slashes (mapping names may not hold backslashes).

@@ -1,19 +1,21 @@
 #include "sim/ScenarioParser.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
 const uint32_t kMaxMs = 24u * 3600u * 1000u;  // a day: longer is a typo
 const size_t kMaxName = 259;                  // names and paths end up in 260-byte buffers
 
-enum SECTION { SECTION_NONE, SECTION_WORLD, SECTION_PRINTER };
+enum SECTION { SECTION_NONE, SECTION_WORLD, SECTION_PRINTER, SECTION_JOB };
 
 struct PARSE_STATE {
     SIM_SCENARIO* pScenario;
     SECTION section;
     SIM_PRINTER* pPrinter;  // the printer of the current [Printer] section
     std::string* pError;
+    SIM_JOB* pJob = nullptr;  // the job of the current [Job] section
 };
 
 std::string Trim(const std::string& s) {
@@ -245,6 +247,79 @@ bool OnReply(PARSE_STATE& st, const std::string& v) {
     return true;
 }
 
+// ---- [Job] keys ---------------------------------------------------------
+
+bool OnJobPrinter(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pJob->strPrinter, false); }
+bool OnJobDocument(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pJob->strDocument, true); }
+bool OnJobStart(PARSE_STATE& st, const std::string& v) { return TakeMs(st, v, &st.pJob->dwStart); }
+
+bool TakeCount(PARSE_STATE& st, const std::string& v, long long minimum, uint32_t* out) {
+    long long n = 0;
+    if (!ParseNumber(v, minimum, UINT32_MAX, &n)) return Fail(st, minimum ? "expected a number from 1" : "expected a number");
+    *out = static_cast<uint32_t>(n);
+    return true;
+}
+
+bool OnJobId(PARSE_STATE& st, const std::string& v) { return TakeCount(st, v, 1, &st.pJob->dwJobId); }
+bool OnJobPages(PARSE_STATE& st, const std::string& v) { return TakeCount(st, v, 0, &st.pJob->dwPages); }
+bool OnJobProgress(PARSE_STATE& st, const std::string& v) { return TakeCount(st, v, 1, &st.pJob->dwProgressMax); }
+bool OnJobFlags(PARSE_STATE& st, const std::string& v) { return TakeCount(st, v, 0, &st.pJob->dwFlags); }
+
+bool OnJobDuration(PARSE_STATE& st, const std::string& v) {
+    if (!TakeMs(st, v, &st.pJob->dwDuration)) return false;
+    if (st.pJob->dwDuration == 0) return Fail(st, "a job prints for 1 ms at least");
+    return true;
+}
+
+bool OnJobTime(PARSE_STATE& st, const std::string& v) {
+    long long n = 0;
+    if (!ParseNumber(v, 0, 1, &n)) return Fail(st, "time is 1 (seconds left can be read) or 0");
+    st.pJob->bTime = n != 0;
+    return true;
+}
+
+bool OnJobVanish(PARSE_STATE& st, const std::string& v) {
+    if (!TakeMs(st, v, &st.pJob->dwVanish)) return false;
+    st.pJob->bVanish = true;
+    return true;
+}
+
+// Settings = A, B, C (three 16-bit codes)
+bool OnJobSettings(PARSE_STATE& st, const std::string& v) {
+    std::string first, rest, second, third;
+    long long a = 0, b = 0, c = 0;
+    if (!SplitAt(v, ',', &first, &rest) || !SplitAt(rest, ',', &second, &third)) return Fail(st, "expected A, B, C");
+    if (!ParseNumber(first, 0, 0xFFFF, &a) || !ParseNumber(second, 0, 0xFFFF, &b) || !ParseNumber(third, 0, 0xFFFF, &c))
+        return Fail(st, "settings are 16-bit numbers");
+    st.pJob->wSettings[0] = static_cast<uint16_t>(a);
+    st.pJob->wSettings[1] = static_cast<uint16_t>(b);
+    st.pJob->wSettings[2] = static_cast<uint16_t>(c);
+    return true;
+}
+
+// Wait = MS, MASK
+bool OnJobWait(PARSE_STATE& st, const std::string& v) {
+    std::string at, mask;
+    SIM_JOB_WAIT wait{0, 0};
+    long long n = 0;
+    if (!SplitAt(v, ',', &at, &mask)) return Fail(st, "expected MS, MASK");
+    if (!TakeMs(st, at, &wait.dwAt)) return false;
+    if (!ParseNumber(mask, 1, UINT32_MAX, &n)) return Fail(st, "a wait needs a non-zero 32-bit mask");
+    wait.dwMask = static_cast<uint32_t>(n);
+    if (st.pJob->waits.size() >= SIM_MAX_ITEMS) return Fail(st, "too many waits");
+    st.pJob->waits.push_back(wait);
+    return true;
+}
+
+// Refuse = pause | resume | cancel (repeatable)
+bool OnJobRefuse(PARSE_STATE& st, const std::string& v) {
+    if (SimEqualNoCase(v, "pause")) st.pJob->dwRefuse |= SIM_REFUSE_PAUSE;
+    else if (SimEqualNoCase(v, "resume")) st.pJob->dwRefuse |= SIM_REFUSE_RESUME;
+    else if (SimEqualNoCase(v, "cancel")) st.pJob->dwRefuse |= SIM_REFUSE_CANCEL;
+    else return Fail(st, "refuse pause, resume or cancel");
+    return true;
+}
+
 typedef bool (*KEY_HANDLER)(PARSE_STATE&, const std::string&);
 
 struct KEY_ENTRY {
@@ -278,6 +353,19 @@ const KEY_ENTRY kKeys[] = {
     {SECTION_PRINTER, "Status",                 OnStatus},
     {SECTION_PRINTER, "Step",                   OnStep},
     {SECTION_PRINTER, "Reply",                  OnReply},
+    {SECTION_JOB,     "Printer",                OnJobPrinter},
+    {SECTION_JOB,     "JobId",                  OnJobId},
+    {SECTION_JOB,     "Document",               OnJobDocument},
+    {SECTION_JOB,     "Settings",               OnJobSettings},
+    {SECTION_JOB,     "Pages",                  OnJobPages},
+    {SECTION_JOB,     "Progress",               OnJobProgress},
+    {SECTION_JOB,     "Start",                  OnJobStart},
+    {SECTION_JOB,     "Duration",               OnJobDuration},
+    {SECTION_JOB,     "Time",                   OnJobTime},
+    {SECTION_JOB,     "Flags",                  OnJobFlags},
+    {SECTION_JOB,     "Wait",                   OnJobWait},
+    {SECTION_JOB,     "Vanish",                 OnJobVanish},
+    {SECTION_JOB,     "Refuse",                 OnJobRefuse},
 };
 
 // The profile name defaults to the model of the device ID, so that the status
@@ -316,8 +404,28 @@ bool FinishPrinter(PARSE_STATE& st) {
     return true;
 }
 
+bool FinishJob(PARSE_STATE& st) {
+    SIM_JOB& job = *st.pJob;
+    if (job.strPrinter.empty()) return Fail(st, "job without Printer");
+    if (job.dwJobId == 0) return Fail(st, "job without JobId");
+    for (size_t i = 0; i + 1 < st.pScenario->jobs.size(); ++i)
+        if (st.pScenario->jobs[i].dwJobId == job.dwJobId) return Fail(st, "two jobs with one JobId");
+    // Waits happen in the order of their moments, whatever the order of the lines.
+    for (size_t i = 1; i < job.waits.size(); ++i)
+        for (size_t k = i; k > 0 && job.waits[k - 1].dwAt > job.waits[k].dwAt; --k) std::swap(job.waits[k - 1], job.waits[k]);
+    if (!job.waits.empty() && job.waits.back().dwAt >= job.dwDuration) return Fail(st, "a wait at or after the job's end");
+    return true;
+}
+
+bool FinishSection(PARSE_STATE& st) {
+    if (st.section == SECTION_PRINTER) return FinishPrinter(st);
+    if (st.section == SECTION_JOB) return FinishJob(st);
+    return true;
+}
+
 bool OnSectionHeader(PARSE_STATE& st, const std::string& name) {
-    if (st.section == SECTION_PRINTER && !FinishPrinter(st)) return false;
+    if (!FinishSection(st)) return false;
+    st.pJob = nullptr;
     if (SimEqualNoCase(name, "World")) {
         st.section = SECTION_WORLD;
         st.pPrinter = nullptr;
@@ -330,7 +438,15 @@ bool OnSectionHeader(PARSE_STATE& st, const std::string& name) {
         st.section = SECTION_PRINTER;
         return true;
     }
-    return Fail(st, "unknown section (World or Printer)");
+    if (SimEqualNoCase(name, "Job")) {
+        if (st.pScenario->jobs.size() >= SIM_MAX_ITEMS) return Fail(st, "too many jobs");
+        st.pScenario->jobs.emplace_back();
+        st.pJob = &st.pScenario->jobs.back();
+        st.pPrinter = nullptr;
+        st.section = SECTION_JOB;
+        return true;
+    }
+    return Fail(st, "unknown section (World, Printer or Job)");
 }
 
 bool OnLine(PARSE_STATE& st, const std::string& raw) {
@@ -431,9 +547,9 @@ int ParseScenario(const char* text, size_t length, SIM_SCENARIO* out, std::strin
         ok = OnLine(st, line);
         pos = end + 1;
     }
-    if (ok && st.section == SECTION_PRINTER) {
+    if (ok && st.section != SECTION_NONE) {
         ++lineNo;  // the error belongs to the end of the file
-        ok = FinishPrinter(st);
+        ok = FinishSection(st);
     }
     if (!ok) {
         if (error) *error = "line " + std::to_string(lineNo) + ": " + message;

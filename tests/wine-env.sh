@@ -75,6 +75,11 @@ REG
   if [ -d /usr/share/wine/fonts ]; then
     cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
   fi
+  # The RPC service holds the endpoint mapper. Wine starts it on first use, which
+  # in a fresh prefix took long enough to fail the first registration; start it
+  # now (the service database stays locked for some seconds after wineboot).
+  i=0
+  until wine sc start RpcSs </dev/null >/dev/null 2>&1 || [ $i -ge 6 ]; do sleep 2; i=$((i + 1)); done
   touch "$WINEPREFIX/.printwatch-ready"
   return 0
 }

@@ -186,6 +186,100 @@ TEST(ScenarioParser, LimitsTheNumberOfPrinters) {
     EXPECT_NE(std::string::npos, error.find("too many printers")) << error;
 }
 
+TEST(ScenarioParser, ReadsJobsWithTheirDefaults) {
+    const char text[] =
+        "[Printer]\n"
+        "Name = PX-700\n"
+        "[Job]\n"
+        "Printer = PX-700\n"
+        "JobId = 7\n"
+        "Document = Quarterly report.doc\n"
+        "Settings = 1, 0x0203, 9\n"
+        "Pages = 12\n"
+        "Progress = 0x1000\n"
+        "Start = 1500\n"
+        "Duration = 20000\n"
+        "Time = 0\n"
+        "Flags = 0x08\n"
+        "Wait = 9000, 0x00000004\n"
+        "Wait = 2000, 0x80000005\n"
+        "Vanish = 30000\n"
+        "Refuse = pause\n"
+        "Refuse = CANCEL\n"
+        "[job]\n"
+        "printer = \\\\srv\\queue\n"
+        "jobid = 8\n";
+    SIM_SCENARIO s;
+    std::string error;
+    ASSERT_EQ(1, ParseScenario(text, sizeof text - 1, &s, &error)) << error;
+    ASSERT_EQ(1u, s.printers.size()) << "a [Job] section is no printer";
+    ASSERT_EQ(2u, s.jobs.size());
+    const SIM_JOB& j = s.jobs[0];
+    EXPECT_EQ("PX-700", j.strPrinter);
+    EXPECT_EQ(7u, j.dwJobId);
+    EXPECT_EQ("Quarterly report.doc", j.strDocument);
+    EXPECT_EQ(1, j.wSettings[0]);
+    EXPECT_EQ(0x0203, j.wSettings[1]);
+    EXPECT_EQ(9, j.wSettings[2]);
+    EXPECT_EQ(12u, j.dwPages);
+    EXPECT_EQ(0x1000u, j.dwProgressMax);
+    EXPECT_EQ(1500u, j.dwStart);
+    EXPECT_EQ(20000u, j.dwDuration);
+    EXPECT_FALSE(j.bTime);
+    EXPECT_EQ(0x08u, j.dwFlags);
+    ASSERT_EQ(2u, j.waits.size());
+    EXPECT_EQ(2000u, j.waits[0].dwAt) << "waits are kept in the order of their moments";
+    EXPECT_EQ(0x80000005u, j.waits[0].dwMask);
+    EXPECT_EQ(9000u, j.waits[1].dwAt);
+    EXPECT_TRUE(j.bVanish);
+    EXPECT_EQ(30000u, j.dwVanish);
+    EXPECT_EQ(SIM_REFUSE_PAUSE | SIM_REFUSE_CANCEL, j.dwRefuse);
+
+    const SIM_JOB& d = s.jobs[1];
+    EXPECT_EQ("\\\\srv\\queue", d.strPrinter);
+    EXPECT_EQ("", d.strDocument);
+    EXPECT_EQ(1u, d.dwPages);
+    EXPECT_EQ(100u, d.dwProgressMax);
+    EXPECT_EQ(0u, d.dwStart);
+    EXPECT_EQ(10000u, d.dwDuration);
+    EXPECT_TRUE(d.bTime);
+    EXPECT_FALSE(d.bVanish);
+    EXPECT_TRUE(d.waits.empty());
+    EXPECT_EQ(0u, d.dwRefuse);
+    EXPECT_EQ("queue", SimQueueName(d.strPrinter)) << "a connection's queue is its share";
+    EXPECT_EQ("px-700", SimQueueName("PX-700"));
+}
+
+TEST(ScenarioParser, RefusesMalformedJobs) {
+    struct {
+        const char* pszText;
+        const char* pszLine;
+        const char* pszLabel;
+    } const kCases[] = {
+        {"[Job]\nJobId = 1\n",                                   "line 3:", "job without printer"},
+        {"[Job]\nPrinter = p\n",                                 "line 3:", "job without identifier"},
+        {"[Job]\nPrinter = p\nJobId = 0\n",                      "line 3:", "identifier 0"},
+        {"[Job]\nPrinter = p\nJobId = 1\n[Job]\nPrinter = p\nJobId = 1\n", "line 7:", "two jobs of one identifier"},
+        {"[Job]\nPrinter = p\nJobId = 1\nDuration = 0\n",       "line 4:", "no printing time"},
+        {"[Job]\nPrinter = p\nJobId = 1\nSettings = 1, 2\n",    "line 4:", "two settings"},
+        {"[Job]\nPrinter = p\nJobId = 1\nSettings = 1, 2, 0x10000\n", "line 4:", "setting over 16 bits"},
+        {"[Job]\nPrinter = p\nJobId = 1\nWait = 100\n",         "line 4:", "wait without mask"},
+        {"[Job]\nPrinter = p\nJobId = 1\nWait = 100, 0\n",      "line 4:", "wait with mask 0"},
+        {"[Job]\nPrinter = p\nJobId = 1\nDuration = 500\nWait = 500, 4\n", "line 6:", "wait at the end"},
+        {"[Job]\nPrinter = p\nJobId = 1\nTime = 2\n",           "line 4:", "time other than 0 or 1"},
+        {"[Job]\nPrinter = p\nJobId = 1\nRefuse = stop\n",      "line 4:", "unknown command"},
+        {"[Job]\nPrinter = p\nJobId = 1\nName = x\n",           "line 4:", "printer key in a job"},
+        {"[Printer]\nName = a\nJobId = 1\n",                     "line 3:", "job key in a printer"},
+        {"[Job]\nPrinter = p\nJobId = 1\nStart = -1\n",         "line 4:", "negative start"},
+    };
+    for (const auto& c : kCases) {
+        SIM_SCENARIO s;
+        std::string error;
+        EXPECT_EQ(0, ParseScenario(c.pszText, std::string(c.pszText).size(), &s, &error)) << c.pszLabel;
+        EXPECT_EQ(0u, error.find(c.pszLine)) << c.pszLabel << ": got \"" << error << "\"";
+    }
+}
+
 TEST(ScenarioParser, DecodesEscapes) {
     struct {
         const char* pszText;

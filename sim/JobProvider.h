@@ -1,0 +1,54 @@
+// The simulated job-information provider behind the ordinals of our own
+// "vkjobi10.dll": the jobs of the scenario file (re-read whenever it changes,
+// found as ZBAPI.DLL finds it), the queues opened by this process and the job
+// references handed out. All state is guarded by one critical section.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/Handle.h"
+#include "sim/JobModel.h"
+#include "sim/ScenarioFile.h"
+
+class CSimJobProvider {
+public:
+    static CSimJobProvider& Instance();
+
+    DWORD OpenJobQueue(const char* localName, const char* networkName, DWORD flags, const void* data);
+    DWORD CloseJobQueue(DWORD queue);
+    DWORD IsJobPending(DWORD queue);
+    DWORD GetCurrentJob(DWORD queue);
+    DWORD IsJobActive(DWORD queue, DWORD job);
+    DWORD SetJobData(DWORD queue, DWORD job, DWORD type, const void* value);
+    DWORD GetJobData(DWORD queue, DWORD job, DWORD type, void* buffer, DWORD size, DWORD* needed);
+    DWORD BeginJob(DWORD queue, DWORD job);
+    DWORD EndJob(DWORD queue, DWORD job);
+
+private:
+    struct QUEUE {
+        DWORD dwHandle;
+        std::string strName;
+    };
+
+    CSimJobProvider();
+    CSimJobProvider(const CSimJobProvider&) = delete;
+    CSimJobProvider& operator=(const CSimJobProvider&) = delete;
+
+    // All expect m_cs to be held.
+    bool Refresh();
+    const QUEUE* FindQueue(DWORD queue) const;
+    DWORD ReferenceOf(uint32_t jobId);
+    // The job of a reference when it belongs to the queue; 0 otherwise.
+    uint32_t JobOf(const QUEUE& queue, DWORD reference) const;
+
+    CCriticalSection m_cs;
+    char m_szPath[MAX_PATH];
+    bool m_bLoaded;
+    SIM_FILE_STAMP m_stamp;
+    CSimJobModel m_model;
+    std::vector<QUEUE> m_queues;
+    DWORD m_dwNextQueue;
+    std::vector<uint32_t> m_references;  // job identifier of reference kFirstReference + i
+};

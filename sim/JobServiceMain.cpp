@@ -1,0 +1,227 @@
+// pwjobsvc.exe: the simulated job-progress service as a console program.
+//
+//   pwjobsvc [/log FILE] [/ready EVENT] [/stop EVENT] [/slow PROCEDURE MS] [/rogue BYTES] [/noepm]
+//
+// It serves the job-progress interface on the named pipe
+// \pipe\VESKA_PM_RPCV2_02 and on "ncalrpc" (registered with the endpoint
+// mapper, unless /noepm says that only the pipe is wanted), until the named
+// event EVENT of /stop is set, or for ever. /ready
+// names an event that it sets once it listens. /slow makes one procedure
+// sleep before it answers (for tests that kill the service mid-call), /rogue
+// makes JpGetJobData send more bytes than it was sent. The service control
+// manager's switches /IS (install and start) and /R (remove) are not served.
+//
+// Every call first passes a check of the interface it came in on and of its
+// procedure number: the client and this service must agree on the wire.
+#include <windows.h>
+#include <rpc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "JobProgress.h"
+#include "foundation/Handle.h"
+#include "sim/JobService.h"
+#include "sim/SimJobDefs.h"
+
+namespace {
+
+// The identity of the interface, written out here apart from the IDL.
+const GUID kInterfaceId = {0x749286b0, 0xbbf4, 0x11d2, {0xb3, 0xc8, 0x00, 0x90, 0xcc, 0x00, 0x30, 0x31}};
+const GUID kNdrSyntax = {0x8a885d04, 0x1ceb, 0x11c9, {0x9f, 0xe8, 0x08, 0x00, 0x2b, 0x10, 0x48, 0x60}};
+const unsigned kProcedureCount = 16;
+
+// Procedures of the interface that the core library never calls.
+bool IsPlaceholderProcedure(unsigned number) {
+    return number == 2 || number == 3 || number == 7 || number == 8 || number == 12;
+}
+
+bool IsOurInterface(const RPC_SERVER_INTERFACE* sif) {
+    return sif && IsEqualGUID(sif->InterfaceId.SyntaxGUID, kInterfaceId) &&
+           sif->InterfaceId.SyntaxVersion.MajorVersion == 1 && sif->InterfaceId.SyntaxVersion.MinorVersion == 0 &&
+           IsEqualGUID(sif->TransferSyntax.SyntaxGUID, kNdrSyntax) &&
+           sif->TransferSyntax.SyntaxVersion.MajorVersion == 2 && sif->TransferSyntax.SyntaxVersion.MinorVersion == 0;
+}
+
+// The interface as registered: widl's, with every procedure behind CheckedDispatch.
+RPC_SERVER_INTERFACE s_interface;
+RPC_DISPATCH_TABLE s_dispatchTable;
+RPC_DISPATCH_FUNCTION s_checked[kProcedureCount];
+const RPC_DISPATCH_FUNCTION* s_stubs;
+
+void __RPC_STUB CheckedDispatch(PRPC_MESSAGE message) {
+    CSimJobService& service = CSimJobService::Instance();
+    unsigned number = message->ProcNum;
+    if (!IsOurInterface(static_cast<const RPC_SERVER_INTERFACE*>(message->RpcInterfaceInformation))) {
+        service.Log("reject " + std::to_string(number) + " interface");
+        RpcRaiseException(RPC_S_UNKNOWN_IF);
+    }
+    if (number >= kProcedureCount || IsPlaceholderProcedure(number)) {
+        service.Log("reject " + std::to_string(number) + " procedure");
+        RpcRaiseException(RPC_S_PROCNUM_OUT_OF_RANGE);
+    }
+    service.SetCurrentProcedure(number);
+    s_stubs[number](message);
+}
+
+bool SetUpInterface() {
+    const RPC_SERVER_INTERFACE* generated = static_cast<const RPC_SERVER_INTERFACE*>(JobProgress_v1_0_s_ifspec);
+    if (!IsOurInterface(generated) || generated->DispatchTable->DispatchTableCount != kProcedureCount) return false;
+    s_stubs = generated->DispatchTable->DispatchTable;
+    for (RPC_DISPATCH_FUNCTION& f : s_checked) f = CheckedDispatch;
+    s_dispatchTable = *generated->DispatchTable;
+    s_dispatchTable.DispatchTable = s_checked;
+    s_interface = *generated;
+    s_interface.DispatchTable = &s_dispatchTable;
+    return true;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: pwjobsvc [/log FILE] [/ready EVENT] [/stop EVENT] [/slow PROCEDURE MS] [/rogue BYTES] "
+                 "[/noepm]\n");
+    return 2;
+}
+
+bool ParseNumber(const char* text, unsigned long maximum, unsigned long* out) {
+    char* end = nullptr;
+    unsigned long n = std::strtoul(text, &end, 0);
+    if (!text[0] || *end || n > maximum) return false;
+    *out = n;
+    return true;
+}
+
+// The endpoint mapper lives in the RPC service. Windows always runs it; a fresh
+// Wine prefix starts it on the first registration, and that took over 20 s and
+// failed, or did not end while this program already listened. So it is
+// started first, before any endpoint of ours exists. Right after a prefix is
+// made the service database stays locked for some seconds (the services
+// starting up hold it): the start is tried again, for at most 60 s.
+void StartEndpointMapper() {
+    SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
+    if (!manager) return;
+    SC_HANDLE service = OpenServiceA(manager, "RpcSs", SERVICE_START | SERVICE_QUERY_STATUS);
+    if (service) {
+        DWORD start = GetTickCount();
+        while (!StartServiceA(service, 0, nullptr) && GetLastError() == ERROR_SERVICE_DATABASE_LOCKED &&
+               GetTickCount() - start < 60000)
+            Sleep(100);
+        for (; GetTickCount() - start < 60000; Sleep(50)) {
+            SERVICE_STATUS status;
+            if (!QueryServiceStatus(service, &status) || status.dwCurrentState == SERVICE_RUNNING ||
+                status.dwCurrentState == SERVICE_STOPPED)
+                break;
+        }
+        CloseServiceHandle(service);
+    }
+    CloseServiceHandle(manager);
+}
+
+void Say(const char* what, RPC_STATUS status) {
+    std::printf("pwjobsvc: %s: %ld\n", what, static_cast<long>(status));
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+extern "C" void* __RPC_USER MIDL_user_allocate(size_t size) {
+    return std::malloc(size);
+}
+
+extern "C" void __RPC_USER MIDL_user_free(void* memory) {
+    std::free(memory);
+}
+
+int main(int argc, char** argv) {
+    SIM_SERVICE_OPTIONS options;
+    const char* readyEvent = nullptr;
+    const char* stopEvent = nullptr;
+    bool useEndpointMapper = true;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        unsigned long n = 0, ms = 0;
+        if (!_stricmp(a, "/IS") || !_stricmp(a, "/R")) {
+            std::fprintf(stderr, "pwjobsvc: %s: installing and removing the service is not done by this program\n", a);
+            return 2;
+        } else if (!_stricmp(a, "/noepm")) {
+            useEndpointMapper = false;
+        } else if (!_stricmp(a, "/log") && i + 1 < argc) {
+            options.strLog = argv[++i];
+        } else if (!_stricmp(a, "/ready") && i + 1 < argc) {
+            readyEvent = argv[++i];
+        } else if (!_stricmp(a, "/stop") && i + 1 < argc) {
+            stopEvent = argv[++i];
+        } else if (!_stricmp(a, "/slow") && i + 2 < argc && ParseNumber(argv[i + 1], kProcedureCount - 1, &n) &&
+                   ParseNumber(argv[i + 2], SIM_SERVICE_MAX_SLOW, &ms)) {
+            options.nSlowProcedure = static_cast<int>(n);
+            options.dwSlowMs = ms;
+            i += 2;
+        } else if (!_stricmp(a, "/rogue") && i + 1 < argc && ParseNumber(argv[i + 1], 4096, &n)) {
+            options.dwRogueExtra = n;
+            ++i;
+        } else {
+            return Usage();
+        }
+    }
+    CSimJobService::Instance().Configure(options);
+    if (!SetUpInterface()) {
+        std::fprintf(stderr, "pwjobsvc: the stubs do not carry the job-progress interface\n");
+        return 3;
+    }
+
+    if (useEndpointMapper) StartEndpointMapper();
+    RPC_STATUS status = RpcServerUseProtseqEpA(reinterpret_cast<RPC_CSTR>(const_cast<char*>("ncacn_np")),
+                                               RPC_C_PROTSEQ_MAX_REQS_DEFAULT,
+                                               reinterpret_cast<RPC_CSTR>(const_cast<char*>(SIMJOB_PIPE)), nullptr);
+    if (status != RPC_S_OK) {
+        Say("named pipe " SIMJOB_PIPE, status);
+        return 1;
+    }
+    status = RpcServerUseProtseqA(reinterpret_cast<RPC_CSTR>(const_cast<char*>("ncalrpc")),
+                                  RPC_C_PROTSEQ_MAX_REQS_DEFAULT, nullptr);
+    if (status != RPC_S_OK) Say("ncalrpc", status);
+    status = RpcServerRegisterIf(&s_interface, nullptr, nullptr);
+    if (status != RPC_S_OK) {
+        Say("register interface", status);
+        return 1;
+    }
+    // A local client binds without an endpoint: the endpoint mapper gives it
+    // ours. Without the mapper only the pipe serves.
+    RPC_BINDING_VECTOR* bindings = nullptr;
+    status = useEndpointMapper ? RpcServerInqBindings(&bindings) : RPC_S_NO_BINDINGS;
+    bool registered = false;
+    for (int attempt = 0; status == RPC_S_OK && attempt < 3 && !registered; ++attempt) {
+        status = RpcEpRegisterA(&s_interface, bindings, nullptr,
+                                reinterpret_cast<RPC_CSTR>(const_cast<char*>("Printwatch job-progress simulation")));
+        registered = status == RPC_S_OK;
+    }
+    if (useEndpointMapper) {
+        if (!registered) Say("endpoint mapper", status);
+        CSimJobService::Instance().Log("endpoint mapper " + std::to_string(status));
+    }
+    status = RpcServerListen(1, RPC_C_LISTEN_MAX_CALLS_DEFAULT, TRUE);
+    if (status != RPC_S_OK) {
+        Say("listen", status);
+        return 1;
+    }
+    std::printf("pwjobsvc: listening on ncacn_np %s and ncalrpc\n", SIMJOB_PIPE);
+    std::fflush(stdout);
+    CSimJobService::Instance().Log("listening");
+    if (readyEvent) {
+        CKernelHandle ready(OpenEventA(EVENT_MODIFY_STATE, FALSE, readyEvent));
+        if (ready) SetEvent(ready.Get());
+    }
+
+    if (stopEvent) {
+        CKernelHandle stop(CreateEventA(nullptr, TRUE, FALSE, stopEvent));
+        if (stop) WaitForSingleObject(stop.Get(), INFINITE);
+        RpcMgmtStopServerListening(nullptr);
+    }
+    RpcMgmtWaitServerListen();
+    if (registered) RpcEpUnregister(&s_interface, bindings, nullptr);
+    if (bindings) RpcBindingVectorFree(&bindings);
+    RpcServerUnregisterIf(&s_interface, nullptr, FALSE);
+    CSimJobService::Instance().Log("stopped");
+    return 0;
+}
