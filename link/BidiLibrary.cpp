@@ -55,7 +55,7 @@ CBidiLibrary::CBidiLibrary()
       m_bUsable(0),
       m_hModule(nullptr),
       m_nInitResult(-1) {
-    ForgetEntries();
+    ForgetEntriesLocked();
 }
 
 CBidiLibrary::~CBidiLibrary() {
@@ -64,8 +64,49 @@ CBidiLibrary::~CBidiLibrary() {
     UnloadIfUnused();
 }
 
-void CBidiLibrary::ForgetEntries() {
+void CBidiLibrary::ForgetEntriesLocked() {
     for (FARPROC& entry : m_entries) entry = nullptr;
+}
+
+int CBidiLibrary::TakeHold(FARPROC (&entries)[ZB_ENTRY_COUNT]) {
+    CLock lock(m_lock);
+    ++m_nUseCount;
+    if (!m_bUsable) Load();
+    if (m_bUsable) {
+        int copied = 0;
+        for (int slot = 0; slot < ZB_ENTRY_COUNT; ++slot) {
+            if (slot == ZB_GET_AVAILABLE_CHANNEL) continue;
+            entries[slot] = m_entries[slot];
+            if (entries[slot]) ++copied;
+        }
+        m_bUsable = (copied == ZB_ENTRY_COUNT - 1) ? 1 : 0;
+    }
+    return m_bUsable;
+}
+
+void CBidiLibrary::GiveHold() {
+    CLock lock(m_lock);
+    DropHold();
+    UnloadIfUnused();
+}
+
+unsigned CBidiLibrary::AddHold() {
+    CLock lock(m_lock);
+    return ++m_nUseCount;
+}
+
+unsigned CBidiLibrary::DropHold() {
+    CLock lock(m_lock);
+    if (m_nUseCount > 0) --m_nUseCount;
+    return m_nUseCount;
+}
+
+int CBidiLibrary::ListChannels(int type, const char* name, const BYTE** list, int* count) {
+    CLock lock(m_lock);
+    const int result = ListChannels(type, name);
+    *list = m_pChannelList;
+    *count = m_nChannelCount;
+    return result;
 }
 
 int CBidiLibrary::IsUsable() {
@@ -100,7 +141,7 @@ int CBidiLibrary::Load() {
             ++found;
         }
         if (found == ZB_ENTRY_COUNT) {
-            m_nInitResult = Entry<PFN_ZBInitialize>(ZB_INITIALIZE)();
+            m_nInitResult = EntryLocked<PFN_ZBInitialize>(ZB_INITIALIZE)();
             if (m_nInitResult == 0) m_bUsable = 1;
         }
     }
@@ -114,7 +155,7 @@ void CBidiLibrary::UnloadIfUnused() {
     m_pChannelList = nullptr;
     m_nChannelCount = -1;
     if (m_nInitResult >= 0) {
-        if (Entry<PFN_ZBRelease>(ZB_RELEASE)() >= 0) m_nInitResult = -1;
+        if (EntryLocked<PFN_ZBRelease>(ZB_RELEASE)() >= 0) m_nInitResult = -1;
     }
     if (m_hModule) {
         FreeLibrary(m_hModule);
@@ -123,7 +164,7 @@ void CBidiLibrary::UnloadIfUnused() {
         // failed is initialised afresh when it is loaded again, and no entry
         // point into the freed image remains to be called.
         m_nInitResult = -1;
-        ForgetEntries();
+        ForgetEntriesLocked();
     }
     m_bUsable = 0;
 }
@@ -136,7 +177,7 @@ int CBidiLibrary::ListChannels(int type, const char* name) {
     m_pChannelList = nullptr;
     m_nChannelCount = -1;
     PFN_ZBGetAvailableChannel getAvailable =
-        Entry<PFN_ZBGetAvailableChannel>(ZB_GET_AVAILABLE_CHANNEL);
+        EntryLocked<PFN_ZBGetAvailableChannel>(ZB_GET_AVAILABLE_CHANNEL);
     if (!m_bUsable || !getAvailable) return -1;
 
     BIDI_EXCHANGE ex = ExchangeWithLibrary(

@@ -7,8 +7,6 @@
 #include "foundation/Handle.h"
 #include "link/BidiApi.h"
 
-class CBidiLink;
-
 class CBidiLibrary {
 public:
     CBidiLibrary();
@@ -34,15 +32,29 @@ public:
     int IsUsable();
     unsigned GetUseCount();
 
-private:
-    friend class CBidiLink;
+    // The holds of links and sessions, counted here whichever thread takes or
+    // gives them. TakeHold counts one, loads the library when it is not usable
+    // and copies the entry points a link calls into `entries` (the listing
+    // entry stays null: listing goes through the loader). -> the usable flag.
+    int TakeHold(FARPROC (&entries)[ZB_ENTRY_COUNT]);
+    // Gives one hold back and unloads when it was the last.
+    void GiveHold();
+    // A hold without a link (the monitor session's). -> the new use count;
+    // DropHold never takes it below 0.
+    unsigned AddHold();
+    unsigned DropHold();
+    // ListChannels, and the cached list and count as they are after it.
+    int ListChannels(int type, const char* name, const BYTE** list, int* count);
 
-    template <class PFN> PFN Entry(BidiEntry slot) const {
+private:
+    template <class PFN> PFN EntryLocked(BidiEntry slot) const {
         return reinterpret_cast<PFN>(m_entries[slot]);
     }
-    void ForgetEntries();
+    void ForgetEntriesLocked();
 
-    // Guards everything below; links take it around their hold changes too.
+    // Guards every field below: the use count, the module, its entry points and
+    // initialisation, and the channel list cache. Every method takes it; it is a
+    // critical section, so the methods may call each other while holding it.
     CCriticalSection m_lock;
     int m_nChannelCount;
     BYTE* m_pChannelList;

@@ -3,26 +3,11 @@
 CBidiLink::CBidiLink()
     : m_pLibrary(&CBidiLibrary::Instance()), m_pChannelList(nullptr), m_nChannelCount(-1) {
     for (FARPROC& entry : m_entries) entry = nullptr;
-    CBidiLibrary& library = *m_pLibrary;
-    CLock lock(library.m_lock);
-    ++library.m_nUseCount;
-    if (!library.m_bUsable) library.Load();
-    if (library.m_bUsable) {
-        int copied = 0;
-        for (int slot = 0; slot < ZB_ENTRY_COUNT; ++slot) {
-            if (slot == ZB_GET_AVAILABLE_CHANNEL) continue;
-            m_entries[slot] = library.m_entries[slot];
-            if (m_entries[slot]) ++copied;
-        }
-        library.m_bUsable = (copied == ZB_ENTRY_COUNT - 1) ? 1 : 0;
-    }
+    m_pLibrary->TakeHold(m_entries);
 }
 
 CBidiLink::~CBidiLink() {
-    if (!m_pLibrary) return;
-    CLock lock(m_pLibrary->m_lock);
-    DropHold();
-    m_pLibrary->UnloadIfUnused();
+    if (m_pLibrary) m_pLibrary->GiveHold();
 }
 
 int CBidiLink::IsUsable() const {
@@ -31,22 +16,15 @@ int CBidiLink::IsUsable() const {
 
 int CBidiLink::ListChannels(int type, const char* name) {
     if (!name) return ZB_ERR_NO_NAME;
-    CLock lock(m_pLibrary->m_lock);
-    int result = m_pLibrary->ListChannels(type, name);
-    m_pChannelList = m_pLibrary->m_pChannelList;
-    m_nChannelCount = m_pLibrary->m_nChannelCount;
-    return result;
+    return m_pLibrary->ListChannels(type, name, &m_pChannelList, &m_nChannelCount);
 }
 
 unsigned CBidiLink::AddHold() {
-    CLock lock(m_pLibrary->m_lock);
-    return ++m_pLibrary->m_nUseCount;
+    return m_pLibrary->AddHold();
 }
 
 unsigned CBidiLink::DropHold() {
-    CLock lock(m_pLibrary->m_lock);
-    if (m_pLibrary->m_nUseCount > 0) --m_pLibrary->m_nUseCount;
-    return m_pLibrary->m_nUseCount;
+    return m_pLibrary->DropHold();
 }
 
 int CBidiLink::ZBInitialize() {

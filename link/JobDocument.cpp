@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/Handle.h"
 #include "link/JobData.h"
 #include "link/JobReader.h"
 
@@ -12,8 +13,9 @@ int ReadJobDocument(CJobReader& reader, DWORD queue, DWORD job, char* out, size_
     DWORD needed = 0;
     reader.GetJobData(queue, job, JOBDATA_DOCUMENT, nullptr, 0, &needed);
     if (needed == 0 || needed > JOB_DOCUMENT_MAX_ITEM) return 0;
-    char* item = static_cast<char*>(std::calloc(needed, 1));
-    if (!item) return 0;
+    CMallocBlock<char> block(static_cast<char*>(std::calloc(needed, 1)));
+    if (!block) return 0;
+    char* item = block.Get();
     DWORD again = 0;
     int read = reader.GetJobData(queue, job, JOBDATA_DOCUMENT, item, needed, &again);
     if (read) {
@@ -23,6 +25,5 @@ int ReadJobDocument(CJobReader& reader, DWORD queue, DWORD job, char* out, size_
         std::memcpy(out, item, length);
         out[length] = '\0';
     }
-    std::free(item);
     return read ? 1 : 0;
 }

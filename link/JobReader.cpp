@@ -9,6 +9,7 @@
 
 #include "JobProgress.h"
 #include "foundation/Handle.h"
+#include "foundation/PrinterHandle.h"
 #include "link/JobData.h"
 #include "link/JobDataBuffer.h"
 #include "link/RpcBinding.h"
@@ -26,13 +27,6 @@ typedef DWORD(WINAPI* PFN_GET_JOB_DATA)(DWORD, DWORD, DWORD, void*, DWORD, DWORD
 // The spooler's level-2 job record is a few hundred bytes plus the job's
 // device mode; a size far beyond that is not a job record.
 const DWORD kMaxJobRecord = 1024 * 1024;
-
-struct LinkPrinterTraits {
-    using Type = HANDLE;
-    static Type Empty() { return nullptr; }
-    static void Close(Type h) { ClosePrinter(h); }
-};
-using CSpoolerPrinter = CHandle<LinkPrinterTraits>;
 
 // JpBindingHandle, the one process-wide binding that JpOpenContext goes
 // through, is held from Bind until that call has been answered, so that two
@@ -80,14 +74,14 @@ const char* CJobReader::WithoutServer(const char* printerName) {
 
 int CJobReader::IsEmfJob(const char* printerName, DWORD jobId) {
     if (!printerName) return 0;
-    HANDLE raw = nullptr;
-    if (!OpenPrinterA(const_cast<char*>(printerName), &raw, nullptr)) return 0;
-    CSpoolerPrinter printer(raw);
+    CPrinterHandle printer;
+    if (!OpenPrinterA(const_cast<char*>(printerName), printer.Put(), nullptr)) return 0;
     DWORD needed = 0;
     GetJobA(printer.Get(), jobId, 2, nullptr, 0, &needed);
     if (needed < sizeof(JOB_INFO_2A) || needed > kMaxJobRecord) return 0;
-    BYTE* record = static_cast<BYTE*>(std::calloc(needed, 1));
-    if (!record) return 0;
+    CMallocBlock<BYTE> block(static_cast<BYTE*>(std::calloc(needed, 1)));
+    if (!block) return 0;
+    BYTE* record = block.Get();
     int emf = 0;
     DWORD got = 0;
     if (GetJobA(printer.Get(), jobId, 2, record, needed, &got)) {
@@ -100,7 +94,6 @@ int CJobReader::IsEmfJob(const char* printerName, DWORD jobId) {
             if (type + length < last && std::strstr(type, "EMF")) emf = 1;
         }
     }
-    std::free(record);
     return emf;
 }
 

@@ -30,7 +30,7 @@ CSimJobProvider& CSimJobProvider::Instance() {
 
 CSimJobProvider::CSimJobProvider() : m_szPath(), m_bLoaded(false), m_stamp(), m_dwNextQueue(kFirstQueue) {}
 
-bool CSimJobProvider::Refresh() {
+bool CSimJobProvider::RefreshLocked() {
     char path[MAX_PATH];
     if (!FindScenarioPath(path, sizeof path)) {
         m_bLoaded = false;
@@ -53,13 +53,13 @@ bool CSimJobProvider::Refresh() {
     return m_bLoaded;
 }
 
-const CSimJobProvider::QUEUE* CSimJobProvider::FindQueue(DWORD queue) const {
+const CSimJobProvider::QUEUE* CSimJobProvider::FindQueueLocked(DWORD queue) const {
     for (const QUEUE& q : m_queues)
         if (q.dwHandle == queue) return &q;
     return nullptr;
 }
 
-DWORD CSimJobProvider::ReferenceOf(uint32_t jobId) {
+DWORD CSimJobProvider::ReferenceOfLocked(uint32_t jobId) {
     for (size_t i = 0; i < m_references.size(); ++i)
         if (m_references[i] == jobId) return kFirstReference + static_cast<DWORD>(i);
     if (m_references.size() >= kMaxReferences) return 0;
@@ -67,7 +67,7 @@ DWORD CSimJobProvider::ReferenceOf(uint32_t jobId) {
     return kFirstReference + static_cast<DWORD>(m_references.size() - 1);
 }
 
-uint32_t CSimJobProvider::JobOf(const QUEUE& queue, DWORD reference) const {
+uint32_t CSimJobProvider::JobOfLocked(const QUEUE& queue, DWORD reference) const {
     if (reference < kFirstReference || reference - kFirstReference >= m_references.size()) return 0;
     uint32_t jobId = m_references[reference - kFirstReference];
     return m_model.IsInQueueOf(jobId, queue.strName) ? jobId : 0;
@@ -76,13 +76,13 @@ uint32_t CSimJobProvider::JobOf(const QUEUE& queue, DWORD reference) const {
 // Every entry starts the same way: lock, look at the file, find the queue.
 #define SIM_JOB_ENTER(queueHandle)                        \
     CLock lock(m_cs);                                     \
-    if (!Refresh()) return 0;                             \
-    const QUEUE* q = FindQueue(queueHandle);              \
+    if (!RefreshLocked()) return 0;                             \
+    const QUEUE* q = FindQueueLocked(queueHandle);              \
     if (!q) return 0;
 
 DWORD CSimJobProvider::OpenJobQueue(const char* localName, const char* networkName, DWORD, const void*) {
     CLock lock(m_cs);
-    if (!Refresh()) return 0;
+    if (!RefreshLocked()) return 0;
     // A printer on this computer by its local name; a connection by its network name.
     const char* name = (localName && localName[0]) ? localName : networkName;
     if (!name || !m_model.HasQueue(name) || m_queues.size() >= kMaxQueues) return 0;
@@ -110,18 +110,18 @@ DWORD CSimJobProvider::IsJobPending(DWORD queue) {
 DWORD CSimJobProvider::GetCurrentJob(DWORD queue) {
     SIM_JOB_ENTER(queue);
     uint32_t jobId = m_model.CurrentJob(q->strName);
-    return jobId ? ReferenceOf(jobId) : 0;
+    return jobId ? ReferenceOfLocked(jobId) : 0;
 }
 
 DWORD CSimJobProvider::IsJobActive(DWORD queue, DWORD job) {
     SIM_JOB_ENTER(queue);
-    uint32_t jobId = JobOf(*q, job);
+    uint32_t jobId = JobOfLocked(*q, job);
     return jobId && m_model.IsInQueue(jobId) ? 1 : 0;
 }
 
 DWORD CSimJobProvider::SetJobData(DWORD queue, DWORD job, DWORD type, const void* value) {
     SIM_JOB_ENTER(queue);
-    uint32_t jobId = JobOf(*q, job);
+    uint32_t jobId = JobOfLocked(*q, job);
     if (!jobId || !value) return 0;
     // Every item that can be written is 32 bits long.
     if (type != SIMJOB_COMMAND && type != SIMJOB_COMMAND_VALUE && type != SIMJOB_WAIT_REASON) return 0;
@@ -130,7 +130,7 @@ DWORD CSimJobProvider::SetJobData(DWORD queue, DWORD job, DWORD type, const void
 
 DWORD CSimJobProvider::GetJobData(DWORD queue, DWORD job, DWORD type, void* buffer, DWORD size, DWORD* needed) {
     SIM_JOB_ENTER(queue);
-    uint32_t jobId = JobOf(*q, job);
+    uint32_t jobId = JobOfLocked(*q, job);
     std::string item;
     if (!jobId || !m_model.GetItem(jobId, type, &item)) return 0;
     if (needed) *needed = static_cast<DWORD>(item.size());
@@ -141,10 +141,10 @@ DWORD CSimJobProvider::GetJobData(DWORD queue, DWORD job, DWORD type, void* buff
 
 DWORD CSimJobProvider::BeginJob(DWORD queue, DWORD job) {
     SIM_JOB_ENTER(queue);
-    return JobOf(*q, job) ? 1 : 0;
+    return JobOfLocked(*q, job) ? 1 : 0;
 }
 
 DWORD CSimJobProvider::EndJob(DWORD queue, DWORD job) {
     SIM_JOB_ENTER(queue);
-    return JobOf(*q, job) ? 1 : 0;
+    return JobOfLocked(*q, job) ? 1 : 0;
 }

@@ -36,13 +36,14 @@ private:
     CSimJobProvider(const CSimJobProvider&) = delete;
     CSimJobProvider& operator=(const CSimJobProvider&) = delete;
 
-    // All expect m_cs to be held.
-    bool Refresh();
-    const QUEUE* FindQueue(DWORD queue) const;
-    DWORD ReferenceOf(uint32_t jobId);
+    // Each expects m_cs to be held.
+    bool RefreshLocked();
+    const QUEUE* FindQueueLocked(DWORD queue) const;
+    DWORD ReferenceOfLocked(uint32_t jobId);
     // The job of a reference when it belongs to the queue; 0 otherwise.
-    uint32_t JobOf(const QUEUE& queue, DWORD reference) const;
+    uint32_t JobOfLocked(const QUEUE& queue, DWORD reference) const;
 
+    // Guards everything below: the provider's entry points may come from any thread.
     CCriticalSection m_cs;
     char m_szPath[MAX_PATH];
     bool m_bLoaded;

@@ -75,7 +75,7 @@ CSimBidi::CSimBidi() : m_szPath(), m_bLoaded(false), m_stamp(), m_nInitCount(0),
 
 CSimBidi::~CSimBidi() {}
 
-bool CSimBidi::Refresh() {
+bool CSimBidi::RefreshLocked() {
     char path[MAX_PATH];
     if (!FindScenarioPath(path, sizeof path)) {
         m_bLoaded = false;
@@ -105,7 +105,7 @@ bool CSimBidi::Refresh() {
     return m_bLoaded;
 }
 
-bool CSimBidi::TakeFault(const char* entry, int* result) {
+bool CSimBidi::TakeFaultLocked(const char* entry, int* result) {
     for (size_t i = 0; i < m_scenario.faults.size() && i < m_faultLeft.size(); ++i) {
         if (m_scenario.faults[i].strEntry != entry || m_faultLeft[i] == 0) continue;
         if (m_faultLeft[i] != kEveryCall) --m_faultLeft[i];
@@ -115,24 +115,24 @@ bool CSimBidi::TakeFault(const char* entry, int* result) {
     return false;
 }
 
-CSimBidi::OPEN_CHANNEL* CSimBidi::FindChannel(int handle) {
+CSimBidi::OPEN_CHANNEL* CSimBidi::FindChannelLocked(int handle) {
     for (OPEN_CHANNEL& c : m_channels)
         if (c.nHandle == handle) return &c;
     return nullptr;
 }
 
-const SIM_PRINTER* CSimBidi::PrinterOf(const OPEN_CHANNEL& channel) const {
+const SIM_PRINTER* CSimBidi::PrinterOfLocked(const OPEN_CHANNEL& channel) const {
     return FindPrinter(m_scenario, channel.nType, channel.strPrinter.c_str());
 }
 
-const SIM_STEP* CSimBidi::CurrentStep(const SIM_PRINTER& printer) const {
+const SIM_STEP* CSimBidi::CurrentStepLocked(const SIM_PRINTER& printer) const {
     return FindStep(printer, ElapsedSince(m_stamp.ftWrite), nullptr);
 }
 
-std::string CSimBidi::StatusSignature(const OPEN_CHANNEL& channel) const {
-    const SIM_PRINTER* printer = PrinterOf(channel);
+std::string CSimBidi::StatusSignatureLocked(const OPEN_CHANNEL& channel) const {
+    const SIM_PRINTER* printer = PrinterOfLocked(channel);
     if (!printer) return "gone";
-    const SIM_STEP* step = CurrentStep(*printer);
+    const SIM_STEP* step = CurrentStepLocked(*printer);
     if (!step || step->nKind == SIM_STEP_NOSTATUS) return "none";
     if (step->nKind == SIM_STEP_RESULT) return "result " + std::to_string(step->nResult);
     return "reply " + std::to_string(StepReplySize(*step)) + " " + step->strReply;
@@ -142,18 +142,18 @@ std::string CSimBidi::StatusSignature(const OPEN_CHANNEL& channel) const {
 // refuse when not initialised, then let a configured fault answer instead.
 #define SIM_ENTER(name)                                   \
     CLock lock(m_cs);                                     \
-    Refresh();                                            \
+    RefreshLocked();                                            \
     if (m_nInitCount <= 0) return ZBR_FAILED;             \
     {                                                     \
         int forced = 0;                                   \
-        if (TakeFault(name, &forced)) return forced;      \
+        if (TakeFaultLocked(name, &forced)) return forced;      \
     }
 
 int CSimBidi::Initialize() {
     CLock lock(m_cs);
-    if (!Refresh()) return ZBR_FAILED;
+    if (!RefreshLocked()) return ZBR_FAILED;
     int forced = 0;
-    if (TakeFault("ZBInitialize", &forced)) return forced;
+    if (TakeFaultLocked("ZBInitialize", &forced)) return forced;
     ++m_nInitCount;
     return ZBR_OK;
 }
@@ -229,7 +229,7 @@ int CSimBidi::CloseChannel(int handle) {
 int CSimBidi::SetOption(int handle, int option, const void* value) {
     {
         SIM_ENTER("ZBSetOption");
-        OPEN_CHANNEL* channel = FindChannel(handle);
+        OPEN_CHANNEL* channel = FindChannelLocked(handle);
         if (!channel) return ZBR_BAD_HANDLE;
         if (!value || (option != ZB_OPTION_READ_WINDOW && option != ZB_OPTION_STATUS_WINDOW)) return ZBR_BAD_ARGUMENT;
         HWND hwnd = reinterpret_cast<HWND>(static_cast<UINT_PTR>(*static_cast<const DWORD*>(value)));
@@ -239,7 +239,7 @@ int CSimBidi::SetOption(int handle, int option, const void* value) {
             channel->hwndStatus = hwnd;
             // Only later changes are announced: the window reads the status
             // it has now by itself.
-            channel->strLastStatus = StatusSignature(*channel);
+            channel->strLastStatus = StatusSignatureLocked(*channel);
         }
         if (!hwnd) return ZBR_OK;
     }
@@ -249,7 +249,7 @@ int CSimBidi::SetOption(int handle, int option, const void* value) {
 
 int CSimBidi::ReceiveCancel(int handle) {
     SIM_ENTER("ZBReceiveCancel");
-    OPEN_CHANNEL* channel = FindChannel(handle);
+    OPEN_CHANNEL* channel = FindChannelLocked(handle);
     if (!channel) return ZBR_BAD_HANDLE;
     channel->bCancel = true;
     channel->bPending = false;
@@ -260,11 +260,11 @@ int CSimBidi::ReceiveCancel(int handle) {
 int CSimBidi::GetStatus(int handle, void* buffer, int* size) {
     SIM_ENTER("ZBGetStatus");
     if (!size) return ZBR_BAD_ARGUMENT;
-    OPEN_CHANNEL* channel = FindChannel(handle);
+    OPEN_CHANNEL* channel = FindChannelLocked(handle);
     if (!channel) return ZBR_BAD_HANDLE;
-    const SIM_PRINTER* printer = PrinterOf(*channel);
+    const SIM_PRINTER* printer = PrinterOfLocked(*channel);
     if (!printer) return ZBR_NO_PRINTER;
-    const SIM_STEP* step = CurrentStep(*printer);
+    const SIM_STEP* step = CurrentStepLocked(*printer);
     if (!step || step->nKind == SIM_STEP_NOSTATUS) return ZBR_OK;  // no status
     if (step->nKind == SIM_STEP_RESULT) return step->nResult;
     return CopyOut(step->strReply, buffer, size, StepReplySize(*step));
@@ -276,7 +276,7 @@ int CSimBidi::Receive(int handle, void* buffer, int* size, int timeout) {
     {
         SIM_ENTER("ZBReceive");
         if (!size) return ZBR_BAD_ARGUMENT;
-        OPEN_CHANNEL* channel = FindChannel(handle);
+        OPEN_CHANNEL* channel = FindChannelLocked(handle);
         if (!channel) return ZBR_BAD_HANDLE;
         channel->bCancel = false;
         wait = timeout > 0 ? static_cast<DWORD>(timeout) : 0;
@@ -285,7 +285,7 @@ int CSimBidi::Receive(int handle, void* buffer, int* size, int timeout) {
     for (;;) {
         {
             CLock lock(m_cs);
-            OPEN_CHANNEL* channel = FindChannel(handle);
+            OPEN_CHANNEL* channel = FindChannelLocked(handle);
             if (!channel) return ZBR_BAD_HANDLE;  // closed while we waited
             if (channel->bCancel) return ZBR_NO_REPLY;
             DWORD now = GetTickCount();
@@ -305,10 +305,10 @@ int CSimBidi::Receive(int handle, void* buffer, int* size, int timeout) {
 
 int CSimBidi::Send(int handle, const void* data, int length) {
     SIM_ENTER("ZBSend");
-    OPEN_CHANNEL* channel = FindChannel(handle);
+    OPEN_CHANNEL* channel = FindChannelLocked(handle);
     if (!channel) return ZBR_BAD_HANDLE;
     if (!data || length < 2) return ZBR_BAD_ARGUMENT;
-    const SIM_PRINTER* printer = PrinterOf(*channel);
+    const SIM_PRINTER* printer = PrinterOfLocked(*channel);
     if (!printer) return ZBR_NO_PRINTER;
     const SIM_REPLY* reply = FindReply(*printer, static_cast<const char*>(data), static_cast<size_t>(length));
     // A new command supersedes a reply that was never collected.
@@ -323,11 +323,11 @@ bool CSimBidi::WatchOnce() {
     std::vector<POST> posts;
     {
         CLock lock(m_cs);
-        Refresh();
+        RefreshLocked();
         DWORD now = GetTickCount();
         for (OPEN_CHANNEL& c : m_channels) {
             if (c.hwndStatus) {
-                std::string signature = StatusSignature(c);
+                std::string signature = StatusSignatureLocked(c);
                 if (signature != c.strLastStatus) {
                     c.strLastStatus = signature;
                     posts.push_back(POST{c.hwndStatus, WM_ZBAPI_STATUS, c.nHandle});

@@ -57,16 +57,18 @@ private:
     CSimBidi(const CSimBidi&) = delete;
     CSimBidi& operator=(const CSimBidi&) = delete;
 
-    // Both expect m_cs to be held.
-    bool Refresh();
-    bool TakeFault(const char* entry, int* result);
-    OPEN_CHANNEL* FindChannel(int handle);
-    const SIM_PRINTER* PrinterOf(const OPEN_CHANNEL& channel) const;
-    std::string StatusSignature(const OPEN_CHANNEL& channel) const;
-    const SIM_STEP* CurrentStep(const SIM_PRINTER& printer) const;
+    // The ...Locked helpers expect m_cs to be held.
+    bool RefreshLocked();
+    bool TakeFaultLocked(const char* entry, int* result);
+    OPEN_CHANNEL* FindChannelLocked(int handle);
+    const SIM_PRINTER* PrinterOfLocked(const OPEN_CHANNEL& channel) const;
+    std::string StatusSignatureLocked(const OPEN_CHANNEL& channel) const;
+    const SIM_STEP* CurrentStepLocked(const SIM_PRINTER& printer) const;
     void StartWatcher();
     void StopWatcher();
 
+    // Guards everything below: the entry points, from any thread, and the watcher
+    // thread read and change the scenario, the channels and the watcher's handles.
     CCriticalSection m_cs;
     char m_szPath[MAX_PATH];
     bool m_bLoaded;

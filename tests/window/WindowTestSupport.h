@@ -55,7 +55,7 @@ private:
     void Loop();
     CThread m_thread;
     std::atomic<bool> m_stop{false};
-    mutable CCriticalSection m_lock;
+    mutable CCriticalSection m_lock;  // guards m_texts and m_seen: the closer's thread writes, the test reads
     std::vector<std::string> m_texts;
     std::vector<HWND> m_seen;
 };
