@@ -22,15 +22,15 @@ std::string Hex(std::mt19937& rng, int digits) {
 
 std::string Cartridge(std::mt19937& rng) {
     std::vector<std::string> fields = {
-        "TSH:" + Hex(rng, 4), "PDY:" + Hex(rng, 2), "PDM:" + Hex(rng, 2), "IC1:" + Hex(rng, 4),
-        "IC2:" + Hex(rng, 4), "IK1:" + Hex(rng, 2), "IK2:" + Hex(rng, 2), "TOV:" + Hex(rng, 2),
-        "TVU:" + Hex(rng, 2),
+        "TSH:" + Hex(rng, 4), "PDY:" + Hex(rng, 2), "PDM:" + Hex(rng, 2), "IC1:" + Hex(rng, 4), "IC2:" + Hex(rng, 4),
+        "IK1:" + Hex(rng, 2), "IK2:" + Hex(rng, 2), "TOV:" + Hex(rng, 2), "TVU:" + Hex(rng, 2),
     };
     std::shuffle(fields.begin(), fields.end(), rng);
     fields.resize(4 + rng() % 6);
     std::string r;
     for (std::string& f : fields) {
-        if (rng() % 4 == 0) std::transform(f.begin(), f.end(), f.begin(), [](char c) { return static_cast<char>(c | 0x20); });
+        if (rng() % 4 == 0)
+            std::transform(f.begin(), f.end(), f.begin(), [](char c) { return static_cast<char>(c | 0x20); });
         r += f + ";";
     }
     r += "LOG:VESKA" + std::string(rng() % 40, 'x') + ";";

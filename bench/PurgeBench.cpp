@@ -70,8 +70,8 @@ void MakePrinters(const char* prefix, bool add) {
             continue;
         }
         HKEY key = nullptr;
-        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                            nullptr) != ERROR_SUCCESS)
+        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+            ERROR_SUCCESS)
             continue;
         SetString(key, "Name", PrinterName(prefix, i));
         SetString(key, "Port", "FILE:");
@@ -86,8 +86,8 @@ int CountTargets() {
     HKEY root = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kTargetRootLocal, 0, KEY_READ, &root) != ERROR_SUCCESS) return -1;
     DWORD count = 0;
-    RegQueryInfoKeyA(root, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr,
-                     nullptr, nullptr);
+    RegQueryInfoKeyA(root, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     nullptr);
     RegCloseKey(root);
     return static_cast<int>(count);
 }
@@ -178,9 +178,9 @@ int main(int argc, char** argv) {
     }
     printf("PurgeStaleTargets over %d local targets, beside the I/O it cannot avoid:\n", kTargets);
     printf("                    purge      baseline   ratio\n");
-    printf("  stale targets  %8.1f ms %8.1f ms %7.2f   baseline: read each Name, mark, delete each key\n",
-           stalePurge, staleDirect, stalePurge / staleDirect);
-    printf("  live targets   %8.1f ms %8.1f ms %7.2f   baseline: read each Name, ask the spooler for each\n",
-           livePurge, liveDirect, livePurge / liveDirect);
+    printf("  stale targets  %8.1f ms %8.1f ms %7.2f   baseline: read each Name, mark, delete each key\n", stalePurge,
+           staleDirect, stalePurge / staleDirect);
+    printf("  live targets   %8.1f ms %8.1f ms %7.2f   baseline: read each Name, ask the spooler for each\n", livePurge,
+           liveDirect, livePurge / liveDirect);
     return 0;
 }

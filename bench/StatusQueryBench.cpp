@@ -37,8 +37,7 @@ PFN Proc(HMODULE module, const char* name) {
 }
 
 double Microseconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequency) {
-    return 1e6 * static_cast<double>(to.QuadPart - from.QuadPart) /
-           static_cast<double>(frequency.QuadPart);
+    return 1e6 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
 // The key the library writes to, found as the library finds it.
@@ -88,8 +87,8 @@ double TimeDirectIo(LARGE_INTEGER frequency, const std::string& targetKey) {
         std::vector<char> buffer(static_cast<size_t>(size) + 1);
         getStatus(handle, buffer.data(), &size);
         HKEY key = nullptr;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, targetKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, nullptr) == ERROR_SUCCESS) {
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, targetKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr) == ERROR_SUCCESS) {
             DWORD channel = 4, com = 1;
             RegSetValueExA(key, "Status", 0, REG_BINARY, reinterpret_cast<BYTE*>(buffer.data()),
                            static_cast<DWORD>(size));

@@ -6,9 +6,7 @@
 
 namespace {
 
-HINSTANCE ClassInstance(HINSTANCE instance) {
-    return instance ? instance : GetResourceInstance();
-}
+HINSTANCE ClassInstance(HINSTANCE instance) { return instance ? instance : GetResourceInstance(); }
 
 }  // namespace
 
@@ -19,7 +17,7 @@ int RegisterControlClasses(HINSTANCE instance) {
     wc.cbWndExtra = kControlExtraBytes;
     wc.hInstance = ClassInstance(instance);
     wc.hIcon = nullptr;
-    wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));   // IDC_ARROW
+    wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszMenuName = nullptr;
 

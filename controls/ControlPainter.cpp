@@ -40,10 +40,6 @@ void CControlPainter::Polygon(const POINT* points, int count, COLORREF brush) {
     ::Polygon(m_hdc, points, count);
 }
 
-void CControlPainter::Pixel(int x, int y, COLORREF colour) {
-    SetPixelV(m_hdc, x, y, colour);
-}
+void CControlPainter::Pixel(int x, int y, COLORREF colour) { SetPixelV(m_hdc, x, y, colour); }
 
-void CControlPainter::OutlinePixel(int x, int y) {
-    SetPixelV(m_hdc, x, y, GetSysColor(COLOR_WINDOWTEXT));
-}
+void CControlPainter::OutlinePixel(int x, int y) { SetPixelV(m_hdc, x, y, GetSysColor(COLOR_WINDOWTEXT)); }

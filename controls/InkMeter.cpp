@@ -14,17 +14,12 @@ struct INK_COLOUR_ROW {
     COLORREF crColour;
 };
 const INK_COLOUR_ROW kInitialColours[] = {
-    {kInkMeterCyanOffset, RGB(0, 255, 255)},
-    {kInkMeterLightCyanOffset, RGB(128, 255, 255)},
-    {kInkMeterMagentaOffset, RGB(255, 0, 255)},
-    {kInkMeterLightMagentaOffset, RGB(255, 128, 255)},
-    {kInkMeterYellowOffset, RGB(255, 255, 0)},
-    {kInkMeterDarkYellowOffset, RGB(128, 128, 0)},
+    {kInkMeterCyanOffset, RGB(0, 255, 255)},    {kInkMeterLightCyanOffset, RGB(128, 255, 255)},
+    {kInkMeterMagentaOffset, RGB(255, 0, 255)}, {kInkMeterLightMagentaOffset, RGB(255, 128, 255)},
+    {kInkMeterYellowOffset, RGB(255, 255, 0)},  {kInkMeterDarkYellowOffset, RGB(128, 128, 0)},
 };
 
-void RepaintNow(HWND hwnd) {
-    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-}
+void RepaintNow(HWND hwnd) { RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
 
 LRESULT INKMETER_OnCreate(HWND hwnd) {
     CLockedGlobal block(kInkMeterRecordBytes);
@@ -42,7 +37,7 @@ LRESULT INKMETER_OnCreate(HWND hwnd) {
 
 LRESULT INKMETER_OnDestroy(HWND hwnd, INKMETER_RECORD* info) {
     SetWindowLongPtrA(hwnd, kInkMeterRecordOffset, 0);
-    CLockedGlobal::Adopt(info);   // unlocked and freed here
+    CLockedGlobal::Adopt(info);  // unlocked and freed here
     return 0;
 }
 
@@ -82,19 +77,14 @@ LRESULT CALLBACK InkMeterWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     try {
         INKMETER_RECORD* info = InkMeterRecordOf(hwnd);
         switch (message) {
-        case WM_CREATE:
-            return INKMETER_OnCreate(hwnd);
-        case WM_DESTROY:
-            return INKMETER_OnDestroy(hwnd, info);
-        case WM_ENABLE:
-            return INKMETER_OnEnable(hwnd, info, static_cast<BOOL>(wParam));
-        case WM_PAINT:
-            return INKMETER_OnPaint(hwnd);
+        case WM_CREATE: return INKMETER_OnCreate(hwnd);
+        case WM_DESTROY: return INKMETER_OnDestroy(hwnd, info);
+        case WM_ENABLE: return INKMETER_OnEnable(hwnd, info, static_cast<BOOL>(wParam));
+        case WM_PAINT: return INKMETER_OnPaint(hwnd);
         case WM_USER:
             INKMETER_OnUserCode(hwnd, info, static_cast<int32_t>(wParam), reinterpret_cast<const int32_t*>(lParam));
-            break;   // then on to DefWindowProcA, whose answer is the result
-        default:
-            break;
+            break;  // then on to DefWindowProcA, whose answer is the result
+        default: break;
         }
     } catch (...) {
         return 0;

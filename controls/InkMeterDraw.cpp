@@ -16,7 +16,7 @@ int Max(int a, int b) { return a > b ? a : b; }
 // greyed (disabled, or showing a level that is not known).
 struct INK_FILLS {
     bool bGreyed;
-    COLORREF crEmpty;   // the part above the ink
+    COLORREF crEmpty;  // the part above the ink
 };
 
 COLORREF ColourOf(HWND meter, InkColour colour) {

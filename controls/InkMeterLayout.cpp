@@ -6,12 +6,13 @@ int Min(int a, int b) { return a < b ? a : b; }
 
 // Percent of a length in 64 bits: sizes come from windows and stay small, but
 // nothing here may overflow whatever they are.
-int PercentOf(int length, int percent) {
-    return static_cast<int>(static_cast<long long>(length) * percent / 100);
-}
+int PercentOf(int length, int percent) { return static_cast<int>(static_cast<long long>(length) * percent / 100); }
 
 // How a variant is chosen: by width alone, or by width and height.
-enum class Fit { Width, WidthAndHeight };
+enum class Fit {
+    Width,
+    WidthAndHeight
+};
 
 struct CHOICE {
     int k;
@@ -34,8 +35,8 @@ struct LIMITS {
     const INK_TANK_LAYOUT& t;
     bool bottomAligned;
     bool nearEnd;
-    int ct;   // top of the current client rectangle
-    int cb;   // its bottom minus 2
+    int ct;  // top of the current client rectangle
+    int cb;  // its bottom minus 2
 };
 
 // A: inside the empty part of the tank.

@@ -7,12 +7,10 @@
 namespace {
 
 constexpr int kLabelHeight = 15;
-constexpr int kInsideLabelX = 7;   // a label inside the tank starts here
+constexpr int kInsideLabelX = 7;  // a label inside the tank starts here
 constexpr int kPointsPerInch = 72;
 
-HBITMAP LoadMarkBitmap(HINSTANCE module, int id) {
-    return LoadBitmapA(module, MAKEINTRESOURCEA(id));
-}
+HBITMAP LoadMarkBitmap(HINSTANCE module, int id) { return LoadBitmapA(module, MAKEINTRESOURCEA(id)); }
 
 void ReadVariants(HINSTANCE module, int base, INK_MARK_VARIANT (&variants)[kInkMarkVariants]) {
     for (int k = 0; k < kInkMarkVariants; ++k) {
@@ -129,8 +127,8 @@ void DrawInkWarning(HDC dc, INKMETER_RECORD& r, const INK_DISPLAY& display, cons
     int y = placed.nBitmapTop;
     if (display.style != InkStyle::Scaled) {
         // Below the label strip where the code has a label.
-        const bool lower = r.nCode == IMC_SELECTED_NEAR_END ||
-                           (r.nCode == IMC_STRIPED_NEAR_END && IsPairedStripes(r.nInkIndex));
+        const bool lower =
+            r.nCode == IMC_SELECTED_NEAR_END || (r.nCode == IMC_STRIPED_NEAR_END && IsPairedStripes(r.nInkIndex));
         y = t.lidDepth + 2 + (lower ? 15 : 0);
     }
     // The mask whitens the mark's shape, the image then shows through in it.

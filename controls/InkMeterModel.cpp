@@ -3,17 +3,11 @@
 
 namespace {
 
-int32_t Clamp(int32_t value, int32_t low, int32_t high) {
-    return value < low ? low : value > high ? high : value;
-}
+int32_t Clamp(int32_t value, int32_t low, int32_t high) { return value < low ? low : value > high ? high : value; }
 
-bool IsLevelIndex(int32_t index) {
-    return index >= 1 && index <= kInkLevelCount;
-}
+bool IsLevelIndex(int32_t index) { return index >= 1 && index <= kInkLevelCount; }
 
-bool IsUnknownValue(int32_t value) {
-    return value == kInkLevelUnknownFE || value == kInkLevelUnknownFF;
-}
+bool IsUnknownValue(int32_t value) { return value == kInkLevelUnknownFE || value == kInkLevelUnknownFF; }
 
 // A level taken from the data block: "unknown" is remembered as such (the tank
 // must not show it as empty or full), everything else is kept within 0..100.
@@ -40,9 +34,7 @@ void ClampLevels(INKMETER_RECORD& r) {
 }
 
 // Colour levels that codes 6 to 8 touch: 2 to n+1, n = 6 for seven inks, else 5.
-int32_t StripedLevelCount(const INKMETER_RECORD& r) {
-    return r.nInkIndex == 7 ? 6 : 5;
-}
+int32_t StripedLevelCount(const INKMETER_RECORD& r) { return r.nInkIndex == 7 ? 6 : 5; }
 
 void* ModuleFromElement(int32_t element) {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(static_cast<uint32_t>(element)));
@@ -59,15 +51,18 @@ const STRIPE_ROW kStripeTable[] = {
     {3, {2, 50, {kInkColourMagenta, kInkColourLightMagenta}}},
     {4, {3, 34, {kInkColourCyan, kInkColourMagenta, kInkColourYellow}}},
     {6, {5, 20, {kInkColourCyan, kInkColourLightCyan, kInkColourMagenta, kInkColourLightMagenta, kInkColourYellow}}},
-    {7, {6, 17, {kInkColourCyan, kInkColourLightCyan, kInkColourMagenta, kInkColourLightMagenta,
-                 kInkColourDarkYellow, kInkColourYellow}}},
+    {7,
+     {6,
+      17,
+      {kInkColourCyan, kInkColourLightCyan, kInkColourMagenta, kInkColourLightMagenta, kInkColourDarkYellow,
+       kInkColourYellow}}},
 };
 
 // Colours of the selected and scaled tanks by ink index. Seven inks have a
 // dark yellow as their seventh, the one colour of the extra words left over.
 const InkColour kSolidColour[kInkLevelCount + 1] = {
-    kInkColourBlack,   // unused: index 0 has no tank
-    kInkColourBlack, kInkColourCyan, kInkColourMagenta, kInkColourYellow,
+    kInkColourBlack,  // unused: index 0 has no tank
+    kInkColourBlack,     kInkColourCyan,         kInkColourMagenta,    kInkColourYellow,
     kInkColourLightCyan, kInkColourLightMagenta, kInkColourDarkYellow,
 };
 
@@ -118,36 +113,32 @@ InkStyle InkStyleOfCode(int32_t code) {
 
 InkWarning InkWarningOfCode(int32_t code) {
     switch (code) {
-    case IMC_SINGLE_NEAR_END: case IMC_STRIPED_NEAR_END: case IMC_SELECTED_NEAR_END: case IMC_SCALED_NEAR_END:
-        return InkWarning::NearEnd;
-    case IMC_SINGLE_END: case IMC_STRIPED_END: case IMC_SELECTED_END: case IMC_SCALED_END:
-        return InkWarning::End;
-    default:
-        return InkWarning::None;
+    case IMC_SINGLE_NEAR_END:
+    case IMC_STRIPED_NEAR_END:
+    case IMC_SELECTED_NEAR_END:
+    case IMC_SCALED_NEAR_END: return InkWarning::NearEnd;
+    case IMC_SINGLE_END:
+    case IMC_STRIPED_END:
+    case IMC_SELECTED_END:
+    case IMC_SCALED_END: return InkWarning::End;
+    default: return InkWarning::None;
     }
 }
 
-bool IsPairedStripes(int32_t inkIndex) {
-    return inkIndex == 2 || inkIndex == 3;
-}
+bool IsPairedStripes(int32_t inkIndex) { return inkIndex == 2 || inkIndex == 3; }
 
 INK_DISPLAY InkDisplayOf(const INKMETER_RECORD& r) {
     INK_DISPLAY d = {};
     d.style = InkStyleOfCode(r.nCode);
     switch (d.style) {
-    case InkStyle::Single:
-        SolidDisplay(r, 1, kInkColourBlack, d);
-        break;
-    case InkStyle::Striped:
-        StripedDisplay(r, d);
-        break;
+    case InkStyle::Single: SolidDisplay(r, 1, kInkColourBlack, d); break;
+    case InkStyle::Striped: StripedDisplay(r, d); break;
     case InkStyle::Selected:
     case InkStyle::Scaled:
         // Ink indexes without a level have no tank: nothing is guessed for them.
         if (IsLevelIndex(r.nInkIndex)) SolidDisplay(r, r.nInkIndex, kSolidColour[r.nInkIndex], d);
         break;
-    case InkStyle::None:
-        break;
+    case InkStyle::None: break;
     }
     return d;
 }
@@ -180,12 +171,8 @@ bool ApplyInkMeterCode(INKMETER_RECORD& r, int32_t code, const int32_t* block) {
         SetLevelFromElement(r, 1, block[1]);
         ClampLevels(r);
         break;
-    case IMC_SINGLE_NEAR_END:
-        SetLevel(r, 1, kInkNearEndLevel);
-        break;
-    case IMC_SINGLE_END:
-        SetLevel(r, 1, 0);
-        break;
+    case IMC_SINGLE_NEAR_END: SetLevel(r, 1, kInkNearEndLevel); break;
+    case IMC_SINGLE_END: SetLevel(r, 1, 0); break;
     case IMC_STRIPED_SETUP:
         if (!block) return false;
         r.nInkIndex = block[kInkBlockInkIndex];
@@ -225,9 +212,7 @@ bool ApplyInkMeterCode(INKMETER_RECORD& r, int32_t code, const int32_t* block) {
         ClampLevels(r);
         break;
     case IMC_SELECTED_END:
-    case IMC_SCALED_END:
-        SetLevel(r, r.nInkIndex, 0);
-        break;
+    case IMC_SCALED_END: SetLevel(r, r.nInkIndex, 0); break;
     case IMC_SCALED_SETUP:
         if (!block) return false;
         r.nInkIndex = block[kInkBlockInkIndex];
@@ -238,9 +223,7 @@ bool ApplyInkMeterCode(INKMETER_RECORD& r, int32_t code, const int32_t* block) {
         r.bBottomAligned = block[kInkBlockBottomAligned] != 0 ? 1 : 0;
         ClampLevels(r);
         break;
-    case IMC_LABEL_OFF:
-        r.bLabelEnabled = 0;
-        break;
+    case IMC_LABEL_OFF: r.bLabelEnabled = 0; break;
     default:
         // 4 and every code above 17: the style without a tank, nothing to apply.
         break;

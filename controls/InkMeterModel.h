@@ -6,7 +6,7 @@
 #include "controls/ControlCodes.h"
 #include "controls/ControlRect.h"
 
-constexpr int kInkLevelCount = 7;   // levels 1 (black) to 7
+constexpr int kInkLevelCount = 7;  // levels 1 (black) to 7
 constexpr int kInkLevelMax = 100;
 constexpr int kInkNearEndLevel = 5;
 constexpr int kInkFontFaceSize = 260;
@@ -16,22 +16,22 @@ constexpr int kInkLabelStartPoints = 9;
 // for its life. Its first eight fields have the data block's indexes.
 struct INKMETER_RECORD {
     int32_t nInkIndex;
-    int32_t anLevel[kInkLevelCount];   // level i at anLevel[i - 1], always 0..100
-    int32_t nCode;                     // the last WM_USER code
+    int32_t anLevel[kInkLevelCount];  // level i at anLevel[i - 1], always 0..100
+    int32_t nCode;                    // the last WM_USER code
     int32_t bEnabled;
-    CONTROL_RECT rcClient;             // taken at creation, never updated
-    void* hBitmapModule;               // HINSTANCE of the warning bitmaps
+    CONTROL_RECT rcClient;  // taken at creation, never updated
+    void* hBitmapModule;    // HINSTANCE of the warning bitmaps
     char szFontFace[kInkFontFaceSize];
     int8_t nFontPoints;
-    int32_t nHeightPercent;            // scaled style
-    int32_t bBottomAligned;            // scaled style, 0 or 1
-    int32_t nMarkBitmapId;             // results of the warning mark placement
+    int32_t nHeightPercent;  // scaled style
+    int32_t bBottomAligned;  // scaled style, 0 or 1
+    int32_t nMarkBitmapId;   // results of the warning mark placement
     int32_t nMarkSize;
     int32_t nLabelTop;
     int32_t nBitmapTop;
     int32_t nPlacement;
     int32_t nCutOff;
-    int32_t nLevelLine;                // y of the ink surface, from the last paint
+    int32_t nLevelLine;  // y of the ink surface, from the last paint
     int32_t bLabelEnabled;
     // Bit i set: level i came as "unknown" (0xFE or 0xFF) and is stored as 0.
     int32_t nUnknownLevels;
@@ -40,8 +40,18 @@ struct INKMETER_RECORD {
 constexpr unsigned kInkMeterRecordBytes = 600;
 static_assert(sizeof(INKMETER_RECORD) <= kInkMeterRecordBytes, "the meter record fits its block");
 
-enum class InkStyle { None, Single, Striped, Selected, Scaled };
-enum class InkWarning { None, NearEnd, End };
+enum class InkStyle {
+    None,
+    Single,
+    Striped,
+    Selected,
+    Scaled
+};
+enum class InkWarning {
+    None,
+    NearEnd,
+    End
+};
 
 InkStyle InkStyleOfCode(int32_t code);
 InkWarning InkWarningOfCode(int32_t code);
@@ -63,19 +73,19 @@ enum InkColour : int {
 constexpr int kInkMaxStripes = 6;
 struct INK_STRIPES {
     int nCount;
-    int nPercent;                      // width of each, percent of the front face
-    InkColour aColour[kInkMaxStripes]; // left to right
+    int nPercent;                       // width of each, percent of the front face
+    InkColour aColour[kInkMaxStripes];  // left to right
 };
 
 // What a record shows: whether a tank is drawn, in which colour or stripes, at
 // which level, and whether that level is unknown.
 struct INK_DISPLAY {
     InkStyle style;
-    bool bTank;          // false: only the background is painted
-    int nLevel;          // 0..100
+    bool bTank;  // false: only the background is painted
+    int nLevel;  // 0..100
     bool bUnknown;
-    InkColour colour;    // solid tanks
-    INK_STRIPES stripes; // striped tanks
+    InkColour colour;     // solid tanks
+    INK_STRIPES stripes;  // striped tanks
 };
 
 INK_DISPLAY InkDisplayOf(const INKMETER_RECORD& record);

@@ -9,14 +9,12 @@
 namespace {
 
 constexpr unsigned kTrackBarRecordBytes = 144;
-constexpr int kClassNameChars = 21;   // 20 characters and the NUL
+constexpr int kClassNameChars = 21;  // 20 characters and the NUL
 // A parent in another thread gets this long to answer a notification.
 constexpr UINT kNotifyTimeoutMs = 2000;
 constexpr LPARAM kAutoRepeatBit = 1 << 30;
 
-void RepaintNow(HWND hwnd) {
-    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-}
+void RepaintNow(HWND hwnd) { RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
 
 void RedrawArea(HWND hwnd, const CONTROL_RECT& area) {
     const RECT rc = {area.left, area.top, area.right, area.bottom};
@@ -46,8 +44,7 @@ LRESULT CALLBACK TrackBarMsgFilterProc(int code, WPARAM wParam, LPARAM lParam) {
     case VK_DOWN:
         SendMessageA(msg->hwnd, WM_KEYDOWN, msg->wParam, msg->lParam);
         return CallNextHookEx(nullptr, code, wParam, lParam);
-    default:
-        return CallNextHookEx(nullptr, code, wParam, lParam);
+    default: return CallNextHookEx(nullptr, code, wParam, lParam);
     }
 }
 
@@ -55,8 +52,8 @@ LRESULT CALLBACK TrackBarMsgFilterProc(int code, WPARAM wParam, LPARAM lParam) {
 LRESULT TRACKBAR_NotifyParent(HWND hwnd, const TRACKBAR_RECORD* info) {
     const HWND parent = GetParent(hwnd);
     if (!parent) return 0;
-    const LPARAM lParam = MAKELPARAM(static_cast<WORD>(TrackUserPosition(*info)),
-                                     static_cast<WORD>(reinterpret_cast<UINT_PTR>(hwnd)));
+    const LPARAM lParam =
+        MAKELPARAM(static_cast<WORD>(TrackUserPosition(*info)), static_cast<WORD>(reinterpret_cast<UINT_PTR>(hwnd)));
     DWORD_PTR answer = 0;
     if (!SendMessageTimeoutA(parent, WM_HSCROLL, 0, lParam, SMTO_NORMAL | SMTO_ABORTIFHUNG, kNotifyTimeoutMs, &answer))
         return 0;
@@ -98,7 +95,7 @@ LRESULT TRACKBAR_OnDestroy(HWND hwnd, TRACKBAR_RECORD* info) {
     if (GetCapture() == hwnd) ReleaseCapture();
     if (info->hHook) UnhookWindowsHookEx(static_cast<HHOOK>(info->hHook));
     SetWindowLongPtrA(hwnd, kTrackBarRecordOffset, 0);
-    CLockedGlobal::Adopt(info);   // unlocked and freed here
+    CLockedGlobal::Adopt(info);  // unlocked and freed here
     return 0;
 }
 
@@ -144,23 +141,13 @@ LRESULT TRACKBAR_OnPaint(HWND hwnd) {
 
 LRESULT TRACKBAR_OnKeyDown(HWND hwnd, TRACKBAR_RECORD* info, WPARAM key, LPARAM flags) {
     switch (key) {
-    case VK_PRIOR:
-        TRACKBAR_Moved(hwnd, info, TrackLineMove(*info, TrackDirection::Down));
-        return 0;
-    case VK_NEXT:
-        TRACKBAR_Moved(hwnd, info, TrackLineMove(*info, TrackDirection::Up));
-        return 0;
-    case VK_END:
-        TRACKBAR_Moved(hwnd, info, TrackJump(*info, TrackDirection::Up));
-        return 0;
-    case VK_HOME:
-        TRACKBAR_Moved(hwnd, info, TrackJump(*info, TrackDirection::Down));
-        return 0;
-    default:
-        break;
+    case VK_PRIOR: TRACKBAR_Moved(hwnd, info, TrackLineMove(*info, TrackDirection::Down)); return 0;
+    case VK_NEXT: TRACKBAR_Moved(hwnd, info, TrackLineMove(*info, TrackDirection::Up)); return 0;
+    case VK_END: TRACKBAR_Moved(hwnd, info, TrackJump(*info, TrackDirection::Up)); return 0;
+    case VK_HOME: TRACKBAR_Moved(hwnd, info, TrackJump(*info, TrackDirection::Down)); return 0;
+    default: break;
     }
-    const TRACK_KEY_ACTION action =
-        TrackArrowKeyDown(*info, static_cast<int32_t>(key), (flags & kAutoRepeatBit) != 0);
+    const TRACK_KEY_ACTION action = TrackArrowKeyDown(*info, static_cast<int32_t>(key), (flags & kAutoRepeatBit) != 0);
     if (action.bStartTimer) SetTimer(hwnd, kTrackBarRepeatTimerId, kTrackBarRepeatPeriodMs, nullptr);
     if (action.bStep) TRACKBAR_Moved(hwnd, info, TrackSingleStep(*info, action.stepDirection));
     return 0;
@@ -228,15 +215,12 @@ LRESULT TRACKBAR_OnUserCode(HWND hwnd, TRACKBAR_RECORD* info, WPARAM code, LPARA
         SetTrackRange(*info, LOWORD(value), HIWORD(value));
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
-    case TBC_SET_LINE_SIZE:
-        info->nLineSize = static_cast<int32_t>(value);
-        return 0;
+    case TBC_SET_LINE_SIZE: info->nLineSize = static_cast<int32_t>(value); return 0;
     case TBC_SET_POS:
         SetTrackUserPosition(*info, static_cast<int32_t>(value));
         RepaintNow(hwnd);
         return 0;
-    case TBC_GET_POS:
-        return TrackUserPosition(*info);
+    case TBC_GET_POS: return TrackUserPosition(*info);
     case TBC_SHOW_ALL_TICKS:
         info->bShowAllTicks = static_cast<int32_t>(value);
         InvalidateRect(hwnd, nullptr, FALSE);
@@ -257,8 +241,7 @@ LRESULT TRACKBAR_OnUserCode(HWND hwnd, TRACKBAR_RECORD* info, WPARAM code, LPARA
         SetTrackMaximum(*info, static_cast<int32_t>(value));
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
-    case TBC_GET_MAXIMUM:
-        return TrackUserMaximum(*info);
+    case TBC_GET_MAXIMUM: return TrackUserMaximum(*info);
     default: {
         CTraceScope scope("VKTrackBarLIB WM_USER");
         scope.Write("Unknown code : %d\n", static_cast<int>(code));

@@ -5,7 +5,7 @@
 namespace {
 
 constexpr int kTickLength = 3;
-constexpr int kEndTickLength = 4;   // the ends and the mark
+constexpr int kEndTickLength = 4;  // the ends and the mark
 
 void DrawChannel(CControlPainter& p, const TRACKBAR_RECORD& r) {
     const int y = r.nBaselineY;
@@ -28,7 +28,7 @@ void DrawTicks(CControlPainter& p, const TRACKBAR_RECORD& r) {
             const int x = TrackPositionToX(r, p0);
             if (x != lastX) p.OutlineLine(x, top, x, top + kTickLength);
             lastX = x;
-            if (p0 > r.nRange - r.nTickFrequency) break;   // the next step would pass the range
+            if (p0 > r.nRange - r.nTickFrequency) break;  // the next step would pass the range
         }
     }
     int ends[3] = {0, r.nRange, r.nMark};
@@ -82,8 +82,8 @@ void DrawThumb(CControlPainter& p, const TRACKBAR_RECORD& r) {
     p.Line(t.x - t.h + 1, t.top + 1, t.x + t.h, t.top + 1, face);
     p.Line(t.x + t.h - 1, t.top + 1, t.x + t.h - 1, t.shoulder + 1, face);
     // Left edge and both slopes down to the point: shadow inside, window text outside.
-    const POINT inner[] = {{t.x - t.h + 1, t.top + 1}, {t.x - t.h + 1, t.shoulder}, {t.x, t.point - 1},
-                           {t.x + t.h - 1, t.shoulder}};
+    const POINT inner[] = {
+        {t.x - t.h + 1, t.top + 1}, {t.x - t.h + 1, t.shoulder}, {t.x, t.point - 1}, {t.x + t.h - 1, t.shoulder}};
     p.PolyLine(inner, 4, shadow);
     const POINT outer[] = {{t.x - t.h, t.top}, {t.x - t.h, t.shoulder}, {t.x, t.point}, {t.x + t.h, t.shoulder}};
     p.PolyLine(outer, 4, CControlPainter::Sys(COLOR_WINDOWTEXT));

@@ -18,7 +18,7 @@ struct TRACK_SHAPE {
 };
 const TRACK_SHAPE kLargeShape = {0, 0, 0, 14, 10, 12};
 const TRACK_SHAPE kSmallShape = {2, 3, 4, 8, 6, 7};
-constexpr int32_t kBaselineTop = 10;   // the baseline is this minus b
+constexpr int32_t kBaselineTop = 10;  // the baseline is this minus b
 
 int32_t ClampPosition(const TRACKBAR_RECORD& r, long long p) {
     if (p < 0) return 0;
@@ -92,7 +92,7 @@ void RecomputeTrackGeometry(TRACKBAR_RECORD& r) {
     int32_t rest;
     if (W < N) {
         r.bCompressed = 1;
-        r.nStep = N / (W + 1) + 1;   // the smallest k with N / k <= W
+        r.nStep = N / (W + 1) + 1;  // the smallest k with N / k <= W
         rest = W - N / r.nStep;
     } else {
         r.bCompressed = 0;
@@ -137,7 +137,10 @@ int32_t TrackNearestPosition(const TRACKBAR_RECORD& r, int x) {
     int32_t low = 0, high = r.nRange;
     while (low < high) {
         const int32_t mid = low + (high - low) / 2;
-        if (TrackPositionToX(r, mid) < x) low = mid + 1; else high = mid;
+        if (TrackPositionToX(r, mid) < x)
+            low = mid + 1;
+        else
+            high = mid;
     }
     const int32_t p = low;
     const int below = x - TrackPositionToX(r, p - 1);
@@ -148,13 +151,9 @@ int32_t TrackNearestPosition(const TRACKBAR_RECORD& r, int x) {
     return p - 1 == 0 ? 0 : p;
 }
 
-void SetTrackRange(TRACKBAR_RECORD& r, int32_t minimum, int32_t maximum) {
-    SetRangeChecked(r, minimum, maximum);
-}
+void SetTrackRange(TRACKBAR_RECORD& r, int32_t minimum, int32_t maximum) { SetRangeChecked(r, minimum, maximum); }
 
-void SetTrackMaximum(TRACKBAR_RECORD& r, int32_t maximum) {
-    SetRangeChecked(r, r.nMinimum, maximum);
-}
+void SetTrackMaximum(TRACKBAR_RECORD& r, int32_t maximum) { SetRangeChecked(r, r.nMinimum, maximum); }
 
 void SetTrackUserPosition(TRACKBAR_RECORD& r, int32_t position) {
     const long long stored = static_cast<long long>(position) - r.nMinimum;
@@ -184,9 +183,7 @@ bool TrackJump(TRACKBAR_RECORD& r, TrackDirection direction) {
     return MoveTo(r, direction == TrackDirection::Up ? r.nRange : 0);
 }
 
-bool TrackDragTo(TRACKBAR_RECORD& r, int x) {
-    return MoveTo(r, TrackNearestPosition(r, x));
-}
+bool TrackDragTo(TRACKBAR_RECORD& r, int x) { return MoveTo(r, TrackNearestPosition(r, x)); }
 
 CONTROL_RECT TrackThumbHitRect(const TRACKBAR_RECORD& r) {
     return CONTROL_RECT{r.nThumbX + r.nThumbA - 5, r.nBaselineY + r.nThumbB - 8, r.nThumbX - r.nThumbA + 5,
@@ -208,8 +205,10 @@ CONTROL_RECT TrackMoveRedrawRect(const TRACKBAR_RECORD& r) {
 
 bool TrackArrowDirection(int32_t keyCode, TrackDirection& direction) {
     switch (keyCode) {
-    case kKeyLeft: case kKeyUp: direction = TrackDirection::Down; return true;
-    case kKeyRight: case kKeyDown: direction = TrackDirection::Up; return true;
+    case kKeyLeft:
+    case kKeyUp: direction = TrackDirection::Down; return true;
+    case kKeyRight:
+    case kKeyDown: direction = TrackDirection::Up; return true;
     default: return false;
     }
 }
@@ -241,8 +240,7 @@ TRACK_KEY_ACTION TrackArrowKeyDown(TRACKBAR_RECORD& r, int32_t keyCode, bool aut
             r.nRepeatKey = keyCode;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return action;
 }
@@ -277,8 +275,7 @@ TRACK_KEY_ACTION TrackArrowKeyUp(TRACKBAR_RECORD& r, int32_t keyCode) {
             r.nRepeatState = kKeyRepeating;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return action;
 }

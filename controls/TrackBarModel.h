@@ -8,33 +8,33 @@
 
 // The track bar record, the 144-byte block the window keeps locked for its life.
 struct TRACKBAR_RECORD {
-    int32_t nThumbX;          // x of the thumb's centre
-    int32_t nBaselineY;       // y of the channel's centre line
-    int32_t nRange;           // maximum - minimum, at least 1
-    int32_t nZero;            // the lowest stored position, always 0
-    int32_t nLineSize;        // clicks beside the thumb, Page Up and Page Down
+    int32_t nThumbX;     // x of the thumb's centre
+    int32_t nBaselineY;  // y of the channel's centre line
+    int32_t nRange;      // maximum - minimum, at least 1
+    int32_t nZero;       // the lowest stored position, always 0
+    int32_t nLineSize;   // clicks beside the thumb, Page Up and Page Down
     int32_t bShowAllTicks;
     int32_t bFocus;
     int32_t bDragging;
-    int32_t nMark;            // an extra long tick at this stored position, or -1
+    int32_t nMark;  // an extra long tick at this stored position, or -1
     int32_t nTickFrequency;
-    int32_t nMinimum;         // added to stored positions to make user positions
-    int32_t bKeyboardHeld;    // an arrow key drives the slider
-    void* hHook;              // HHOOK of the thread's message-filter hook
-    CONTROL_RECT rcClient;    // taken at creation
+    int32_t nMinimum;       // added to stored positions to make user positions
+    int32_t bKeyboardHeld;  // an arrow key drives the slider
+    void* hHook;            // HHOOK of the thread's message-filter hook
+    CONTROL_RECT rcClient;  // taken at creation
     int32_t nTrackWidth;
-    int32_t nStep;            // pixels per position, or positions per pixel when compressed
-    int32_t nThumbA, nThumbB, nThumbC;   // thumb shape
+    int32_t nStep;                      // pixels per position, or positions per pixel when compressed
+    int32_t nThumbA, nThumbB, nThumbC;  // thumb shape
     int32_t nLeftMargin, nRightMargin, nOrigin;
-    int32_t nPosition;        // stored: 0..range
+    int32_t nPosition;  // stored: 0..range
     int32_t nPrevPosition;
-    int32_t anInterval[3];    // every interval-th position gets an extra pixel; 0 none
+    int32_t anInterval[3];  // every interval-th position gets an extra pixel; 0 none
     int32_t bEnabled;
-    int32_t nRepeatState;     // TrackKeyState
-    int32_t nRepeatKey;       // the key the repeat follows
-    int32_t nLastKey;         // the key last pressed
+    int32_t nRepeatState;  // TrackKeyState
+    int32_t nRepeatKey;    // the key the repeat follows
+    int32_t nLastKey;      // the key last pressed
     int32_t bCompressed;
-    int32_t bShortened;       // the channel is one pixel shorter
+    int32_t bShortened;  // the channel is one pixel shorter
 };
 
 #if defined(_WIN32) && !defined(_WIN64)
@@ -63,7 +63,10 @@ bool SetTrackMark(TRACKBAR_RECORD& record, int32_t position);
 
 // Moves. Each returns true when the position changed; the previous position is
 // kept in the record for the redraw.
-enum class TrackDirection { Down = -1, Up = 1 };
+enum class TrackDirection {
+    Down = -1,
+    Up = 1
+};
 bool TrackLineMove(TRACKBAR_RECORD& record, TrackDirection direction);
 bool TrackSingleStep(TRACKBAR_RECORD& record, TrackDirection direction);
 bool TrackJump(TRACKBAR_RECORD& record, TrackDirection direction);
@@ -76,10 +79,15 @@ CONTROL_RECT TrackMoveRedrawRect(const TRACKBAR_RECORD& record);
 
 // Key-repeat machine of the arrow keys. Keys are virtual-key codes: Left and Up
 // step down, Right and Down step up.
-enum TrackKeyState : int32_t { kKeyIdle = 0, kKeyPressed = 1, kKeyRepeating = 2, kKeySwitched = 3 };
+enum TrackKeyState : int32_t {
+    kKeyIdle = 0,
+    kKeyPressed = 1,
+    kKeyRepeating = 2,
+    kKeySwitched = 3
+};
 bool TrackArrowDirection(int32_t keyCode, TrackDirection& direction);
 struct TRACK_KEY_ACTION {
-    bool bStep;               // make one single step toward stepDirection
+    bool bStep;  // make one single step toward stepDirection
     TrackDirection stepDirection;
     bool bStartTimer;
     bool bStopTimer;

@@ -23,17 +23,15 @@ PR_EXPORT int __cdecl PrMonitoringStart(DWORD notifyWindow, const char* localNam
         // wait, which this build does not carry yet: the block is not read.
         (void)jobData;
         CMonitorApp& app = TheApp();
-        int state = app.GetProfile().Setup(localName, driverName, networkName, profileName, setupFile,
-                                           resourceLibrary);
+        int state = app.GetProfile().Setup(localName, driverName, networkName, profileName, setupFile, resourceLibrary);
         CBidiLink link;
         if (!link.IsUsable()) return 1;
         // The session's own hold keeps the library loaded after this link is gone.
         link.AddHold();
         if (state < 0) return 1;
         if (app.GetSession()) return 0;
-        return app.StartSession(std::unique_ptr<CMonitorSession>(new (std::nothrow) CMonitorSession(notifyWindow)))
-                   ? 0
-                   : 1;
+        return app.StartSession(std::unique_ptr<CMonitorSession>(new (std::nothrow) CMonitorSession(notifyWindow))) ? 0
+                                                                                                                    : 1;
     });
 }
 
@@ -57,8 +55,7 @@ PR_EXPORT int __cdecl PrGetDeviceID(char* buffer, int* size) {
     return RunExport("PrGetDeviceID()", 1, [&](const CTraceScope&) { return ReadSessionDeviceID(buffer, size); });
 }
 
-PR_EXPORT int __cdecl PrGetStatus(int mode, int* notify, int* sound, int* printState, int* statusNo,
-                                  int* notifyClass) {
+PR_EXPORT int __cdecl PrGetStatus(int mode, int* notify, int* sound, int* printState, int* statusNo, int* notifyClass) {
     return RunExport("PrGetStatus()", -1, [&](const CTraceScope& scope) {
         return GetStatus(scope, mode, notify, sound, printState, statusNo, notifyClass);
     });

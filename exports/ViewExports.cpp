@@ -15,9 +15,7 @@ namespace {
 // window ends.
 class CResourceInstanceScope {
 public:
-    CResourceInstanceScope(CMonitorApp& app, HINSTANCE instance) : m_app(app) {
-        m_app.SetResourceInstance(instance);
-    }
+    CResourceInstanceScope(CMonitorApp& app, HINSTANCE instance) : m_app(app) { m_app.SetResourceInstance(instance); }
     ~CResourceInstanceScope() { m_app.SetResourceInstance(m_app.GetModuleInstance()); }
     CResourceInstanceScope(const CResourceInstanceScope&) = delete;
     CResourceInstanceScope& operator=(const CResourceInstanceScope&) = delete;
@@ -35,8 +33,7 @@ PR_EXPORT int __cdecl PrStartView(int dialogType, const char* localName, const c
                                   const char* resourceLibrary, void* requestBlock, DWORD argumentCount) {
     return RunExport("PrStartView()", 1, [&](const CTraceScope&) {
         CMonitorApp& app = TheApp();
-        if (app.GetProfile().Setup(localName, driverName, networkName, profileName, nullptr, nullptr) < 0)
-            return 1;
+        if (app.GetProfile().Setup(localName, driverName, networkName, profileName, nullptr, nullptr) < 0) return 1;
         // The window's setup file goes to the INI reader and the resource library
         // to LoadLibraryA as they are: longer paths cannot name a file there.
         if (!FitsBuffer(setupFile, MAX_PATH) || !FitsBuffer(resourceLibrary, MAX_PATH)) return 1;

@@ -139,9 +139,7 @@ EH_GLOBALS* __cxa_get_globals() noexcept {
     return record;
 }
 
-EH_GLOBALS* __cxa_get_globals_fast() noexcept {
-    return __cxa_get_globals();
-}
+EH_GLOBALS* __cxa_get_globals_fast() noexcept { return __cxa_get_globals(); }
 
 BOOL WINAPI PwDllEntry(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     switch (reason) {
@@ -165,8 +163,7 @@ BOOL WINAPI PwDllEntry(HINSTANCE instance, DWORD reason, LPVOID reserved) {
         if (!reserved) GiveBackRuntime();
         return result;
     }
-    default:
-        return DllMainCRTStartup(instance, reason, reserved);
+    default: return DllMainCRTStartup(instance, reason, reserved);
     }
 }
 

@@ -182,10 +182,13 @@ private:
 class CWindowDC {
 public:
     explicit CWindowDC(HWND hwnd) : m_hwnd(hwnd), m_hdc(GetDC(hwnd)) {}
-    ~CWindowDC() { if (m_hdc) ReleaseDC(m_hwnd, m_hdc); }
+    ~CWindowDC() {
+        if (m_hdc) ReleaseDC(m_hwnd, m_hdc);
+    }
     CWindowDC(const CWindowDC&) = delete;
     CWindowDC& operator=(const CWindowDC&) = delete;
     HDC Get() const { return m_hdc; }
+
 private:
     HWND m_hwnd;
     HDC m_hdc;
@@ -195,9 +198,12 @@ private:
 class CSelectObject {
 public:
     CSelectObject(HDC hdc, HGDIOBJ obj) : m_hdc(hdc), m_old(obj ? SelectObject(hdc, obj) : nullptr) {}
-    ~CSelectObject() { if (m_old) SelectObject(m_hdc, m_old); }
+    ~CSelectObject() {
+        if (m_old) SelectObject(m_hdc, m_old);
+    }
     CSelectObject(const CSelectObject&) = delete;
     CSelectObject& operator=(const CSelectObject&) = delete;
+
 private:
     HDC m_hdc;
     HGDIOBJ m_old;
@@ -212,6 +218,7 @@ public:
     CCriticalSection& operator=(const CCriticalSection&) = delete;
     void Enter() { EnterCriticalSection(&m_cs); }
     void Leave() { LeaveCriticalSection(&m_cs); }
+
 private:
     CRITICAL_SECTION m_cs;
 };
@@ -222,7 +229,7 @@ public:
     ~CLock() { m_cs.Leave(); }
     CLock(const CLock&) = delete;
     CLock& operator=(const CLock&) = delete;
+
 private:
     CCriticalSection& m_cs;
 };
-

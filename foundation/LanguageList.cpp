@@ -1,8 +1,7 @@
 #include "foundation/LanguageList.h"
 #include <cstddef>
 
-std::vector<LANGUAGE_ENTRY> SplitLanguageSection(char* buffer, int length)
-{
+std::vector<LANGUAGE_ENTRY> SplitLanguageSection(char* buffer, int length) {
     std::vector<LANGUAGE_ENTRY> entries;
     if (!buffer || length <= 0) return entries;
     // Only lines that end within `length` count: a line cut off by a short
@@ -12,7 +11,7 @@ std::vector<LANGUAGE_ENTRY> SplitLanguageSection(char* buffer, int length)
         if (buffer[i] != '\0') continue;
         char* line = buffer + start;
         char* end = buffer + i;
-        LANGUAGE_ENTRY entry = { line, nullptr, nullptr };
+        LANGUAGE_ENTRY entry = {line, nullptr, nullptr};
         char* p = line;
         while (p < end && *p != '=') ++p;
         if (p < end) {
@@ -23,7 +22,7 @@ std::vector<LANGUAGE_ENTRY> SplitLanguageSection(char* buffer, int length)
                 *p++ = '\0';
                 entry.pszSub = p;
                 while (p < end && *p != ',') ++p;
-                if (p < end) *p = '\0';   // the rest of the line is ignored
+                if (p < end) *p = '\0';  // the rest of the line is ignored
             }
         }
         entries.push_back(entry);
@@ -32,23 +31,25 @@ std::vector<LANGUAGE_ENTRY> SplitLanguageSection(char* buffer, int length)
     return entries;
 }
 
-uint16_t ReadLanguageNumber(const char* text)
-{
+uint16_t ReadLanguageNumber(const char* text) {
     uint16_t value = 0;
     if (!text) return 0;
     for (const char* p = text; *p; ++p) {
         int digit;
-        if (*p >= '0' && *p <= '9') digit = *p - '0';
-        else if (*p >= 'a' && *p <= 'f') digit = *p - 'a' + 10;
-        else if (*p >= 'A' && *p <= 'F') digit = *p - 'A' + 10;
-        else continue;   // "0x09" reads as 9: the 'x' is skipped like any other non-digit
+        if (*p >= '0' && *p <= '9')
+            digit = *p - '0';
+        else if (*p >= 'a' && *p <= 'f')
+            digit = *p - 'a' + 10;
+        else if (*p >= 'A' && *p <= 'F')
+            digit = *p - 'A' + 10;
+        else
+            continue;  // "0x09" reads as 9: the 'x' is skipped like any other non-digit
         value = static_cast<uint16_t>(value * 16 + digit);
     }
     return value;
 }
 
-int ChooseLanguageEntry(const std::vector<LANGUAGE_ENTRY>& entries, uint16_t lang)
-{
+int ChooseLanguageEntry(const std::vector<LANGUAGE_ENTRY>& entries, uint16_t lang) {
     if (entries.empty()) return -1;
     const uint16_t primary = lang & 0x3FF;
     const uint16_t sub = lang >> 10;

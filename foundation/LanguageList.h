@@ -5,9 +5,9 @@
 #include <vector>
 
 struct LANGUAGE_ENTRY {
-    const char* pszSection;   // section name (points into the section buffer)
-    const char* pszPrimary;   // primary language number text, or null
-    const char* pszSub;       // sublanguage number text, or null
+    const char* pszSection;  // section name (points into the section buffer)
+    const char* pszPrimary;  // primary language number text, or null
+    const char* pszSub;      // sublanguage number text, or null
 };
 
 // Splits a section as GetPrivateProfileSection returns it (NUL-separated lines

@@ -10,15 +10,11 @@
 
 // The shared empty representation: header {refs -1, length 0, capacity 0}
 // followed by its NUL. It is never written to and never freed.
-static LONG s_emptyRep[4] = { -1, 0, 0, 0 };
+static LONG s_emptyRep[4] = {-1, 0, 0, 0};
 
-static char* EmptyData()
-{
-    return reinterpret_cast<char*>(s_emptyRep + 3);
-}
+static char* EmptyData() { return reinterpret_cast<char*>(s_emptyRep + 3); }
 
-CRefString::Header* CRefString::Allocate(int capacity)
-{
+CRefString::Header* CRefString::Allocate(int capacity) {
     if (capacity < 0) capacity = 0;
     if (capacity > INT_MAX - static_cast<int>(sizeof(Header)) - 1) throw std::bad_alloc();
     Header* header = static_cast<Header*>(::operator new(sizeof(Header) + capacity + 1));
@@ -29,8 +25,7 @@ CRefString::Header* CRefString::Allocate(int capacity)
     return header;
 }
 
-void CRefString::Release()
-{
+void CRefString::Release() {
     if (m_pchData != EmptyData()) {
         Header* header = GetHeader();
         if (InterlockedDecrement(&header->refs) <= 0) ::operator delete(header);
@@ -40,8 +35,7 @@ void CRefString::Release()
 
 // Replaces the text with `length` characters of `text`, which may point into
 // this string's own data: the old data is released only after the copy.
-void CRefString::AssignCopy(const char* text, int length)
-{
+void CRefString::AssignCopy(const char* text, int length) {
     if (length <= 0 || !text) {
         if (m_pchData == EmptyData()) return;
         if (GetHeader()->refs > 1) {
@@ -66,8 +60,7 @@ void CRefString::AssignCopy(const char* text, int length)
 }
 
 // Gives this string data of its own, at least minCapacity large, keeping the text.
-void CRefString::MakePrivate(int minCapacity)
-{
+void CRefString::MakePrivate(int minCapacity) {
     Header* header = GetHeader();
     if (header->refs <= 1 && minCapacity <= header->capacity) return;
     const int length = header->length;
@@ -80,8 +73,7 @@ void CRefString::MakePrivate(int minCapacity)
 
 CRefString::CRefString() : m_pchData(EmptyData()) {}
 
-CRefString::CRefString(const CRefString& other) : m_pchData(EmptyData())
-{
+CRefString::CRefString(const CRefString& other) : m_pchData(EmptyData()) {
     Header* source = other.GetHeader();
     if (source->refs >= 0) {
         InterlockedIncrement(&source->refs);
@@ -91,8 +83,7 @@ CRefString::CRefString(const CRefString& other) : m_pchData(EmptyData())
     }
 }
 
-CRefString::CRefString(const char* text) : m_pchData(EmptyData())
-{
+CRefString::CRefString(const char* text) : m_pchData(EmptyData()) {
     if (!text) return;
     const uintptr_t value = reinterpret_cast<uintptr_t>(text);
     if (value < 0x10000) {
@@ -107,13 +98,9 @@ CRefString::CRefString(const char* text) : m_pchData(EmptyData())
     AssignCopy(text, static_cast<int>(strlen(text)));
 }
 
-CRefString::~CRefString()
-{
-    Release();
-}
+CRefString::~CRefString() { Release(); }
 
-CRefString& CRefString::operator=(const CRefString& other)
-{
+CRefString& CRefString::operator=(const CRefString& other) {
     if (m_pchData == other.m_pchData) return *this;
     Header* mine = GetHeader();
     Header* source = other.GetHeader();
@@ -127,30 +114,21 @@ CRefString& CRefString::operator=(const CRefString& other)
     return *this;
 }
 
-CRefString& CRefString::operator=(const char* text)
-{
+CRefString& CRefString::operator=(const char* text) {
     AssignCopy(text, text ? static_cast<int>(strlen(text)) : 0);
     return *this;
 }
 
-int CRefString::GetLength() const
-{
-    return GetHeader()->length;
-}
+int CRefString::GetLength() const { return GetHeader()->length; }
 
-bool CRefString::IsEmpty() const
-{
-    return GetHeader()->length == 0;
-}
+bool CRefString::IsEmpty() const { return GetHeader()->length == 0; }
 
-char CRefString::GetAt(int index) const
-{
+char CRefString::GetAt(int index) const {
     if (index < 0 || index >= GetHeader()->length) return '\0';
     return m_pchData[index];
 }
 
-void CRefString::SetAt(int index, char ch)
-{
+void CRefString::SetAt(int index, char ch) {
     if (index < 0 || index >= GetHeader()->length) return;
     MakePrivate(0);
     m_pchData[index] = ch;
@@ -158,13 +136,11 @@ void CRefString::SetAt(int index, char ch)
 
 // Appends in place when the data is ours and large enough, else into a new
 // buffer of exactly the combined length.
-static void CheckCombinedLength(int a, int b)
-{
+static void CheckCombinedLength(int a, int b) {
     if (b > INT_MAX - 64 - a) throw std::bad_alloc();
 }
 
-void CRefString::Append(const char* text)
-{
+void CRefString::Append(const char* text) {
     if (!text) return;
     const int count = static_cast<int>(strlen(text));
     if (count == 0) return;
@@ -184,21 +160,18 @@ void CRefString::Append(const char* text)
     m_pchData[length + count] = '\0';
 }
 
-void CRefString::Append(char ch)
-{
-    const char text[2] = { ch, '\0' };
+void CRefString::Append(char ch) {
+    const char text[2] = {ch, '\0'};
     Append(text);
 }
 
-void CRefString::Append(const CRefString& other)
-{
+void CRefString::Append(const CRefString& other) {
     // Holding a reference keeps the text alive when other is this string.
     const CRefString keep(other);
     Append(keep.m_pchData);
 }
 
-static CRefString Concatenate(const char* a, const char* b)
-{
+static CRefString Concatenate(const char* a, const char* b) {
     const int lengthA = a ? static_cast<int>(strlen(a)) : 0;
     const int lengthB = b ? static_cast<int>(strlen(b)) : 0;
     CRefString result;
@@ -214,13 +187,9 @@ CRefString operator+(const CRefString& a, const CRefString& b) { return Concaten
 CRefString operator+(const CRefString& a, const char* b) { return Concatenate(a, b); }
 CRefString operator+(const char* a, const CRefString& b) { return Concatenate(a, b); }
 
-int CRefString::Compare(const char* text) const
-{
-    return strcmp(m_pchData, text ? text : "");
-}
+int CRefString::Compare(const char* text) const { return strcmp(m_pchData, text ? text : ""); }
 
-int CRefString::CompareNoCase(const char* text) const
-{
+int CRefString::CompareNoCase(const char* text) const {
     // Folds ASCII letters only, to lower case as the C runtime's _stricmp does,
     // so the order does not depend on the user's locale.
     const unsigned char* a = reinterpret_cast<const unsigned char*>(m_pchData);
@@ -232,27 +201,21 @@ int CRefString::CompareNoCase(const char* text) const
     }
 }
 
-int CRefString::Find(char ch) const
-{
+int CRefString::Find(char ch) const {
     if (ch == '\0') return -1;
     const char* found = strchr(m_pchData, ch);
     return found ? static_cast<int>(found - m_pchData) : -1;
 }
 
-int CRefString::Find(const char* text) const
-{
+int CRefString::Find(const char* text) const {
     if (!text) return -1;
     const char* found = strstr(m_pchData, text);
     return found ? static_cast<int>(found - m_pchData) : -1;
 }
 
-CRefString CRefString::Left(int count) const
-{
-    return Mid(0, count);
-}
+CRefString CRefString::Left(int count) const { return Mid(0, count); }
 
-CRefString CRefString::Mid(int first, int count) const
-{
+CRefString CRefString::Mid(int first, int count) const {
     const int length = GetHeader()->length;
     if (first < 0) first = 0;
     if (first > length) first = length;
@@ -264,8 +227,7 @@ CRefString CRefString::Mid(int first, int count) const
     return result;
 }
 
-void CRefString::Empty()
-{
+void CRefString::Empty() {
     if (GetHeader()->refs < 0) {
         AssignCopy("", 0);
     } else {
@@ -273,14 +235,12 @@ void CRefString::Empty()
     }
 }
 
-char* CRefString::GetBuffer(int minCapacity)
-{
+char* CRefString::GetBuffer(int minCapacity) {
     MakePrivate(minCapacity < 0 ? 0 : minCapacity);
     return m_pchData;
 }
 
-void CRefString::ReleaseBuffer(int length)
-{
+void CRefString::ReleaseBuffer(int length) {
     // GetBuffer(0) on an empty string hands out the shared empty data; there is
     // nothing to set, and it must not be written.
     if (m_pchData == EmptyData()) return;
@@ -298,8 +258,7 @@ void CRefString::ReleaseBuffer(int length)
     m_pchData[length] = '\0';
 }
 
-char* CRefString::GetBufferSetLength(int length)
-{
+char* CRefString::GetBufferSetLength(int length) {
     if (length < 0) length = 0;
     GetBuffer(length);
     if (m_pchData != EmptyData()) {
@@ -309,20 +268,13 @@ char* CRefString::GetBufferSetLength(int length)
     return m_pchData;
 }
 
-int CRefString::GetRefCount() const
-{
-    return GetHeader()->refs;
-}
+int CRefString::GetRefCount() const { return GetHeader()->refs; }
 
-int CRefString::GetCapacity() const
-{
-    return GetHeader()->capacity;
-}
+int CRefString::GetCapacity() const { return GetHeader()->capacity; }
 
 // The length a format will need at most, worked out from the format and the
 // arguments before formatting. Consumes the arguments from `args`.
-static long long EstimateFormatLength(const char* format, va_list args)
-{
+static long long EstimateFormatLength(const char* format, va_list args) {
     long long total = 0;
     for (const char* p = format; *p; ++p) {
         if (*p != '%') {
@@ -339,9 +291,12 @@ static long long EstimateFormatLength(const char* format, va_list args)
         long long width = 0;
         long long precision = 0;
         for (; *p; ++p) {
-            if (*p == '#') total += 2;   // room for the "0x" prefix
-            else if (*p == '*') width = va_arg(args, int);
-            else if (*p != '-' && *p != '+' && *p != '0' && *p != ' ') break;
+            if (*p == '#')
+                total += 2;  // room for the "0x" prefix
+            else if (*p == '*')
+                width = va_arg(args, int);
+            else if (*p != '-' && *p != '+' && *p != '0' && *p != ' ')
+                break;
         }
         if (width == 0) {
             width = atoi(p);
@@ -360,23 +315,56 @@ static long long EstimateFormatLength(const char* format, va_list args)
             if (precision < 0) precision = 0;
         }
 
-        enum { SIZE_INT, SIZE_LONG, SIZE_LONGLONG, SIZE_SIZE, SIZE_PTRDIFF, SIZE_LONGDOUBLE } size = SIZE_INT;
+        enum {
+            SIZE_INT,
+            SIZE_LONG,
+            SIZE_LONGLONG,
+            SIZE_SIZE,
+            SIZE_PTRDIFF,
+            SIZE_LONGDOUBLE
+        } size = SIZE_INT;
         bool wide = false;
         for (bool more = true; more && *p;) {
             switch (*p) {
             case 'h': ++p; break;
             case 'l':
                 ++p;
-                if (*p == 'l') { ++p; size = SIZE_LONGLONG; } else { size = SIZE_LONG; wide = true; }
+                if (*p == 'l') {
+                    ++p;
+                    size = SIZE_LONGLONG;
+                } else {
+                    size = SIZE_LONG;
+                    wide = true;
+                }
                 break;
-            case 'q': case 'j': ++p; size = SIZE_LONGLONG; break;
-            case 'L': ++p; size = SIZE_LONGDOUBLE; break;
-            case 'z': ++p; size = SIZE_SIZE; break;
-            case 't': ++p; size = SIZE_PTRDIFF; break;
+            case 'q':
+            case 'j':
+                ++p;
+                size = SIZE_LONGLONG;
+                break;
+            case 'L':
+                ++p;
+                size = SIZE_LONGDOUBLE;
+                break;
+            case 'z':
+                ++p;
+                size = SIZE_SIZE;
+                break;
+            case 't':
+                ++p;
+                size = SIZE_PTRDIFF;
+                break;
             case 'I':
-                if (p[1] == '6' && p[2] == '4') { p += 3; size = SIZE_LONGLONG; }
-                else if (p[1] == '3' && p[2] == '2') { p += 3; size = SIZE_INT; }
-                else { ++p; size = SIZE_SIZE; }
+                if (p[1] == '6' && p[2] == '4') {
+                    p += 3;
+                    size = SIZE_LONGLONG;
+                } else if (p[1] == '3' && p[2] == '2') {
+                    p += 3;
+                    size = SIZE_INT;
+                } else {
+                    ++p;
+                    size = SIZE_SIZE;
+                }
                 break;
             default: more = false; break;
             }
@@ -385,11 +373,13 @@ static long long EstimateFormatLength(const char* format, va_list args)
 
         long long item = 0;
         switch (*p) {
-        case 'c': case 'C':
+        case 'c':
+        case 'C':
             (void)va_arg(args, int);
             item = 2;
             break;
-        case 's': case 'S':
+        case 's':
+        case 'S':
             if (wide || *p == 'S') {
                 const wchar_t* text = va_arg(args, const wchar_t*);
                 item = text ? static_cast<long long>(wcslen(text)) : 6;
@@ -399,7 +389,12 @@ static long long EstimateFormatLength(const char* format, va_list args)
             }
             if (item < 1) item = 1;
             break;
-        case 'd': case 'i': case 'u': case 'x': case 'X': case 'o':
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o':
             switch (size) {
             case SIZE_LONG: (void)va_arg(args, long); break;
             case SIZE_LONGLONG: (void)va_arg(args, long long); break;
@@ -409,21 +404,26 @@ static long long EstimateFormatLength(const char* format, va_list args)
             }
             item = 32;
             break;
-        case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
-            if (size == SIZE_LONGDOUBLE) (void)va_arg(args, long double);
-            else (void)va_arg(args, double);
+        case 'e':
+        case 'E':
+        case 'f':
+        case 'F':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A':
+            if (size == SIZE_LONGDOUBLE)
+                (void)va_arg(args, long double);
+            else
+                (void)va_arg(args, double);
             item = 128;
             break;
         case 'p':
             (void)va_arg(args, void*);
             item = 32;
             break;
-        case 'n':
-            (void)va_arg(args, void*);
-            break;
-        default:
-            item = 1;
-            break;
+        case 'n': (void)va_arg(args, void*); break;
+        default: item = 1; break;
         }
         if (*p == 'c' || *p == 'C' || *p == 's' || *p == 'S') {
             if (precision != 0 && item > precision) item = precision;
@@ -436,8 +436,7 @@ static long long EstimateFormatLength(const char* format, va_list args)
     return total;
 }
 
-void CRefString::FormatV(const char* format, va_list args)
-{
+void CRefString::FormatV(const char* format, va_list args) {
     if (!format) {
         Empty();
         return;
@@ -473,16 +472,14 @@ void CRefString::FormatV(const char* format, va_list args)
     *this = result;
 }
 
-void CRefString::Format(const char* format, ...)
-{
+void CRefString::Format(const char* format, ...) {
     va_list args;
     va_start(args, format);
     FormatV(format, args);
     va_end(args);
 }
 
-void CRefString::FormatResource(UINT id, ...)
-{
+void CRefString::FormatResource(UINT id, ...) {
     CRefString format;
     format.LoadString(id);
     va_list args;
@@ -491,8 +488,7 @@ void CRefString::FormatResource(UINT id, ...)
     va_end(args);
 }
 
-int CRefString::LoadString(UINT id, HINSTANCE instance)
-{
+int CRefString::LoadString(UINT id, HINSTANCE instance) {
     if (!instance) instance = GetResourceInstance();
     // LoadStringA cuts a text that does not fit without saying so: grow the
     // buffer until at least three characters stay free.
@@ -514,8 +510,7 @@ int CRefString::LoadString(UINT id, HINSTANCE instance)
     return 1;
 }
 
-bool FitsBuffer(const char* text, size_t capacity)
-{
+bool FitsBuffer(const char* text, size_t capacity) {
     if (!text) return capacity > 0;
     size_t n = 0;
     while (n < capacity && text[n]) ++n;

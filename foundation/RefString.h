@@ -28,9 +28,18 @@ public:
     void Append(const char* text);
     void Append(char ch);
     void Append(const CRefString& other);
-    CRefString& operator+=(const char* text) { Append(text); return *this; }
-    CRefString& operator+=(char ch) { Append(ch); return *this; }
-    CRefString& operator+=(const CRefString& other) { Append(other); return *this; }
+    CRefString& operator+=(const char* text) {
+        Append(text);
+        return *this;
+    }
+    CRefString& operator+=(char ch) {
+        Append(ch);
+        return *this;
+    }
+    CRefString& operator+=(const CRefString& other) {
+        Append(other);
+        return *this;
+    }
     friend CRefString operator+(const CRefString& a, const CRefString& b);
     friend CRefString operator+(const CRefString& a, const char* b);
     friend CRefString operator+(const char* a, const CRefString& b);

@@ -4,14 +4,13 @@
 #include <vector>
 
 CRegistryKey::CRegistryKey(HKEY root, const char* subkey, BOOL create, REGSAM access)
-    : m_hKey(nullptr), m_bOpen(FALSE), m_access(access), m_bCreated(FALSE)
-{
+    : m_hKey(nullptr), m_bOpen(FALSE), m_access(access), m_bCreated(FALSE) {
     if (m_access == 0) m_access = create ? KEY_ALL_ACCESS : KEY_READ;
     LONG result;
     if (create) {
         DWORD disposition = 0;
-        result = RegCreateKeyExA(root, subkey, 0, nullptr, REG_OPTION_NON_VOLATILE, m_access, nullptr,
-                                 &m_hKey, &disposition);
+        result = RegCreateKeyExA(root, subkey, 0, nullptr, REG_OPTION_NON_VOLATILE, m_access, nullptr, &m_hKey,
+                                 &disposition);
         m_bCreated = result == ERROR_SUCCESS && disposition == REG_CREATED_NEW_KEY;
     } else {
         result = RegOpenKeyExA(root, subkey, 0, m_access, &m_hKey);
@@ -23,13 +22,11 @@ CRegistryKey::CRegistryKey(HKEY root, const char* subkey, BOOL create, REGSAM ac
     }
 }
 
-CRegistryKey::~CRegistryKey()
-{
+CRegistryKey::~CRegistryKey() {
     if (m_bOpen) RegCloseKey(m_hKey);
 }
 
-BOOL CRegistryKey::TryReadDword(const char* name, DWORD* value) const
-{
+BOOL CRegistryKey::TryReadDword(const char* name, DWORD* value) const {
     if (!m_bOpen || !value) return FALSE;
     DWORD type = 0;
     DWORD data = 0;
@@ -41,21 +38,18 @@ BOOL CRegistryKey::TryReadDword(const char* name, DWORD* value) const
     return TRUE;
 }
 
-DWORD CRegistryKey::ReadDword(const char* name, DWORD defaultValue) const
-{
+DWORD CRegistryKey::ReadDword(const char* name, DWORD defaultValue) const {
     DWORD value;
     return TryReadDword(name, &value) ? value : defaultValue;
 }
 
-BOOL CRegistryKey::WriteDword(const char* name, DWORD value)
-{
+BOOL CRegistryKey::WriteDword(const char* name, DWORD value) {
     if (!m_bOpen) return FALSE;
-    return RegSetValueExA(m_hKey, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value)
-           == ERROR_SUCCESS;
+    return RegSetValueExA(m_hKey, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
+           ERROR_SUCCESS;
 }
 
-BOOL TerminateRegistryString(char* buffer, DWORD size, DWORD capacity)
-{
+BOOL TerminateRegistryString(char* buffer, DWORD size, DWORD capacity) {
     if (!buffer || capacity == 0 || size > capacity) return FALSE;
     if (memchr(buffer, '\0', size)) return TRUE;
     if (size == capacity) return FALSE;
@@ -64,8 +58,7 @@ BOOL TerminateRegistryString(char* buffer, DWORD size, DWORD capacity)
 }
 
 // Reads a string value into `buffer` (capacity bytes) and terminates it.
-static BOOL QueryString(HKEY key, const char* name, char* buffer, DWORD capacity)
-{
+static BOOL QueryString(HKEY key, const char* name, char* buffer, DWORD capacity) {
     DWORD type = 0;
     DWORD size = capacity;
     if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS)
@@ -74,8 +67,7 @@ static BOOL QueryString(HKEY key, const char* name, char* buffer, DWORD capacity
     return TerminateRegistryString(buffer, size, capacity);
 }
 
-CRefString CRegistryKey::ReadString(const char* name, const char* defaultValue, DWORD maxBytes) const
-{
+CRefString CRegistryKey::ReadString(const char* name, const char* defaultValue, DWORD maxBytes) const {
     CRefString value(defaultValue ? defaultValue : "");
     if (!m_bOpen || maxBytes == 0) return value;
     CRefString read;
@@ -85,8 +77,7 @@ CRefString CRegistryKey::ReadString(const char* name, const char* defaultValue, 
     return read;
 }
 
-BOOL CRegistryKey::ReadStringTo(const char* name, char* buffer, DWORD capacity) const
-{
+BOOL CRegistryKey::ReadStringTo(const char* name, char* buffer, DWORD capacity) const {
     if (!m_bOpen || !buffer || capacity == 0) return FALSE;
     // Read aside first: a failed query may have scribbled over its buffer.
     std::vector<char> scratch;
@@ -100,23 +91,20 @@ BOOL CRegistryKey::ReadStringTo(const char* name, char* buffer, DWORD capacity) 
     return TRUE;
 }
 
-BOOL CRegistryKey::WriteString(const char* name, const char* value)
-{
+BOOL CRegistryKey::WriteString(const char* name, const char* value) {
     if (!m_bOpen || !value) return FALSE;
     return RegSetValueExA(m_hKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
                           static_cast<DWORD>(strlen(value) + 1)) == ERROR_SUCCESS;
 }
 
-DWORD CRegistryKey::ValueSize(const char* name) const
-{
+DWORD CRegistryKey::ValueSize(const char* name) const {
     if (!m_bOpen) return 0;
     DWORD size = 0;
     if (RegQueryValueExA(m_hKey, name, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS) return 0;
     return size;
 }
 
-BYTE* CRegistryKey::ReadBinary(const char* name, DWORD* size) const
-{
+BYTE* CRegistryKey::ReadBinary(const char* name, DWORD* size) const {
     if (size) *size = 0;
     const DWORD expected = ValueSize(name);
     if (expected == 0) return nullptr;
@@ -125,8 +113,8 @@ BYTE* CRegistryKey::ReadBinary(const char* name, DWORD* size) const
     DWORD type = 0;
     DWORD read = expected;
     // The value may have changed since it was measured: only the exact size counts.
-    if (RegQueryValueExA(m_hKey, name, nullptr, &type, data, &read) != ERROR_SUCCESS || type != REG_BINARY
-        || read != expected) {
+    if (RegQueryValueExA(m_hKey, name, nullptr, &type, data, &read) != ERROR_SUCCESS || type != REG_BINARY ||
+        read != expected) {
         delete[] data;
         return nullptr;
     }
@@ -134,20 +122,17 @@ BYTE* CRegistryKey::ReadBinary(const char* name, DWORD* size) const
     return data;
 }
 
-BOOL CRegistryKey::WriteBinary(const char* name, const void* data, DWORD size)
-{
+BOOL CRegistryKey::WriteBinary(const char* name, const void* data, DWORD size) {
     if (!m_bOpen || (!data && size)) return FALSE;
     return RegSetValueExA(m_hKey, name, 0, REG_BINARY, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
 }
 
-BOOL CRegistryKey::DeleteValue(const char* name)
-{
+BOOL CRegistryKey::DeleteValue(const char* name) {
     if (!m_bOpen) return FALSE;
     return RegDeleteValueA(m_hKey, name) == ERROR_SUCCESS;
 }
 
-CRefString CRegistryKey::EnumSubkey(DWORD index, CRefString* className) const
-{
+CRefString CRegistryKey::EnumSubkey(DWORD index, CRefString* className) const {
     if (className) className->Empty();
     if (!m_bOpen) return CRefString();
     char name[256];
@@ -155,8 +140,7 @@ CRefString CRegistryKey::EnumSubkey(DWORD index, CRefString* className) const
     DWORD nameLength = sizeof name;
     DWORD classLength = sizeof classText;
     FILETIME written;
-    if (RegEnumKeyExA(m_hKey, index, name, &nameLength, nullptr, classText, &classLength, &written)
-        != ERROR_SUCCESS)
+    if (RegEnumKeyExA(m_hKey, index, name, &nameLength, nullptr, classText, &classLength, &written) != ERROR_SUCCESS)
         return CRefString();
     name[nameLength < sizeof name ? nameLength : sizeof name - 1] = '\0';
     classText[classLength < sizeof classText ? classLength : sizeof classText - 1] = '\0';

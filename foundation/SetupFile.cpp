@@ -12,8 +12,7 @@ static const LANGID LANG_ENGLISH_US = 0x0409;
 // The [Language] section, grown by 260 bytes while GetPrivateProfileSectionA
 // reports that it did not fit (it then returns the buffer size minus 2).
 // Returns the length read; 0 when there is no such section.
-static int ReadLanguageSectionText(const char* setupFile, std::vector<char>& buffer)
-{
+static int ReadLanguageSectionText(const char* setupFile, std::vector<char>& buffer) {
     DWORD size = 260;
     for (;;) {
         buffer.assign(size, '\0');
@@ -24,8 +23,7 @@ static int ReadLanguageSectionText(const char* setupFile, std::vector<char>& buf
 }
 
 // Whether the entry's "ResDll" names a file beside the setup file.
-static bool ResourceLibraryExists(const char* section, const char* directory, const char* setupFile)
-{
+static bool ResourceLibraryExists(const char* section, const char* directory, const char* setupFile) {
     char library[MAX_PATH];
     GetPrivateProfileStringA(section, "ResDll", "", library, sizeof library, setupFile);
     if (library[0] == '\0') return false;
@@ -42,8 +40,7 @@ static bool ResourceLibraryExists(const char* section, const char* directory, co
 
 // The name of the chosen entry (pointing into `text`), or null when no entry
 // has its resource library.
-static const char* ChooseSection(LANGID lang, const char* setupFile, std::vector<char>& text)
-{
+static const char* ChooseSection(LANGID lang, const char* setupFile, std::vector<char>& text) {
     const int length = ReadLanguageSectionText(setupFile, text);
     std::vector<LANGUAGE_ENTRY> entries = SplitLanguageSection(text.data(), length);
     if (entries.empty()) return nullptr;
@@ -67,8 +64,7 @@ static const char* ChooseSection(LANGID lang, const char* setupFile, std::vector
     return nullptr;
 }
 
-int GetLanguageSectionFor(LANGID lang, char* section, int* capacity, const char* setupFile)
-{
+int GetLanguageSectionFor(LANGID lang, char* section, int* capacity, const char* setupFile) {
     if (!section || !capacity || *capacity <= 0 || !setupFile || !*setupFile) return -1;
     try {
         std::vector<char> text;
@@ -89,13 +85,11 @@ int GetLanguageSectionFor(LANGID lang, char* section, int* capacity, const char*
     }
 }
 
-int GetLanguageSection(char* section, int* capacity, const char* setupFile)
-{
+int GetLanguageSection(char* section, int* capacity, const char* setupFile) {
     return GetLanguageSectionFor(GetUserDefaultLangID(), section, capacity, setupFile);
 }
 
-int ReadLanguageString(const char* key, char* buffer, int capacity, const char* setupFile)
-{
+int ReadLanguageString(const char* key, char* buffer, int capacity, const char* setupFile) {
     if (!key || !buffer || capacity <= 0 || !setupFile) return -1;
     char section[MAX_PATH];
     int sectionCapacity = sizeof section;
@@ -104,8 +98,7 @@ int ReadLanguageString(const char* key, char* buffer, int capacity, const char* 
     return length > 0 ? 0 : -1;
 }
 
-int ReadLanguageInt(const char* key, int defaultValue, const char* setupFile)
-{
+int ReadLanguageInt(const char* key, int defaultValue, const char* setupFile) {
     if (!key || !setupFile) return -1;
     char section[MAX_PATH];
     int sectionCapacity = sizeof section;
@@ -113,8 +106,7 @@ int ReadLanguageInt(const char* key, int defaultValue, const char* setupFile)
     return static_cast<int>(GetPrivateProfileIntA(section, key, defaultValue, setupFile));
 }
 
-int GetDriverName(const char* profileName, char* buffer)
-{
+int GetDriverName(const char* profileName, char* buffer) {
     if (!profileName || !buffer) return 0;
     CRegistryKey profiles(HKEY_LOCAL_MACHINE, kProfileKey);
     char setupFile[MAX_PATH];

@@ -72,8 +72,7 @@ private:
         std::function<void()>* body = static_cast<std::function<void()>*>(param);
         try {
             (*body)();
-        } catch (...) {
-        }
+        } catch (...) {}
         delete body;
         return 0;
     }

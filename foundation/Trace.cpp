@@ -10,12 +10,10 @@
 static int g_traceSwitch = 0;
 // Plain counters, shared by every thread without a lock: a trace line may come
 // out one level off while worker threads trace at the same time.
-static unsigned g_depth[3] = { 0, 0, 0 };
+static unsigned g_depth[3] = {0, 0, 0};
 static char g_tracePath[MAX_PATH] = "C:\\TALOR.LOG";
 
-CTraceScope::CTraceScope(const char* name, unsigned counter)
-    : m_counter(counter < 3 ? counter : 0)
-{
+CTraceScope::CTraceScope(const char* name, unsigned counter) : m_counter(counter < 3 ? counter : 0) {
     // The header stands at the depth of the enclosing scope; only what is
     // written after it through this scope is indented one level deeper.
     Write("\n");
@@ -24,13 +22,9 @@ CTraceScope::CTraceScope(const char* name, unsigned counter)
     ++g_depth[m_counter];
 }
 
-CTraceScope::~CTraceScope()
-{
-    --g_depth[m_counter];
-}
+CTraceScope::~CTraceScope() { --g_depth[m_counter]; }
 
-int CTraceScope::Write(const char* format, ...) const
-{
+int CTraceScope::Write(const char* format, ...) const {
     if (!g_traceSwitch || !format) return 0;
     // Opened and closed for every line so that a crash loses nothing but the
     // line being written.
@@ -45,30 +39,19 @@ int CTraceScope::Write(const char* format, ...) const
     return fclose(file);
 }
 
-void SetTraceSwitch(int on)
-{
-    g_traceSwitch = on ? 1 : 0;
-}
+void SetTraceSwitch(int on) { g_traceSwitch = on ? 1 : 0; }
 
-int GetTraceSwitch()
-{
-    return g_traceSwitch;
-}
+int GetTraceSwitch() { return g_traceSwitch; }
 
-int ReadTraceSwitchFromRegistry()
-{
+int ReadTraceSwitchFromRegistry() {
     CRegistryKey key(HKEY_LOCAL_MACHINE, kInstallKey);
     if (key.IsOpen()) SetTraceSwitch(key.ReadDword("log", 0) != 0);
     return g_traceSwitch;
 }
 
-const char* GetTraceFilePath()
-{
-    return g_tracePath;
-}
+const char* GetTraceFilePath() { return g_tracePath; }
 
-void SetTraceFilePath(const char* path)
-{
+void SetTraceFilePath(const char* path) {
     if (!path) return;
     lstrcpynA(g_tracePath, path, sizeof g_tracePath);
 }

@@ -83,7 +83,10 @@ void CheckTrackBar(CInput& in) {
         case 0: SetTrackRange(r, static_cast<uint16_t>(value), static_cast<uint16_t>(in.Value())); break;
         case 1: SetTrackMaximum(r, value); break;
         case 2: SetTrackUserPosition(r, value); break;
-        case 3: r.nLineSize = value; TrackLineMove(r, value & 1 ? TrackDirection::Up : TrackDirection::Down); break;
+        case 3:
+            r.nLineSize = value;
+            TrackLineMove(r, value & 1 ? TrackDirection::Up : TrackDirection::Down);
+            break;
         case 4: TrackSingleStep(r, value & 1 ? TrackDirection::Up : TrackDirection::Down); break;
         case 5: TrackJump(r, value & 1 ? TrackDirection::Up : TrackDirection::Down); break;
         case 6: TrackDragTo(r, value); break;

@@ -13,8 +13,8 @@
 namespace {
 
 bool Same(const KTAG_INFO& a, const KTAG_INFO& b) {
-    return a.wTSH == b.wTSH && a.bYear == b.bYear && a.bMonth == b.bMonth && a.wIC1 == b.wIC1 &&
-           a.wIC2 == b.wIC2 && a.bIK1 == b.bIK1 && a.bIK2 == b.bIK2 && a.bTOV == b.bTOV && a.bTVU == b.bTVU &&
+    return a.wTSH == b.wTSH && a.bYear == b.bYear && a.bMonth == b.bMonth && a.wIC1 == b.wIC1 && a.wIC2 == b.wIC2 &&
+           a.bIK1 == b.bIK1 && a.bIK2 == b.bIK2 && a.bTOV == b.bTOV && a.bTVU == b.bTVU &&
            std::strcmp(a.strLog, b.strLog) == 0;
 }
 

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result == 0 && written) std::abort();
 
     std::vector<char> longer(bytes, bytes + size);
-    longer.insert(longer.end(), { '0', '0', '0', '0', ';', ';' });
+    longer.insert(longer.end(), {'0', '0', '0', '0', ';', ';'});
     int first2 = -1, second2 = -1;
     if (ParseIRReply(longer.data(), length, &first2, &second2) != result) std::abort();
     if (first2 != first || second2 != second) std::abort();

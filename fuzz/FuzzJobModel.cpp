@@ -54,7 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint32_t value = Long(op + 2);
         const SIM_JOB& job = scenario.jobs[op[1] % scenario.jobs.size()];
         switch (op[0] % 4) {
-        case 0: now += value % 600000; m.Advance(now); break;
+        case 0:
+            now += value % 600000;
+            m.Advance(now);
+            break;
         case 1: m.SetItem(job.dwJobId, kTypes[op[0] / 4 % 4], value); break;
         case 2: CheckItems(m, job.dwJobId); break;
         default: {

@@ -10,13 +10,13 @@
 #include "status/StatusTable.h"
 
 namespace {
-const uint32_t kChannels[] = { 0x00000004, 0x10000005, 0x10010003, 0x10000003, 0x02000001, 0x12345678 };
+const uint32_t kChannels[] = {0x00000004, 0x10000005, 0x10010003, 0x10000003, 0x02000001, 0x12345678};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
     const uint32_t channel = kChannels[data[0] % 6];
-    const int given = static_cast<int8_t>(data[1]);   // includes 0 (none) and -1
+    const int given = static_cast<int8_t>(data[1]);  // includes 0 (none) and -1
     const int network = data[2] & 1;
     const bool withReply = (data[2] & 2) == 0;
     const char* reply = withReply ? reinterpret_cast<const char*>(data + 3) : nullptr;

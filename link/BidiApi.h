@@ -4,17 +4,17 @@
 #pragma once
 #include <windows.h>
 
-typedef int (__cdecl *PFN_ZBInitialize)(void);
-typedef int (__cdecl *PFN_ZBRelease)(void);
-typedef int (__cdecl *PFN_ZBGetDeviceID)(int type, const char* name, char* buffer, int* size);
-typedef int (__cdecl *PFN_ZBGetAvailableChannel)(int type, const char* name, void* buffer, int* size);
-typedef int (__cdecl *PFN_ZBOpenChannel)(int type, const char* name, DWORD channelId);
-typedef int (__cdecl *PFN_ZBCloseChannel)(int handle);
-typedef int (__cdecl *PFN_ZBSetOption)(int handle, int option, void* value);
-typedef int (__cdecl *PFN_ZBReceiveCancel)(int handle);
-typedef int (__cdecl *PFN_ZBGetStatus)(int handle, void* buffer, int* size);
-typedef int (__cdecl *PFN_ZBReceive)(int handle, void* buffer, int* size, int timeout);
-typedef int (__cdecl *PFN_ZBSend)(int handle, const void* data, int length);
+typedef int(__cdecl* PFN_ZBInitialize)(void);
+typedef int(__cdecl* PFN_ZBRelease)(void);
+typedef int(__cdecl* PFN_ZBGetDeviceID)(int type, const char* name, char* buffer, int* size);
+typedef int(__cdecl* PFN_ZBGetAvailableChannel)(int type, const char* name, void* buffer, int* size);
+typedef int(__cdecl* PFN_ZBOpenChannel)(int type, const char* name, DWORD channelId);
+typedef int(__cdecl* PFN_ZBCloseChannel)(int handle);
+typedef int(__cdecl* PFN_ZBSetOption)(int handle, int option, void* value);
+typedef int(__cdecl* PFN_ZBReceiveCancel)(int handle);
+typedef int(__cdecl* PFN_ZBGetStatus)(int handle, void* buffer, int* size);
+typedef int(__cdecl* PFN_ZBReceive)(int handle, void* buffer, int* size, int timeout);
+typedef int(__cdecl* PFN_ZBSend)(int handle, const void* data, int length);
 
 // Slots of the entry point tables, in the order they are resolved.
 enum BidiEntry {
@@ -41,12 +41,12 @@ const int ZB_OPTION_READ_WINDOW = 3;    // WM_ZBAPI_READ
 const int ZB_OPTION_STATUS_WINDOW = 4;  // WM_ZBAPI_STATUS
 
 // Result codes. Everything 0 or more is success.
-const int ZB_ERR_FAILED = -1;         // listing or selection failed
-const int ZB_ERR_MORE_DATA = -4;      // first call of a two-call exchange: size set
-const int ZB_ERR_NO_REPLY = -10;      // ZBReceive: nothing arrived in time
+const int ZB_ERR_FAILED = -1;           // listing or selection failed
+const int ZB_ERR_MORE_DATA = -4;        // first call of a two-call exchange: size set
+const int ZB_ERR_NO_REPLY = -10;        // ZBReceive: nothing arrived in time
 const int ZB_ERR_STATUS_FAILURE = -17;  // ZBGetStatus: distinct failure
-const int ZB_ERR_NO_NAME = -15;       // CBidiLink::ListChannels with a null name
-const int ZB_ERR_NOT_OPEN = -16;      // CCommandChannel::SendCommand on a closed channel
+const int ZB_ERR_NO_NAME = -15;         // CBidiLink::ListChannels with a null name
+const int ZB_ERR_NOT_OPEN = -16;        // CCommandChannel::SendCommand on a closed channel
 
 // Milliseconds a command reply is waited for.
 const int ZB_RECEIVE_TIMEOUT = 5000;

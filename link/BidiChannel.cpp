@@ -4,15 +4,8 @@
 #include <cstring>
 
 CBidiChannel::CBidiChannel(int type, const char* name, DWORD channelId, DWORD attributeMask)
-    : m_nType(type),
-      m_pszName(nullptr),
-      m_pList(nullptr),
-      m_nListCount(-1),
-      m_bSelected(0),
-      m_dwSelectedID(0),
-      m_wSelectedAttributes(0),
-      m_wSelectedReserved(0),
-      m_hChannel(-1) {
+    : m_nType(type), m_pszName(nullptr), m_pList(nullptr), m_nListCount(-1), m_bSelected(0), m_dwSelectedID(0),
+      m_wSelectedAttributes(0), m_wSelectedReserved(0), m_hChannel(-1) {
     if (!IsUsable() || (type != ZB_TYPE_NETWORK && type != ZB_TYPE_LOCAL) || !name) return;
     // A name that cannot be copied leaves the channel as if the type were refused.
     const size_t length = strlen(name);
@@ -22,9 +15,7 @@ CBidiChannel::CBidiChannel(int type, const char* name, DWORD channelId, DWORD at
     if (channelId != 0) Select(channelId, attributeMask);
 }
 
-CBidiChannel::~CBidiChannel() {
-    free(m_pszName);
-}
+CBidiChannel::~CBidiChannel() { free(m_pszName); }
 
 int CBidiChannel::Select(DWORD channelId, DWORD attributeMask) {
     if (IsOpen()) return -1;
@@ -68,9 +59,7 @@ int CBidiChannel::Select(DWORD channelId, DWORD attributeMask) {
     return m_bSelected;
 }
 
-DWORD CBidiChannel::GetSelectedID() const {
-    return m_bSelected ? m_dwSelectedID : 0;
-}
+DWORD CBidiChannel::GetSelectedID() const { return m_bSelected ? m_dwSelectedID : 0; }
 
 WORD CBidiChannel::GetSelectedAttributes() const {
     return (m_bSelected && m_dwSelectedID != 0) ? m_wSelectedAttributes : 0;
@@ -88,26 +77,14 @@ void CBidiChannel::Close() {
     m_hChannel = -1;
 }
 
-int CBidiChannel::SetOption(int option, void* value) {
-    return ZBSetOption(m_hChannel, option, value);
-}
+int CBidiChannel::SetOption(int option, void* value) { return ZBSetOption(m_hChannel, option, value); }
 
-int CBidiChannel::GetDeviceID(char* buffer, int* size) {
-    return ZBGetDeviceID(m_nType, m_pszName, buffer, size);
-}
+int CBidiChannel::GetDeviceID(char* buffer, int* size) { return ZBGetDeviceID(m_nType, m_pszName, buffer, size); }
 
-int CBidiChannel::GetStatus(void* buffer, int* size) {
-    return ZBGetStatus(m_hChannel, buffer, size);
-}
+int CBidiChannel::GetStatus(void* buffer, int* size) { return ZBGetStatus(m_hChannel, buffer, size); }
 
-int CBidiChannel::Send(const void* data, int length) {
-    return ZBSend(m_hChannel, data, length);
-}
+int CBidiChannel::Send(const void* data, int length) { return ZBSend(m_hChannel, data, length); }
 
-int CBidiChannel::Receive(void* buffer, int* size, int timeout) {
-    return ZBReceive(m_hChannel, buffer, size, timeout);
-}
+int CBidiChannel::Receive(void* buffer, int* size, int timeout) { return ZBReceive(m_hChannel, buffer, size, timeout); }
 
-int CBidiChannel::CancelReceive() {
-    return ZBReceiveCancel(m_hChannel);
-}
+int CBidiChannel::CancelReceive() { return ZBReceiveCancel(m_hChannel); }

@@ -41,10 +41,10 @@ enum ExchangeEnd {
 
 struct BIDI_EXCHANGE {
     ExchangeEnd nEnd = EXCHANGE_SIZE_FAILED;
-    int nFirst = 0;    // the size call's result
-    int nNeeded = 0;   // the size it asked for
-    int nSecond = 0;   // the data call's result, 0 when it was not made
-    int nSize = 0;     // bytes of data: the data call's size, or the buffer's when it claimed more
+    int nFirst = 0;   // the size call's result
+    int nNeeded = 0;  // the size it asked for
+    int nSecond = 0;  // the data call's result, 0 when it was not made
+    int nSize = 0;    // bytes of data: the data call's size, or the buffer's when it claimed more
     // The buffer the exchange allocated: nNeeded + 1 bytes, zero-filled, with a NUL
     // after the data. Empty when the caller gave its own buffer.
     CMallocBlock<char> data;
@@ -67,8 +67,7 @@ inline bool SizeAnswerGoesOn(int result, ExchangeSizeAnswer answer) {
 // them. With buffer null the exchange allocates one; otherwise the data goes into
 // the caller's `capacity` bytes and nothing larger is asked for.
 template <class Call>
-BIDI_EXCHANGE ExchangeWithLibrary(Call call, const BIDI_EXCHANGE_RULE& rule, void* buffer = nullptr,
-                                  int capacity = 0) {
+BIDI_EXCHANGE ExchangeWithLibrary(Call call, const BIDI_EXCHANGE_RULE& rule, void* buffer = nullptr, int capacity = 0) {
     BIDI_EXCHANGE ex;
     int size = 0;
     ex.nFirst = call(nullptr, &size);

@@ -12,17 +12,9 @@ namespace {
 
 // Resolved in this order; resolution stops at the first one missing.
 static const char* const kEntryNames[ZB_ENTRY_COUNT] = {
-    "ZBInitialize",
-    "ZBRelease",
-    "ZBGetDeviceID",
-    "ZBGetAvailableChannel",
-    "ZBOpenChannel",
-    "ZBCloseChannel",
-    "ZBSetOption",
-    "ZBReceiveCancel",
-    "ZBGetStatus",
-    "ZBReceive",
-    "ZBSend",
+    "ZBInitialize",  "ZBRelease",      "ZBGetDeviceID", "ZBGetAvailableChannel",
+    "ZBOpenChannel", "ZBCloseChannel", "ZBSetOption",   "ZBReceiveCancel",
+    "ZBGetStatus",   "ZBReceive",      "ZBSend",
 };
 
 const char kLibraryValue[] = "ZBAPI32";
@@ -39,9 +31,7 @@ CBidiLibrary s_library __attribute__((init_priority(1000)));
 
 }  // namespace
 
-CBidiLibrary& CBidiLibrary::Instance() {
-    return s_library;
-}
+CBidiLibrary& CBidiLibrary::Instance() { return s_library; }
 
 void CBidiLibrary::SetDriverName(const char* driverName) {
     CLock lock(s_library.m_lock);
@@ -49,11 +39,7 @@ void CBidiLibrary::SetDriverName(const char* driverName) {
 }
 
 CBidiLibrary::CBidiLibrary()
-    : m_nChannelCount(-1),
-      m_pChannelList(nullptr),
-      m_nUseCount(0),
-      m_bUsable(0),
-      m_hModule(nullptr),
+    : m_nChannelCount(-1), m_pChannelList(nullptr), m_nUseCount(0), m_bUsable(0), m_hModule(nullptr),
       m_nInitResult(-1) {
     ForgetEntriesLocked();
 }
@@ -127,8 +113,7 @@ int CBidiLibrary::Load() {
         CRegistryKey driverKey(HKEY_LOCAL_MACHINE, keyName, FALSE, KEY_READ);
         if (driverKey.IsOpen()) {
             char file[MAX_PATH] = "";
-            if (driverKey.ReadStringTo(kLibraryValue, file, sizeof(file)) && file[0])
-                m_hModule = LoadLibraryA(file);
+            if (driverKey.ReadStringTo(kLibraryValue, file, sizeof(file)) && file[0]) m_hModule = LoadLibraryA(file);
         }
         if (!m_hModule) m_hModule = LoadLibraryA(kDefaultLibrary);
     }
@@ -176,8 +161,7 @@ int CBidiLibrary::ListChannels(int type, const char* name) {
     free(m_pChannelList);
     m_pChannelList = nullptr;
     m_nChannelCount = -1;
-    PFN_ZBGetAvailableChannel getAvailable =
-        EntryLocked<PFN_ZBGetAvailableChannel>(ZB_GET_AVAILABLE_CHANNEL);
+    PFN_ZBGetAvailableChannel getAvailable = EntryLocked<PFN_ZBGetAvailableChannel>(ZB_GET_AVAILABLE_CHANNEL);
     if (!m_bUsable || !getAvailable) return -1;
 
     BIDI_EXCHANGE ex = ExchangeWithLibrary(

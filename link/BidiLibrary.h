@@ -47,7 +47,8 @@ public:
     int ListChannels(int type, const char* name, const BYTE** list, int* count);
 
 private:
-    template <class PFN> PFN EntryLocked(BidiEntry slot) const {
+    template <class PFN>
+    PFN EntryLocked(BidiEntry slot) const {
         return reinterpret_cast<PFN>(m_entries[slot]);
     }
     void ForgetEntriesLocked();

@@ -1,7 +1,6 @@
 #include "link/BidiLink.h"
 
-CBidiLink::CBidiLink()
-    : m_pLibrary(&CBidiLibrary::Instance()), m_pChannelList(nullptr), m_nChannelCount(-1) {
+CBidiLink::CBidiLink() : m_pLibrary(&CBidiLibrary::Instance()), m_pChannelList(nullptr), m_nChannelCount(-1) {
     for (FARPROC& entry : m_entries) entry = nullptr;
     m_pLibrary->TakeHold(m_entries);
 }
@@ -10,22 +9,16 @@ CBidiLink::~CBidiLink() {
     if (m_pLibrary) m_pLibrary->GiveHold();
 }
 
-int CBidiLink::IsUsable() const {
-    return m_pLibrary ? m_pLibrary->IsUsable() : 0;
-}
+int CBidiLink::IsUsable() const { return m_pLibrary ? m_pLibrary->IsUsable() : 0; }
 
 int CBidiLink::ListChannels(int type, const char* name) {
     if (!name) return ZB_ERR_NO_NAME;
     return m_pLibrary->ListChannels(type, name, &m_pChannelList, &m_nChannelCount);
 }
 
-unsigned CBidiLink::AddHold() {
-    return m_pLibrary->AddHold();
-}
+unsigned CBidiLink::AddHold() { return m_pLibrary->AddHold(); }
 
-unsigned CBidiLink::DropHold() {
-    return m_pLibrary->DropHold();
-}
+unsigned CBidiLink::DropHold() { return m_pLibrary->DropHold(); }
 
 int CBidiLink::ZBInitialize() {
     PFN_ZBInitialize fn = Entry<PFN_ZBInitialize>(ZB_INITIALIZE);

@@ -36,7 +36,8 @@ public:
     int ZBSend(int handle, const void* data, int length);
 
 private:
-    template <class PFN> PFN Entry(BidiEntry slot) const {
+    template <class PFN>
+    PFN Entry(BidiEntry slot) const {
         return reinterpret_cast<PFN>(m_entries[slot]);
     }
 

@@ -13,7 +13,7 @@ constexpr uint32_t ZB_CHANNEL_ALTERNATE = 0x10000003;  // text status, last choi
 constexpr uint32_t ZB_CHANNEL_BINARY = 0x02000001;     // binary ("hbm") status
 
 // Status channels, in the order they are preferred.
-constexpr uint32_t kStatusChannelIds[] = {ZB_CHANNEL_STATUS, ZB_CHANNEL_COMMAND, ZB_CHANNEL_SUB,
-                                          ZB_CHANNEL_ALTERNATE, ZB_CHANNEL_BINARY};
+constexpr uint32_t kStatusChannelIds[] = {ZB_CHANNEL_STATUS, ZB_CHANNEL_COMMAND, ZB_CHANNEL_SUB, ZB_CHANNEL_ALTERNATE,
+                                          ZB_CHANNEL_BINARY};
 // A monitor session's second channel, in the order it is preferred.
 constexpr uint32_t kSessionSubChannelIds[] = {ZB_CHANNEL_SUB, ZB_CHANNEL_STATUS, ZB_CHANNEL_ALTERNATE};

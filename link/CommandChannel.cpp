@@ -13,9 +13,17 @@ struct PRINTER_COMMAND {
     int length;
 };
 
-enum { CMD_PE, CMD_PJ, CMD_RS, CMD_II, CMD_IR, CMD_EX };
+enum {
+    CMD_PE,
+    CMD_PJ,
+    CMD_RS,
+    CMD_II,
+    CMD_IR,
+    CMD_EX
+};
 
 static const PRINTER_COMMAND kCommands[] = {
+    // clang-format off
     // command  bytes                                                   length
     { "pe", { 0x70, 0x65, 0x01, 0x00, 0x01 },                           5 },   // recovery from paper out
     { "pj", { 0x70, 0x6A, 0x01, 0x00, 0x01 },                           5 },   // recovery from a paper jam
@@ -23,6 +31,7 @@ static const PRINTER_COMMAND kCommands[] = {
     { "ii", { 0x69, 0x69, 0x01, 0x00, 0x01 },                           5 },   // cartridge information
     { "ir", { 0x69, 0x72, 0x01, 0x00, 0x80 },                           5 },   // cartridge status, "IR:" reply
     { "ex", { 0x65, 0x78, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x19, 0x00 }, 10 }, // cartridge chip check
+    // clang-format on
 };
 
 // Replies may be empty; an empty size answer still asks for the data.
@@ -33,9 +42,7 @@ const BIDI_EXCHANGE_RULE kReplyRule = {SIZE_ANSWER_SUCCESS, 0, kMaxExchangeSize}
 CCommandChannel::CCommandChannel(int type, const char* name, DWORD channelId)
     : CBidiChannel(type, name, channelId, ZB_ATTR_COMMAND) {}
 
-CCommandChannel::~CCommandChannel() {
-    Close();
-}
+CCommandChannel::~CCommandChannel() { Close(); }
 
 int CCommandChannel::SendCommand(const void* bytes, int length, char** reply) {
     if (reply) *reply = nullptr;
@@ -62,9 +69,7 @@ int CCommandChannel::GetPrinterReply(char** reply) {
     }
 }
 
-void CCommandChannel::FreeReply(char* reply) {
-    free(reply);
-}
+void CCommandChannel::FreeReply(char* reply) { free(reply); }
 
 int CCommandChannel::SendTableCommand(int index, char** reply) {
     const PRINTER_COMMAND& command = kCommands[index];

@@ -16,7 +16,7 @@ const DWORD JOBDATA_COMMAND_VALUE = 202;  // 4: goes with JOBCMD_CANCEL (written
 const DWORD JOBDATA_WAIT_REASON = 203;    // 4: read, pending reasons; written, the reasons cleared
 
 // JOBDATA_STATUS flags.
-const DWORD JOBSTATUS_NO_PAUSE = 0x08;    // pause and resume requests are not sent
+const DWORD JOBSTATUS_NO_PAUSE = 0x08;  // pause and resume requests are not sent
 const DWORD JOBSTATUS_PAUSED = 0x10;
 
 // JOBDATA_COMMAND values.

@@ -9,6 +9,6 @@
 #include <rpcndr.h>
 
 struct _JP_BUFFER {
-    long size;    // bytes at bytes, at least 0
+    long size;  // bytes at bytes, at least 0
     byte* bytes;
 };

@@ -47,9 +47,7 @@ const char* OrEmpty(const char* text) { return text ? text : ""; }
 CJobReader::CJobReader()
     : m_pBinding(nullptr), m_dwRemoteQueue(0), m_module(0), m_nMode(MODE_NONE), m_pContext(nullptr) {}
 
-CJobReader::~CJobReader() {
-    Release();
-}
+CJobReader::~CJobReader() { Release(); }
 
 int CJobReader::GetServerName(const char* printerName, char* server, size_t capacity) {
     if (!server || capacity == 0) return 0;
@@ -199,16 +197,16 @@ FARPROC CJobReader::Entry(int ordinal) const {
 
 // In remote mode every call goes through the context; without one there is
 // nothing to call (the run time would only raise).
-#define REMOTE_CALL(expression)                                        \
-    do {                                                               \
-        if (!m_pContext) return 0;                                     \
+#define REMOTE_CALL(expression)                                           \
+    do {                                                                  \
+        if (!m_pContext) return 0;                                        \
         JP_CONTEXT* context = reinterpret_cast<JP_CONTEXT*>(&m_pContext); \
-        auto call = [&]() -> long { return expression; };              \
-        return static_cast<int>(RpcGuardedCall(call, 0));              \
+        auto call = [&]() -> long { return expression; };                 \
+        return static_cast<int>(RpcGuardedCall(call, 0));                 \
     } while (0)
 
-DWORD CJobReader::OpenJobQueue(const char* localPrinter, const char* networkPrinter, DWORD flags,
-                               const void* data, DWORD dataLength) {
+DWORD CJobReader::OpenJobQueue(const char* localPrinter, const char* networkPrinter, DWORD flags, const void* data,
+                               DWORD dataLength) {
     if (m_nMode == MODE_LOCAL) {
         PFN_OPEN_QUEUE open = reinterpret_cast<PFN_OPEN_QUEUE>(Entry(JOBORD_OPEN_QUEUE));
         return open ? open(localPrinter, networkPrinter, flags, data) : 0;
@@ -314,8 +312,7 @@ int CJobReader::GetJobData(DWORD queue, DWORD job, DWORD type, void* buffer, DWO
     long neededOnWire = needed ? static_cast<long>(*needed) : 0;
     JP_CONTEXT* context = reinterpret_cast<JP_CONTEXT*>(&m_pContext);
     auto call = [&]() -> long {
-        return JpGetJobData(context, static_cast<long>(job), static_cast<long>(type), data.size, &wire,
-                            &neededOnWire);
+        return JpGetJobData(context, static_cast<long>(job), static_cast<long>(type), data.size, &wire, &neededOnWire);
     };
     bool returned = false;
     int answer = static_cast<int>(RpcGuardedCall(call, 0, &returned));

@@ -22,7 +22,11 @@ typedef ULONG_PTR JOB_MODULE;
 
 class CJobReader {
 public:
-    enum MODE { MODE_NONE = -1, MODE_LOCAL = 0, MODE_REMOTE = 1 };
+    enum MODE {
+        MODE_NONE = -1,
+        MODE_LOCAL = 0,
+        MODE_REMOTE = 1
+    };
 
     CJobReader();
     // Releases what is left.
@@ -47,8 +51,8 @@ public:
 
     // -> queue handle, 0 on failure. data (dataLength bytes) is passed on to
     // the provider as it is; the service gets the placeholder block without it.
-    DWORD OpenJobQueue(const char* localPrinter, const char* networkPrinter, DWORD flags,
-                       const void* data = nullptr, DWORD dataLength = 0);
+    DWORD OpenJobQueue(const char* localPrinter, const char* networkPrinter, DWORD flags, const void* data = nullptr,
+                       DWORD dataLength = 0);
     int CloseJobQueue(DWORD queue);
     int IsJobPending(DWORD queue);
     DWORD GetCurrentJob(DWORD queue);

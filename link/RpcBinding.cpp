@@ -13,21 +13,15 @@ char s_computerName[16];
 const char kLocalProtocol[] = "ncalrpc";
 const char kPipeProtocol[] = "ncacn_np";
 
-RPC_CSTR AsRpcString(const char* text) {
-    return reinterpret_cast<RPC_CSTR>(const_cast<char*>(text));
-}
+RPC_CSTR AsRpcString(const char* text) { return reinterpret_cast<RPC_CSTR>(const_cast<char*>(text)); }
 
 }  // namespace
 
-const char* CRpcBinding::GetCachedComputerName() {
-    return s_computerName;
-}
+const char* CRpcBinding::GetCachedComputerName() { return s_computerName; }
 
 CRpcBinding::CRpcBinding() : m_hBinding(nullptr), m_pSlot(nullptr) {}
 
-CRpcBinding::~CRpcBinding() {
-    Unbind();
-}
+CRpcBinding::~CRpcBinding() { Unbind(); }
 
 int CRpcBinding::Bind(RPC_BINDING_HANDLE* slot, const char* networkAddress, const char* protocolSequence,
                       const char* endpoint) {

@@ -20,8 +20,7 @@ public:
     // "\pipe\VESKA_PM_RPCV2_02".
     // On success the handle is also stored in *slot (may be null). The thread's
     // last error is the RPC status. 1 on success, else 0.
-    int Bind(RPC_BINDING_HANDLE* slot, const char* networkAddress, const char* protocolSequence,
-             const char* endpoint);
+    int Bind(RPC_BINDING_HANDLE* slot, const char* networkAddress, const char* protocolSequence, const char* endpoint);
     // Frees the handle (and clears the slot of Bind when it still holds it).
     // The last error is the RPC status. 1 on success or with no handle, else 0.
     int Unbind();

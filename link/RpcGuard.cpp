@@ -52,10 +52,10 @@ __asm__(
     "    pushl %esi\n"
     "    pushl %edi\n"
     "    pushl %ebp\n"
-    "    pushl $0\n"            // ReturnValue
-    "    pushl 28(%esp)\n"      // ExceptionRecord (second argument)
-    "    pushl $1f\n"           // TargetIp
-    "    pushl 32(%esp)\n"      // TargetFrame (first argument)
+    "    pushl $0\n"        // ReturnValue
+    "    pushl 28(%esp)\n"  // ExceptionRecord (second argument)
+    "    pushl $1f\n"       // TargetIp
+    "    pushl 32(%esp)\n"  // TargetFrame (first argument)
     "    call _RtlUnwind@16\n"
     "1:\n"
     "    popl %ebp\n"
@@ -89,8 +89,7 @@ bool IsRpcExceptionCode(DWORD code) {
 
 // noinline: the setjmp snapshot must belong to this frame, which stays live
 // for the whole call.
-__attribute__((noinline)) int RunRpcGuarded(PW_GUARDED_CALL call, void* context, long* result,
-                                             DWORD* exceptionCode) {
+__attribute__((noinline)) int RunRpcGuarded(PW_GUARDED_CALL call, void* context, long* result, DWORD* exceptionCode) {
     GUARD_FRAME frame;
     frame.code = 0;
     frame.record.Handler = reinterpret_cast<PEXCEPTION_ROUTINE>(&GuardHandler);

@@ -5,10 +5,6 @@
 
 #include <cstdlib>
 
-extern "C" void* __RPC_USER MIDL_user_allocate(size_t size) {
-    return std::malloc(size);
-}
+extern "C" void* __RPC_USER MIDL_user_allocate(size_t size) { return std::malloc(size); }
 
-extern "C" void __RPC_USER MIDL_user_free(void* memory) {
-    std::free(memory);
-}
+extern "C" void __RPC_USER MIDL_user_free(void* memory) { std::free(memory); }

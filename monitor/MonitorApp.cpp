@@ -25,9 +25,7 @@ bool CMonitorApp::StartSession(std::unique_ptr<CMonitorSession> session) {
     return m_pSession != nullptr;
 }
 
-void CMonitorApp::EndSession() {
-    m_pSession.reset();
-}
+void CMonitorApp::EndSession() { m_pSession.reset(); }
 
 BOOL CMonitorApp::InitInstance(HINSTANCE instance) {
     SetModuleInstance(instance);

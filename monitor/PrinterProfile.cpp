@@ -25,12 +25,9 @@ const char* CPrinterProfile::GetTargetName() const {
 }
 
 int CPrinterProfile::Setup(const char* localName, const char* driverName, const char* networkName,
-                           const char* profileName, const char* setupFile,
-                           const char* resourceLibrary) {
+                           const char* profileName, const char* setupFile, const char* resourceLibrary) {
     m_nState = -1;
-    if (!IsGiven(localName) || !IsGiven(driverName) || !IsGiven(networkName) ||
-        !IsGiven(profileName))
-        return -1;
+    if (!IsGiven(localName) || !IsGiven(driverName) || !IsGiven(networkName) || !IsGiven(profileName)) return -1;
     if (!FitsMaxPath(localName) || !FitsMaxPath(setupFile) || !FitsMaxPath(resourceLibrary)) return -1;
 
     // Work on copies: ensuring the target may call back into this library (the

@@ -14,8 +14,8 @@ public:
     // The new state: -1 not valid, 0 set up, 1 set up with a resource library name.
     // Strings that cannot be used whole make it -1 like missing ones: a local
     // name, setup file or resource library of MAX_PATH characters or more.
-    int Setup(const char* localName, const char* driverName, const char* networkName,
-              const char* profileName, const char* setupFile, const char* resourceLibrary);
+    int Setup(const char* localName, const char* driverName, const char* networkName, const char* profileName,
+              const char* setupFile, const char* resourceLibrary);
 
     const CRefString& GetLocalName() const { return m_strLocalName; }
     const CRefString& GetDriverName() const { return m_strDriverName; }

@@ -15,7 +15,7 @@ namespace {
 // The switches are always written; the printer-specific values only when the
 // setup file has them.
 const char* const kSwitchValues[] = {kTargetSoundNotifyEnable, "TrayIconEnable", "TrayIconSelected"};
-const char* const kPrinterValues[] = {"InkNearEndB", "InkNearEndC", "SizeUnitH", "SlipMax",
+const char* const kPrinterValues[] = {"InkNearEndB", "InkNearEndC", "SizeUnitH",   "SlipMax",
                                       "MaxCaset",    "MaxIC",       "PaperNearEnd"};
 
 int ProfileInt(const char* section, const char* key, int defaultValue, const char* setupFile) {
@@ -57,21 +57,16 @@ int WriteDefaultValues(const char* setupFile, const char* section, const char* t
     return CopyNotifyDefaults(targetKey, section, setupFile) ? 0 : 4;
 }
 
-int SetRegDefaultValue(const char* localName, const char* driverName, const char* networkName,
-                       const char* profileName, const char* setupFile) {
+int SetRegDefaultValue(const char* localName, const char* driverName, const char* networkName, const char* profileName,
+                       const char* setupFile) {
     CPrinterProfile& profile = TheApp().GetProfile();
-    if (profile.Setup(localName, driverName, networkName, profileName, setupFile, nullptr) < 0)
-        return 1;
+    if (profile.Setup(localName, driverName, networkName, profileName, setupFile, nullptr) < 0) return 1;
     CRefString targetKey = profile.GetTargetKey();
     return WriteDefaultValues(setupFile, profileName, targetKey);
 }
 
-int ReleaseRegistry(const char* localName, const char* driverName, const char* networkName,
-                    const char* profileName) {
-    return TheApp().GetProfile().Setup(localName, driverName, networkName, profileName, nullptr,
-                                       nullptr) < 0
-               ? 1
-               : 0;
+int ReleaseRegistry(const char* localName, const char* driverName, const char* networkName, const char* profileName) {
+    return TheApp().GetProfile().Setup(localName, driverName, networkName, profileName, nullptr, nullptr) < 0 ? 1 : 0;
 }
 
 int GetTimerValue(const CTraceScope& scope, DWORD channelId, int* networkFlag) {
@@ -100,8 +95,10 @@ int GetTimerValue(const CTraceScope& scope, DWORD channelId, int* networkFlag) {
         int interval = -1;
         if (LoadStringA(resources.Get(), IDS_DEFAULT_TIMER, value, sizeof(value)) > 0) {
             interval = ParseTimerText(value);
-            if (interval == 0 || (network && interval > INT_MAX / kNetworkPollingFactor)) interval = -1;
-            else if (network) interval *= kNetworkPollingFactor;
+            if (interval == 0 || (network && interval > INT_MAX / kNetworkPollingFactor))
+                interval = -1;
+            else if (network)
+                interval *= kNetworkPollingFactor;
         }
         resources.Reset();
         scope.Write("Return, Timer Value(for Resource) : %d\n", interval);

@@ -75,8 +75,8 @@ int ReadSessionDeviceID(char* buffer, int* size) {
     const int capacity = buffer ? *size : 0;
     const BIDI_EXCHANGE_RULE rule = {SIZE_ANSWER_MORE_DATA, 1, capacity > 0 ? capacity : 0};
     BIDI_EXCHANGE ex = ExchangeWithLibrary(
-        [&](void* data, int* bytes) { return link.ZBGetDeviceID(type, name, static_cast<char*>(data), bytes); },
-        rule, buffer, capacity);
+        [&](void* data, int* bytes) { return link.ZBGetDeviceID(type, name, static_cast<char*>(data), bytes); }, rule,
+        buffer, capacity);
     *size = ex.nNeeded;
     if (!buffer || capacity < ex.nNeeded) return 1;
     if (ex.nEnd == EXCHANGE_DATA_FAILED || ex.nEnd == EXCHANGE_DATA_OVERSIZE) {

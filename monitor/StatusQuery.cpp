@@ -44,8 +44,7 @@ int ReadFailure(int result) {
 
 // Reads the status reply over the session's main channel in two calls. 1 with
 // the NUL-ended reply in *buffer and its length in *size, or a failure code.
-int ReadStatusReply(CBidiLink& link, const CTraceScope& scope, int handle, CMallocBlock<char>* buffer,
-                    int* size) {
+int ReadStatusReply(CBidiLink& link, const CTraceScope& scope, int handle, CMallocBlock<char>* buffer, int* size) {
     BIDI_EXCHANGE ex = ExchangeWithLibrary(
         [&](void* data, int* bytes) { return link.ZBGetStatus(handle, data, bytes); }, kStatusReplyRule);
     scope.Write("ZBGetStatus(1st) : %d\n", ex.nFirst);
@@ -100,8 +99,7 @@ int GetStatus(const CTraceScope& scope, int mode, int* notify, int* sound, int* 
             std::unique_ptr<CStatusObject> record(info.CreateStatusObject(channelId, buffer.Get(), size, 0, 0));
             if (!record) {
                 code = READ_FAILED;
-            } else if (record->GetStatusNo() == STATUS_NO_STATUS_ERR ||
-                       record->GetStatusNo() == STATUS_NO_STATUS) {
+            } else if (record->GetStatusNo() == STATUS_NO_STATUS_ERR || record->GetStatusNo() == STATUS_NO_STATUS) {
                 code = READ_FAILED;
             } else {
                 StoreStatus(localName, networkName, buffer.Get(), size, channelId);
@@ -114,8 +112,7 @@ int GetStatus(const CTraceScope& scope, int mode, int* notify, int* sound, int* 
                 record.reset();
                 // A status of the notify-once class is notified only on the first
                 // read that reports it.
-                if (*printState == 1 && *notifyClass == NOTIFY_CLASS_ONCE &&
-                    *statusNo == app.GetLastStatusNo()) {
+                if (*printState == 1 && *notifyClass == NOTIFY_CLASS_ONCE && *statusNo == app.GetLastStatusNo()) {
                     *notify = 0;
                     *sound = 0;
                     return 1;

@@ -19,9 +19,7 @@ const DWORD kMaxCommandFileBytes = 64 * 1024;
 // GetPrinterA level 2 of one printer: its strings and DEVMODE.
 const DWORD kMaxPrinterInfoBytes = 1024 * 1024;
 
-void CopyCut(char* field, const char* text) {
-    lstrcpynA(field, text ? text : "", MAX_PATH);
-}
+void CopyCut(char* field, const char* text) { lstrcpynA(field, text ? text : "", MAX_PATH); }
 
 bool IsExistingFile(const char* path) {
     const DWORD attributes = GetFileAttributesA(path);
@@ -31,8 +29,8 @@ bool IsExistingFile(const char* path) {
 // A disk file opened for reading; a device, pipe or console (which could keep
 // a read waiting for ever) counts as not there.
 CFileHandle OpenDiskFile(const char* path) {
-    CFileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    CFileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file && GetFileType(file.Get()) != FILE_TYPE_DISK) file.Reset();
     return file;
 }
@@ -72,8 +70,10 @@ int JoinCommandFilePath(char* path, const char* directory, const char* name) {
     if (!joined.empty()) {
         const bool dirSlash = joined.back() == '\\' || joined.back() == '/';
         const bool nameSlash = name[0] == '\\' || name[0] == '/';
-        if (dirSlash && nameSlash) ++name;
-        else if (!dirSlash && !nameSlash) joined += '\\';
+        if (dirSlash && nameSlash)
+            ++name;
+        else if (!dirSlash && !nameSlash)
+            joined += '\\';
     }
     joined += name;
     if (joined.size() >= MAX_PATH) return 0;
@@ -87,9 +87,7 @@ CCommandFile::CCommandFile() {
     ClearCommandOptions(&m_options);
 }
 
-CCommandFile::CCommandFile(const char* commandLine) : CCommandFile() {
-    Parse(commandLine);
-}
+CCommandFile::CCommandFile(const char* commandLine) : CCommandFile() { Parse(commandLine); }
 
 CCommandFile::~CCommandFile() = default;
 
@@ -126,9 +124,7 @@ int CCommandFile::MakeTempName(const char* directory) {
     return 1;
 }
 
-int CCommandFile::GetFilePath(char* path) const {
-    return JoinCommandFilePath(path, m_szDirectory, m_options.szF);
-}
+int CCommandFile::GetFilePath(char* path) const { return JoinCommandFilePath(path, m_szDirectory, m_options.szF); }
 
 int CCommandFile::Write() {
     char path[MAX_PATH];
@@ -163,9 +159,7 @@ int CCommandFile::Read(const char* fileName) {
     return 1;
 }
 
-int CCommandFile::Delete() {
-    return DeleteNamed(m_options.szF);
-}
+int CCommandFile::Delete() { return DeleteNamed(m_options.szF); }
 
 int CCommandFile::DeleteNamed(const char* name) {
     if (!name || !IsCommandFileName(name)) return 0;

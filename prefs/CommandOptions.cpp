@@ -4,6 +4,7 @@
 
 // name, kind, string field, flag field
 const COMMAND_OPTION kCommandOptions[] = {
+    // clang-format off
     { "P",   COMMAND_STRING, &COMMAND_OPTIONS::szP,   nullptr },
     { "D",   COMMAND_STRING, &COMMAND_OPTIONS::szD,   nullptr },
     { "O",   COMMAND_STRING, &COMMAND_OPTIONS::szO,   nullptr },
@@ -23,6 +24,7 @@ const COMMAND_OPTION kCommandOptions[] = {
     { "VKM", COMMAND_STRING, &COMMAND_OPTIONS::szVKM, nullptr },
     { "F",   COMMAND_STRING, &COMMAND_OPTIONS::szF,   nullptr },
     { "A",   COMMAND_STRING, &COMMAND_OPTIONS::szA,   nullptr },
+    // clang-format on
 };
 const size_t kCommandOptionCount = sizeof kCommandOptions / sizeof kCommandOptions[0];
 

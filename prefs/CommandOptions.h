@@ -35,7 +35,10 @@ struct COMMAND_OPTIONS {
     char szVKM[COMMAND_VALUE_SIZE];  // /VKM carried
 };
 
-enum COMMAND_OPTION_KIND { COMMAND_STRING, COMMAND_FLAG };
+enum COMMAND_OPTION_KIND {
+    COMMAND_STRING,
+    COMMAND_FLAG
+};
 
 struct COMMAND_OPTION {
     const char* pszName;  // without the slash; compared without regard to case

@@ -7,9 +7,7 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool EndsName(char c) {
-    return IsDigit(c) || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '"' || c == '/';
-}
+bool EndsName(char c) { return IsDigit(c) || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '"' || c == '/'; }
 
 // Up to the first NUL: the text is a C string to every other reader of it.
 size_t TextLength(const char* text, size_t length) {

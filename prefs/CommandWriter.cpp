@@ -18,8 +18,8 @@ void AppendLengthValue(std::string* line, const char* option, const char* value,
     *line += '"';
 }
 
-bool FormatPrinterOptions(const char* program, const char* localName, const char* networkName,
-                          const char* profileName, std::string* out) {
+bool FormatPrinterOptions(const char* program, const char* localName, const char* networkName, const char* profileName,
+                          std::string* out) {
     std::string line;
     if (!QuoteProgramPath(program, &line)) return false;
     const char* profile = Text(profileName);
@@ -67,8 +67,8 @@ bool QuoteProgramPath(const char* path, std::string* out) {
     return true;
 }
 
-bool FormatTrayCommandLine(const char* program, const char* localName, const char* networkName,
-                           const char* profileName, int trayOff, std::string* out) {
+bool FormatTrayCommandLine(const char* program, const char* localName, const char* networkName, const char* profileName,
+                           int trayOff, std::string* out) {
     if (!out || !FormatPrinterOptions(program, localName, networkName, profileName, out)) return false;
     *out += ' ';
     if (trayOff) *out += " /R";

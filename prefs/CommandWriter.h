@@ -26,8 +26,8 @@ bool QuoteProgramPath(const char* path, std::string* out);
 //   "program" /P<n> "<local>" /O<n> "<network>" /M "<profile>" <" /R" or "">
 // with n the length of the name that follows, so that a name may hold double
 // quotes. The profile name gets a length too when it holds a double quote.
-bool FormatTrayCommandLine(const char* program, const char* localName, const char* networkName,
-                           const char* profileName, int trayOff, std::string* out);
+bool FormatTrayCommandLine(const char* program, const char* localName, const char* networkName, const char* profileName,
+                           int trayOff, std::string* out);
 
 // The same options for the Run entry: without the closing blank and /R.
 bool FormatAutostartCommandLine(const char* program, const char* localName, const char* networkName,

@@ -12,8 +12,8 @@
 namespace {
 
 bool IsFullyQualified(const char* path) {
-    const bool drive = ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
-                       path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+    const bool drive = ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) && path[1] == ':' &&
+                       (path[2] == '\\' || path[2] == '/');
     const bool unc = path[0] == '\\' && path[1] == '\\';
     return drive || unc;
 }
@@ -88,8 +88,7 @@ int RunProgram(const char* commandLine) {
     CTraceScope scope("RunProgram");
     if (!commandLine) return 0;
     std::string program;
-    if (!ProgramOf(commandLine, &program) || !IsFullyQualified(program.c_str()) ||
-        !IsExecutableName(program.c_str()))
+    if (!ProgramOf(commandLine, &program) || !IsFullyQualified(program.c_str()) || !IsExecutableName(program.c_str()))
         return 0;
     // CreateProcessA may write into the command line.
     std::vector<char> line(commandLine, commandLine + std::strlen(commandLine) + 1);
@@ -98,8 +97,7 @@ int RunProgram(const char* commandLine) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process;
     std::memset(&process, 0, sizeof process);
-    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
+    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return 0;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

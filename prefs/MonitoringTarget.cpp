@@ -48,8 +48,7 @@ bool JoinKeyPath(char* out, size_t capacity, const char* path, const char* subke
 // on any failure or for an empty name.
 bool EnumSubkeyName(HKEY key, DWORD index, char* name) {
     DWORD length = MAX_PATH;
-    if (RegEnumKeyExA(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-        return false;
+    if (RegEnumKeyExA(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) return false;
     name[length < MAX_PATH ? length : MAX_PATH - 1] = '\0';
     return name[0] != '\0';
 }
@@ -167,9 +166,7 @@ int ChooseTarget(const char* localName, const char* networkName, const char** na
     return network ? 1 : 0;
 }
 
-const char* TargetRoot(int network) {
-    return network ? kTargetRootNetwork : kTargetRootLocal;
-}
+const char* TargetRoot(int network) { return network ? kTargetRootNetwork : kTargetRootLocal; }
 
 int FindTarget(const char* name, int network, char* keyPath) {
     const char* rootPath = TargetRoot(network);
@@ -241,8 +238,7 @@ int DeleteKeyTree(const char* keyPath) {
     return 0;
 }
 
-int EnsureTarget(const char* localName, const char* networkName, const char* profileName,
-                 int* network, char* keyPath) {
+int EnsureTarget(const char* localName, const char* networkName, const char* profileName, int* network, char* keyPath) {
     const char* name = nullptr;
     const int isNetwork = ChooseTarget(localName, networkName, &name);
     if (network) *network = isNetwork;

@@ -10,9 +10,9 @@
 
 // The printer library's export that fills a new target with its defaults:
 // local name, driver name, network name, profile name and three null pointers.
-typedef int (__cdecl *PFN_PrnDllSetRegDefaultValue)(const char* localName, const char* driverName,
-                                                const char* networkName, const char* profileName,
-                                                const char*, const char*, const char*);
+typedef int(__cdecl* PFN_PrnDllSetRegDefaultValue)(const char* localName, const char* driverName,
+                                                   const char* networkName, const char* profileName, const char*,
+                                                   const char*, const char*);
 
 // The one choice of root every caller makes: a network target (1) when the
 // local name is null or empty and the network name is not; *name gets the name
@@ -28,8 +28,7 @@ int FindTarget(const char* name, int network, char* keyPath);
 // printer library, or the request comes from inside a printer library call
 // (the target is created but the library is not called again); 5 no
 // "PrSetRegDefaultValue" in it; else that export's result.
-int EnsureTarget(const char* localName, const char* networkName, const char* profileName,
-                 int* network, char* keyPath);
+int EnsureTarget(const char* localName, const char* networkName, const char* profileName, int* network, char* keyPath);
 // 0 created at the lowest free serial; 1 "Setting" did not read back 0;
 // 2 writing "Name" failed, or the name is MAX_PATH characters or longer and
 // could not be read back; 3 creating a subkey failed; 4 creating the root failed.

@@ -15,14 +15,11 @@ namespace {
 // The user's switches are 1 for on; any other value the registry holds is off.
 const DWORD SWITCH_ON = 1;
 
-int SwitchValue(const CRegistryKey& key, const char* name) {
-    return key.ReadDword(name, 0) == SWITCH_ON ? 1 : 0;
-}
+int SwitchValue(const CRegistryKey& key, const char* name) { return key.ReadDword(name, 0) == SWITCH_ON ? 1 : 0; }
 
 }  // namespace
 
-int QueryNotification(const char* localName, const char* networkName, int notifyItem,
-                      int* sound, int* notify) {
+int QueryNotification(const char* localName, const char* networkName, int notifyItem, int* sound, int* notify) {
     *sound = 0;
     *notify = 0;
     char keyPath[MAX_PATH] = {0};

@@ -5,8 +5,7 @@
 
 // 0 decided; 1 no decision possible (no target, or no key / "Notify" subkey).
 // A sound plays only for a status the user is notified of, with sounds on.
-int QueryNotification(const char* localName, const char* networkName, int notifyItem,
-                      int* sound, int* notify);
+int QueryNotification(const char* localName, const char* networkName, int notifyItem, int* sound, int* notify);
 
 // Enumerates the notification items the user can switch: 0 and the next item,
 // 1 at the end of the list (the index back at 0). caption: 260 bytes.

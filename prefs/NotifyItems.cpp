@@ -2,11 +2,7 @@
 
 const NOTIFY_ITEM kNotifyItems[] = {
     // caption  item
-    {1001, 12},
-    {1002, 11},
-    {1003, 9},
-    {1004, 501},
-    {0, 0},
+    {1001, 12}, {1002, 11}, {1003, 9}, {1004, 501}, {0, 0},
 };
 
 int IsAlwaysNotified(int item) {

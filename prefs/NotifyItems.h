@@ -3,8 +3,8 @@
 #pragma once
 
 struct NOTIFY_ITEM {
-    int nCaption;     // string ID of the caption; 0 ends the table
-    int nItem;        // item number, the "Notify" value name as three digits
+    int nCaption;  // string ID of the caption; 0 ends the table
+    int nItem;     // item number, the "Notify" value name as three digits
 };
 
 extern const NOTIFY_ITEM kNotifyItems[];

@@ -11,8 +11,7 @@ bool FindPrinterTarget(const char* localName, const char* networkName, char* key
     return FindTarget(name, network, keyPath) == 0;
 }
 
-int StoreStatus(const char* localName, const char* networkName, const void* reply, int length,
-                DWORD channelId) {
+int StoreStatus(const char* localName, const char* networkName, const void* reply, int length, DWORD channelId) {
     char keyPath[MAX_PATH] = {0};
     if (!FindPrinterTarget(localName, networkName, keyPath)) return 1;
     CRegistryKey key(HKEY_CURRENT_USER, keyPath, TRUE, KEY_ALL_ACCESS);

@@ -11,7 +11,7 @@ constexpr char kTargetStatus[] = "Status";        // REG_BINARY: the last status
 constexpr char kTargetChannel[] = "Channel";      // the channel that reply came from
 constexpr char kTargetComStatus[] = "ComStatus";  // COMSTATUS_ below
 constexpr char kTargetSoundNotifyEnable[] = "SoundNotifyEnable";
-constexpr char kTargetPopupX[] = "PopupPOSX";     // the popup window's last position
+constexpr char kTargetPopupX[] = "PopupPOSX";  // the popup window's last position
 constexpr char kTargetPopupY[] = "PopupPOSY";
 // Subkey: one DWORD per notification item, named by the item as three digits.
 constexpr char kTargetNotifySubkey[] = "Notify";

@@ -85,8 +85,7 @@ int UpdateTrayAutostart(int trayIconEnabled, char* copyPath, const char* localNa
     {
         CRegistryKey key(HKEY_CURRENT_USER, RUN_KEY, FALSE, KEY_READ);
         char entry[kRunEntrySize];
-        if (key.IsOpen() && key.ReadStringTo(entryName, entry, sizeof entry) && entry[0])
-            DeleteNamedCommandFile(entry);
+        if (key.IsOpen() && key.ReadStringTo(entryName, entry, sizeof entry) && entry[0]) DeleteNamedCommandFile(entry);
     }
 
     const PRINTER_NAMES names = CutNames(localName, networkName, profileName);
@@ -105,8 +104,7 @@ int UpdateTrayAutostart(int trayIconEnabled, char* copyPath, const char* localNa
 
     std::string entry;
     char filePath[MAX_PATH];
-    if (written && file.GetFilePath(filePath) &&
-        FormatCommandFileCommandLine(program, 'A', filePath, &entry)) {
+    if (written && file.GetFilePath(filePath) && FormatCommandFileCommandLine(program, 'A', filePath, &entry)) {
         char temp[MAX_PATH];
         GetCommandFileDirectory(temp);
         char copy[MAX_PATH];
@@ -114,8 +112,7 @@ int UpdateTrayAutostart(int trayIconEnabled, char* copyPath, const char* localNa
             lstrcpynA(copyPath, copy, MAX_PATH);
     } else {
         if (written) file.Delete();
-        if (!FormatAutostartCommandLine(program, names.szLocal, names.szNetwork, names.szProfile, &entry))
-            return 1;
+        if (!FormatAutostartCommandLine(program, names.szLocal, names.szNetwork, names.szProfile, &entry)) return 1;
     }
 
     CRegistryKey key(HKEY_CURRENT_USER, RUN_KEY, TRUE, KEY_ALL_ACCESS);
@@ -123,8 +120,7 @@ int UpdateTrayAutostart(int trayIconEnabled, char* copyPath, const char* localNa
     return 1;
 }
 
-int StartTrayProgram(int trayIconEnabled, const char* localName, const char* networkName,
-                     const char* profileName) {
+int StartTrayProgram(int trayIconEnabled, const char* localName, const char* networkName, const char* profileName) {
     CTraceScope scope("StartTrayProgram");
     char program[MAX_PATH];
     FindTrayProgramFor(profileName, program);
@@ -140,9 +136,8 @@ int StartTrayProgram(int trayIconEnabled, const char* localName, const char* net
             commandLine.clear();
         }
     }
-    if (commandLine.empty() &&
-        !FormatTrayCommandLine(program, names.szLocal, names.szNetwork, names.szProfile, !trayIconEnabled,
-                               &commandLine))
+    if (commandLine.empty() && !FormatTrayCommandLine(program, names.szLocal, names.szNetwork, names.szProfile,
+                                                      !trayIconEnabled, &commandLine))
         return 0;
 
     if (!RunProgram(commandLine.c_str())) {
@@ -153,8 +148,7 @@ int StartTrayProgram(int trayIconEnabled, const char* localName, const char* net
     return 1;
 }
 
-int ApplyTrayIconSetting(int trayIconEnabled, const char* localName, const char* networkName,
-                         const char* profileName) {
+int ApplyTrayIconSetting(int trayIconEnabled, const char* localName, const char* networkName, const char* profileName) {
     char copy[MAX_PATH] = "";
     UpdateTrayAutostart(trayIconEnabled, copy, localName, networkName, profileName);
     const int started = StartTrayProgram(trayIconEnabled, localName, networkName, profileName);

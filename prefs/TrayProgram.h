@@ -20,10 +20,8 @@ int UpdateTrayAutostart(int trayIconEnabled, char* copyPath, const char* localNa
 // (and R when the icon is off) in the temporary directory, which the program
 // reads and deletes: "program" /F "V_Pxxxx.tmp". When no file can be made the
 // options go on the command line. 1 started; 0 not, and the file is deleted.
-int StartTrayProgram(int trayIconEnabled, const char* localName, const char* networkName,
-                     const char* profileName);
+int StartTrayProgram(int trayIconEnabled, const char* localName, const char* networkName, const char* profileName);
 
 // What the preferences do after OK: UpdateTrayAutostart, StartTrayProgram, and
 // the temporary copy deleted. StartTrayProgram's result.
-int ApplyTrayIconSetting(int trayIconEnabled, const char* localName, const char* networkName,
-                         const char* profileName);
+int ApplyTrayIconSetting(int trayIconEnabled, const char* localName, const char* networkName, const char* profileName);

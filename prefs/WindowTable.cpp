@@ -34,8 +34,8 @@ private:
 
 }  // namespace
 
-int RegisterWindow(const char* localName, const char* networkName, int type,
-                   HWND window, HWND* existing, CKernelHandle& mapping) {
+int RegisterWindow(const char* localName, const char* networkName, int type, HWND window, HWND* existing,
+                   CKernelHandle& mapping) {
     if (existing) *existing = nullptr;
     mapping.Reset();
 
@@ -77,8 +77,8 @@ int RegisterWindow(const char* localName, const char* networkName, int type,
     return result;
 }
 
-bool TakeOverWindow(const CKernelHandle& mapping, const char* localName, const char* networkName, int type,
-                    HWND held, HWND window) {
+bool TakeOverWindow(const CKernelHandle& mapping, const char* localName, const char* networkName, int type, HWND held,
+                    HWND window) {
     const char* printerName = ChoosePrinterName(localName, networkName);
     const size_t length = BoundedNameLength(printerName, WINDOW_TABLE_LONGEST_NAME);
     const WINDOW_TABLE_LAYOUT* layout = ChooseWindowTableLayout(length);
@@ -94,8 +94,8 @@ bool TakeOverWindow(const CKernelHandle& mapping, const char* localName, const c
     return true;
 }
 
-void UnregisterWindow(CKernelHandle& mapping, const char* localName,
-                      const char* networkName, int type, int useNetwork) {
+void UnregisterWindow(CKernelHandle& mapping, const char* localName, const char* networkName, int type,
+                      int useNetwork) {
     const char* printerName = useNetwork ? networkName : localName;
     if (!printerName) return;
     const size_t length = BoundedNameLength(printerName, WINDOW_TABLE_LONGEST_NAME);

@@ -40,8 +40,8 @@ enum {
 // table's handle, which the caller keeps while its window is registered and
 // hands to UnregisterWindow; on any other result it is empty. `existing`
 // receives the live window on 1 and null otherwise; it may be null.
-int RegisterWindow(const char* localName, const char* networkName, int type,
-                   HWND window, HWND* existing, CKernelHandle& mapping);
+int RegisterWindow(const char* localName, const char* networkName, int type, HWND window, HWND* existing,
+                   CKernelHandle& mapping);
 
 // Puts `window` into the type's field of the printer's record in place of
 // `held`, a registered window that the caller found not to be alive (one that
@@ -49,12 +49,11 @@ int RegisterWindow(const char* localName, const char* networkName, int type,
 // handle that is no window at all. `mapping` is the handle RegisterWindow gave.
 // False when the field no longer holds `held` (another window registered in the
 // meantime) or the table cannot be mapped; nothing is written then.
-bool TakeOverWindow(const CKernelHandle& mapping, const char* localName, const char* networkName, int type,
-                    HWND held, HWND window);
+bool TakeOverWindow(const CKernelHandle& mapping, const char* localName, const char* networkName, int type, HWND held,
+                    HWND window);
 
 // Clears the type's handle of the printer's record, and frees the record when
 // no other type is registered in it. `useNetwork` is 1 when the local name is
 // empty; the network name is then the printer's name. When the table cannot
 // be mapped, `mapping` is closed.
-void UnregisterWindow(CKernelHandle& mapping, const char* localName,
-                      const char* networkName, int type, int useNetwork);
+void UnregisterWindow(CKernelHandle& mapping, const char* localName, const char* networkName, int type, int useNetwork);

@@ -7,8 +7,8 @@ namespace {
 
 // mapping name          name  record  mapping   type 0 1    2    3
 const WINDOW_TABLE_LAYOUT kWindowTableLayouts[] = {
-    { "PrwV2MapFile_02",  260, 274, 137000, { 266, 262, 262, 270 } },
-    { "PrwV2MapFile2_02", 520, 534, 267000, { 526, 522, 522, 530 } },
+    {"PrwV2MapFile_02", 260, 274, 137000, {266, 262, 262, 270}},
+    {"PrwV2MapFile2_02", 520, 534, 267000, {526, 522, 522, 530}},
 };
 
 // One 4-byte move each way, so that another process never sees half a handle
@@ -110,7 +110,7 @@ void CWindowTableRecords::Remove(uint8_t* record, int type) const {
     // The record stays while another field is set.
     const size_t own = m_layout.offHandle[type];
     bool othersEmpty = true;
-    for (size_t offset : { m_layout.offHandle[0], m_layout.offHandle[1], m_layout.offHandle[3] }) {
+    for (size_t offset : {m_layout.offHandle[0], m_layout.offHandle[1], m_layout.offHandle[3]}) {
         if (offset != own && ReadHandleField(record + offset) != 0) othersEmpty = false;
     }
     if (othersEmpty) record[0] = WINDOW_TABLE_FREE_RECORD;

@@ -13,10 +13,10 @@
 // offset 0; a first byte of 0 marks a free record, 0xFF the end of the table.
 struct WINDOW_TABLE_LAYOUT {
     const char* pszMapping;
-    size_t cchName;        // name field in bytes: the longest name it takes
+    size_t cchName;  // name field in bytes: the longest name it takes
     size_t cbRecord;
     size_t cbMapping;
-    size_t offHandle[4];   // handle field of window types 0, 1, 2 and 3
+    size_t offHandle[4];  // handle field of window types 0, 1, 2 and 3
 };
 
 const size_t WINDOW_TABLE_LONGEST_NAME = 520;

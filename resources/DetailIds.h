@@ -6,7 +6,7 @@
 #define IDI_DETAIL 621
 
 // Strings of the status window.
-#define IDS_VERSION_MENU 1131      // system menu item of the version dialog; empty: no item
+#define IDS_VERSION_MENU 1131  // system menu item of the version dialog; empty: no item
 #define IDS_TABLE_VIEW_FAILED 1202
 #define IDS_NO_DRIVER 1223
 #define IDS_RST_FREPLACE 1233

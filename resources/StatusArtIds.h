@@ -14,13 +14,13 @@
 #define IDB_PROGRESS_3 591
 
 // Icons of the status band (16, 32 and 48 pixels).
-#define IDI_STATUS_COMMUNICATION 750   // the printer does not answer
+#define IDI_STATUS_COMMUNICATION 750  // the printer does not answer
 #define IDI_STATUS_PAPER_JAM 752
 #define IDI_STATUS_WARNING 758
 #define IDI_STATUS_READY 759
 #define IDI_STATUS_ERROR 760
 #define IDI_STATUS_INK 761
-#define IDI_STATUS_BLINK_OFF 765       // the empty phase of a blinking status icon
+#define IDI_STATUS_BLINK_OFF 765  // the empty phase of a blinking status icon
 
 // Overlay icons blinked over the status picture: a 75 x 60 image that matches
 // the picture (opaque where it changes it), plus 16 and 32 pixel pictograms.

@@ -27,14 +27,17 @@ else
 fi
 
 if [ "${1:-}" = "--check" ]; then
-  bad=0
-  for f in "${files[@]}"; do
-    if ! "$clang_format" --dry-run --Werror "$f" >/dev/null 2>&1; then
-      echo "not in the house format: $f (scripts/format.sh rewrites it)"
-      bad=1
-    fi
-  done
-  [ $bad -eq 0 ] && echo "${#files[@]} files in the house format"
-  exit $bad
+  # In parallel, a batch of files a call; --dry-run names every file that differs.
+  report=$(printf '%s\0' "${files[@]}" | xargs -0 -n 16 -P "$(nproc)" "$clang_format" --dry-run 2>&1) || {
+    echo "$report" >&2
+    exit 2
+  }
+  bad=$(echo "$report" | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: warning: code should be clang-formatted.*/\1/p' | sort -u)
+  if [ -n "$bad" ]; then
+    echo "$bad" | sed 's/^/not in the house format: /; s/$/ (scripts\/format.sh rewrites it)/'
+    exit 1
+  fi
+  echo "${#files[@]} files in the house format"
+  exit 0
 fi
 "$clang_format" -i "${files[@]}"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both builds and runs every test: the native
-# pure-logic tests and fuzz runs under ASan/UBSan, then the Windows build's tests
-# under Wine. Exits non-zero when anything fails.
+# pure-logic tests, fuzz runs under ASan/UBSan and the format check
+# (scripts/format.sh --check), then the Windows build's tests under Wine. Exits
+# non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh

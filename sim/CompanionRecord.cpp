@@ -50,8 +50,8 @@ bool ReadCompanionRecord(const char* path, CompanionRecord* record) {
         const std::string digits(data.data() + blank + 1, newline - blank - 1);
         char* end = nullptr;
         const unsigned long length = std::strtoul(digits.c_str(), &end, 10);
-        if (digits.empty() || *end != '\0' || length > size - newline - 1 ||
-            newline + 1 + length >= size || data[newline + 1 + length] != '\n')
+        if (digits.empty() || *end != '\0' || length > size - newline - 1 || newline + 1 + length >= size ||
+            data[newline + 1 + length] != '\n')
             return false;
         (*record)[name] = std::string(data.data() + newline + 1, length);
         pos = newline + 2 + length;

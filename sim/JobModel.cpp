@@ -156,7 +156,8 @@ bool CSimJobModel::GetItem(uint32_t jobId, uint32_t type, std::string* item) con
     case SIMJOB_LAST_COMMAND: PutLong(item, state.lastCommand); return true;
     case SIMJOB_STATUS: PutLong(item, job.dwFlags | (state.paused ? SIMJOB_PAUSED : 0)); return true;
     case SIMJOB_PAGES: {
-        uint64_t page = job.dwPages == 0 ? 0 : std::min<uint64_t>(job.dwPages, printed * job.dwPages / job.dwDuration + 1);
+        uint64_t page =
+            job.dwPages == 0 ? 0 : std::min<uint64_t>(job.dwPages, printed * job.dwPages / job.dwDuration + 1);
         PutLong(item, static_cast<uint32_t>(page));
         PutLong(item, job.dwPages);
         return true;

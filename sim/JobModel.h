@@ -65,8 +65,8 @@ private:
 
     std::vector<SIM_JOB> m_jobs;
     std::vector<JOB_STATE> m_states;
-    std::vector<std::string> m_queueNames;            // SimQueueName of each queue
-    std::vector<std::vector<size_t>> m_queues;        // job indices in order of entry
-    std::vector<std::string> m_printerQueues;         // queue names of the scenario's printers
+    std::vector<std::string> m_queueNames;      // SimQueueName of each queue
+    std::vector<std::vector<size_t>> m_queues;  // job indices in order of entry
+    std::vector<std::string> m_printerQueues;   // queue names of the scenario's printers
     uint64_t m_nowMs;
 };

@@ -74,10 +74,10 @@ uint32_t CSimJobProvider::JobOfLocked(const QUEUE& queue, DWORD reference) const
 }
 
 // Every entry starts the same way: lock, look at the file, find the queue.
-#define SIM_JOB_ENTER(queueHandle)                        \
-    CLock lock(m_cs);                                     \
-    if (!RefreshLocked()) return 0;                             \
-    const QUEUE* q = FindQueueLocked(queueHandle);              \
+#define SIM_JOB_ENTER(queueHandle)                 \
+    CLock lock(m_cs);                              \
+    if (!RefreshLocked()) return 0;                \
+    const QUEUE* q = FindQueueLocked(queueHandle); \
     if (!q) return 0;
 
 DWORD CSimJobProvider::OpenJobQueue(const char* localName, const char* networkName, DWORD, const void*) {

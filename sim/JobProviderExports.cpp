@@ -19,30 +19,27 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*) {
 
 extern "C" {
 
-DWORD WINAPI JiOpenJobQueue(const char* localName, const char* networkName, DWORD flags, const void* data) {
-    SIM_JOB_GUARD(CSimJobProvider::Instance().OpenJobQueue(localName, networkName, flags, data))
+DWORD WINAPI JiOpenJobQueue(const char* localName, const char* networkName, DWORD flags, const void* data){
+    SIM_JOB_GUARD(CSimJobProvider::Instance().OpenJobQueue(localName, networkName, flags, data))}
+
+DWORD WINAPI JiCloseJobQueue(DWORD queue){SIM_JOB_GUARD(CSimJobProvider::Instance().CloseJobQueue(queue))}
+
+DWORD WINAPI JiIsJobPending(DWORD queue){SIM_JOB_GUARD(CSimJobProvider::Instance().IsJobPending(queue))}
+
+DWORD WINAPI JiGetCurrentJob(DWORD queue){SIM_JOB_GUARD(CSimJobProvider::Instance().GetCurrentJob(queue))}
+
+DWORD WINAPI JiIsJobActive(DWORD queue, DWORD job){SIM_JOB_GUARD(CSimJobProvider::Instance().IsJobActive(queue, job))}
+
+DWORD WINAPI JiSetJobData(DWORD queue, DWORD job, DWORD type, const void* value){
+    SIM_JOB_GUARD(CSimJobProvider::Instance().SetJobData(queue, job, type, value))}
+
+DWORD WINAPI JiGetJobData(DWORD queue, DWORD job, DWORD type, void* buffer, DWORD size, DWORD* needed){
+    SIM_JOB_GUARD(CSimJobProvider::Instance().GetJobData(queue, job, type, buffer, size, needed))}
+
+DWORD WINAPI JiBeginJob(DWORD queue, DWORD job){SIM_JOB_GUARD(CSimJobProvider::Instance().BeginJob(queue, job))}
+
+DWORD WINAPI JiEndJob(DWORD queue, DWORD job) {
+    SIM_JOB_GUARD(CSimJobProvider::Instance().EndJob(queue, job))
 }
-
-DWORD WINAPI JiCloseJobQueue(DWORD queue) { SIM_JOB_GUARD(CSimJobProvider::Instance().CloseJobQueue(queue)) }
-
-DWORD WINAPI JiIsJobPending(DWORD queue) { SIM_JOB_GUARD(CSimJobProvider::Instance().IsJobPending(queue)) }
-
-DWORD WINAPI JiGetCurrentJob(DWORD queue) { SIM_JOB_GUARD(CSimJobProvider::Instance().GetCurrentJob(queue)) }
-
-DWORD WINAPI JiIsJobActive(DWORD queue, DWORD job) {
-    SIM_JOB_GUARD(CSimJobProvider::Instance().IsJobActive(queue, job))
-}
-
-DWORD WINAPI JiSetJobData(DWORD queue, DWORD job, DWORD type, const void* value) {
-    SIM_JOB_GUARD(CSimJobProvider::Instance().SetJobData(queue, job, type, value))
-}
-
-DWORD WINAPI JiGetJobData(DWORD queue, DWORD job, DWORD type, void* buffer, DWORD size, DWORD* needed) {
-    SIM_JOB_GUARD(CSimJobProvider::Instance().GetJobData(queue, job, type, buffer, size, needed))
-}
-
-DWORD WINAPI JiBeginJob(DWORD queue, DWORD job) { SIM_JOB_GUARD(CSimJobProvider::Instance().BeginJob(queue, job)) }
-
-DWORD WINAPI JiEndJob(DWORD queue, DWORD job) { SIM_JOB_GUARD(CSimJobProvider::Instance().EndJob(queue, job)) }
 
 }  // extern "C"

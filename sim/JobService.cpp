@@ -24,7 +24,8 @@ void CSimJobService::Configure(const SIM_SERVICE_OPTIONS& options) {
 }
 
 void CSimJobService::SetCurrentProcedure(unsigned number) {
-    if (m_dwTls != TLS_OUT_OF_INDEXES) TlsSetValue(m_dwTls, reinterpret_cast<void*>(static_cast<ULONG_PTR>(number) + 1));
+    if (m_dwTls != TLS_OUT_OF_INDEXES)
+        TlsSetValue(m_dwTls, reinterpret_cast<void*>(static_cast<ULONG_PTR>(number) + 1));
 }
 
 unsigned CSimJobService::CurrentProcedure() const {
@@ -74,9 +75,7 @@ std::string Quote(const char* bytes, size_t length) {
 
 }  // namespace
 
-std::string SimQuoteText(const char* text) {
-    return text ? Quote(text, std::strlen(text)) : std::string("null");
-}
+std::string SimQuoteText(const char* text) { return text ? Quote(text, std::strlen(text)) : std::string("null"); }
 
 std::string SimQuoteBytes(const void* bytes, long length) {
     if (!bytes || length < 0) return "null";
@@ -254,8 +253,8 @@ LONG JpIsJobActive(JP_CONTEXT* context, LONG job) {
 
 LONG JpSetJobData(JP_CONTEXT* context, LONG job, LONG type, LONG length, const byte* value) {
     CSimJobService::Instance().SlowDown();
-    std::string call = "JpSetJobData" + Job(job) + " type=" + std::to_string(type) + " value" +
-                       SimQuoteBytes(value, length);
+    std::string call =
+        "JpSetJobData" + Job(job) + " type=" + std::to_string(type) + " value" + SimQuoteBytes(value, length);
     SERVICE_CONTEXT* c = ContextOf(context);
     PFN_SET_JOB_DATA set = Entry<PFN_SET_JOB_DATA>(c, SIMJOB_ORD_SET_JOB_DATA);
     if (!set) return Answer(call, 0);
@@ -279,9 +278,9 @@ LONG JpGetJobData(JP_CONTEXT* context, LONG job, LONG type, LONG size, JP_BUFFER
     if (!get || !b || b->size != size) return Answer(call, 0);
     bool placeholder = IsPlaceholder(b->bytes, b->size);
     DWORD got = static_cast<DWORD>(*needed);
-    long result = static_cast<long>(get(c->dwQueue, static_cast<DWORD>(job), static_cast<DWORD>(type),
-                                        placeholder ? nullptr : b->bytes, placeholder ? 0 : static_cast<DWORD>(size),
-                                        &got));
+    long result =
+        static_cast<long>(get(c->dwQueue, static_cast<DWORD>(job), static_cast<DWORD>(type),
+                              placeholder ? nullptr : b->bytes, placeholder ? 0 : static_cast<DWORD>(size), &got));
     *needed = static_cast<LONG>(got);
     // What goes back in a placeholder is the service's business: it is not the
     // placeholder text, so a client that kept it would send something else next time.

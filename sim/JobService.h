@@ -19,7 +19,7 @@ struct SIM_SERVICE_OPTIONS {
     std::string strLog;       // call log file; empty: no log
     int nSlowProcedure = -1;  // this procedure sleeps dwSlowMs before it answers
     DWORD dwSlowMs = 0;
-    DWORD dwRogueExtra = 0;   // JpGetJobData sends this many bytes more than it was sent
+    DWORD dwRogueExtra = 0;  // JpGetJobData sends this many bytes more than it was sent
 };
 
 // The longest a procedure may be made to sleep, and the largest buffer taken.
@@ -50,7 +50,7 @@ private:
 
     CCriticalSection m_cs;  // guards the log file
     SIM_SERVICE_OPTIONS m_options;
-    DWORD m_dwTls;          // the current procedure number + 1, per thread
+    DWORD m_dwTls;  // the current procedure number + 1, per thread
 };
 
 // For the log: text in double quotes, bytes with their count.

@@ -125,13 +125,9 @@ void Say(const char* what, RPC_STATUS status) {
 
 }  // namespace
 
-extern "C" void* __RPC_USER MIDL_user_allocate(size_t size) {
-    return std::malloc(size);
-}
+extern "C" void* __RPC_USER MIDL_user_allocate(size_t size) { return std::malloc(size); }
 
-extern "C" void __RPC_USER MIDL_user_free(void* memory) {
-    std::free(memory);
-}
+extern "C" void __RPC_USER MIDL_user_free(void* memory) { std::free(memory); }
 
 int main(int argc, char** argv) {
     SIM_SERVICE_OPTIONS options;

@@ -48,10 +48,14 @@ bool ParseHex(const std::string& text, DWORD* out) {
     DWORD value = 0;
     for (char c : text) {
         int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return false;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
         value = value * 16 + static_cast<DWORD>(digit);
     }
     *out = value;
@@ -73,8 +77,8 @@ bool ParseReturn(const std::string& text, HWND* window, UINT* message) {
 
 bool SwitchAgent(bool on) {
     HKEY opened = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, SIM_AGENT2_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened,
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, SIM_AGENT2_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr) !=
+        ERROR_SUCCESS)
         return false;
     CRegKeyHandle agent2(opened);
     const DWORD allow = on ? 1 : 0;
@@ -86,8 +90,8 @@ bool SwitchAgent(bool on) {
         return deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND;
     }
     opened = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, SIM_AGENT_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened,
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, SIM_AGENT_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr) !=
+        ERROR_SUCCESS)
         return false;
     RegCloseKey(opened);
     return true;

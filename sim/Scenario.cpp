@@ -29,7 +29,10 @@ const SIM_STEP* FindStep(const SIM_PRINTER& printer, uint64_t elapsedMs, size_t*
     uint64_t total = 0;
     bool endless = false;
     for (const SIM_STEP& s : steps) {
-        if (s.dwDuration == 0) { endless = true; break; }
+        if (s.dwDuration == 0) {
+            endless = true;
+            break;
+        }
         total += s.dwDuration;
     }
     // Once the timeline has run out, a looping one starts over; otherwise its
@@ -57,8 +60,7 @@ const SIM_STEP* FindStep(const SIM_PRINTER& printer, uint64_t elapsedMs, size_t*
 const SIM_REPLY* FindReply(const SIM_PRINTER& printer, const char* command, size_t length) {
     if (!command || length < 2) return nullptr;
     for (const SIM_REPLY& r : printer.replies)
-        if (r.szCommand[0] == SimLowerAscii(command[0]) && r.szCommand[1] == SimLowerAscii(command[1]))
-            return &r;
+        if (r.szCommand[0] == SimLowerAscii(command[0]) && r.szCommand[1] == SimLowerAscii(command[1])) return &r;
     return nullptr;
 }
 

@@ -21,10 +21,10 @@ struct SIM_CHANNEL {
 };
 
 struct SIM_STEP {
-    uint32_t dwDuration;  // ms; 0 = lasts for ever
-    int nKind;            // SIM_STEP_KIND
-    int nResult;          // for SIM_STEP_RESULT
-    std::string strReply; // raw bytes
+    uint32_t dwDuration;   // ms; 0 = lasts for ever
+    int nKind;             // SIM_STEP_KIND
+    int nResult;           // for SIM_STEP_RESULT
+    std::string strReply;  // raw bytes
     // The reply's whole length when NUL bytes follow strReply up to it (a
     // "padded" step); 0: strReply alone. Kept as a number so that a reply of
     // any size costs no memory until it is asked for.
@@ -38,10 +38,10 @@ const uint32_t SIM_MAX_PADDED_SIZE = 256u * 1024u * 1024u;
 size_t StepReplySize(const SIM_STEP& step);
 
 struct SIM_REPLY {
-    char szCommand[3];    // two letters and NUL, lower case
-    bool bNone;           // the command is taken but never answered
-    uint32_t dwDelay;     // ms from ZBSend until the reply is ready
-    std::string strReply; // raw bytes
+    char szCommand[3];     // two letters and NUL, lower case
+    bool bNone;            // the command is taken but never answered
+    uint32_t dwDelay;      // ms from ZBSend until the reply is ready
+    std::string strReply;  // raw bytes
 };
 
 // The entry point answers nResult without doing anything, for the next dwCount
@@ -59,25 +59,25 @@ struct SIM_PAIR {
 
 struct SIM_PRINTER {
     std::string strName;
-    int nType = 1;                 // 1 local, 0 network
-    std::string strDriver;         // default: the name's part after its last backslash
-    std::string strProfile;        // default: the MDL of the device ID, else the name
+    int nType = 1;           // 1 local, 0 network
+    std::string strDriver;   // default: the name's part after its last backslash
+    std::string strProfile;  // default: the MDL of the device ID, else the name
     std::string strPort = "LPT1:";
-    std::string strLibrary;        // written as "ZBAPI32" when given
+    std::string strLibrary;  // written as "ZBAPI32" when given
     std::string strResDll = "PWRES.DLL";
     std::string strPrnDll = "VKPRN.DLL";
-    std::string strInstallPath;    // default chosen by the world set-up
-    std::string strLocalTimer;     // "LocalMonitoringTimer" when given
-    std::string strNetworkTimer;   // "NetworkMonitoringTimer" when given
+    std::string strInstallPath;   // default chosen by the world set-up
+    std::string strLocalTimer;    // "LocalMonitoringTimer" when given
+    std::string strNetworkTimer;  // "NetworkMonitoringTimer" when given
     bool bHasDeviceId = false;
-    std::string strDeviceId;       // raw bytes
-    bool bLoop = false;            // the timeline starts again after its last step
+    std::string strDeviceId;  // raw bytes
+    bool bLoop = false;       // the timeline starts again after its last step
     std::vector<SIM_CHANNEL> channels;
     std::vector<SIM_STEP> steps;
     std::vector<SIM_REPLY> replies;
-    std::vector<SIM_PAIR> languages;      // [Language] lines: section name, numbers
-    std::vector<SIM_PAIR> languageValues; // extra keys of the language section
-    std::vector<SIM_PAIR> defaults;       // keys of the profile-name section
+    std::vector<SIM_PAIR> languages;       // [Language] lines: section name, numbers
+    std::vector<SIM_PAIR> languageValues;  // extra keys of the language section
+    std::vector<SIM_PAIR> defaults;        // keys of the profile-name section
 };
 
 // Wait reasons a job raises once it has printed for dwAt ms.
@@ -93,19 +93,19 @@ const uint32_t SIM_REFUSE_CANCEL = 1u << 3;
 
 // A print job as the job-information provider reports it (sim/JobModel.h).
 struct SIM_JOB {
-    std::string strPrinter;         // the queue that holds it
-    uint32_t dwJobId = 0;           // spooler job identifier, not 0
+    std::string strPrinter;  // the queue that holds it
+    uint32_t dwJobId = 0;    // spooler job identifier, not 0
     std::string strDocument;
     uint16_t wSettings[3] = {0, 0, 0};
-    uint32_t dwPages = 1;           // pages of the job
-    uint32_t dwProgressMax = 100;   // the amount that "done" counts up to
-    uint32_t dwStart = 0;           // ms on the scenario's timeline: enters the queue
-    uint32_t dwDuration = 10000;    // ms of printing from nothing to all done
-    bool bTime = true;              // the seconds left can be read
-    uint32_t dwFlags = 0;           // status flags it always has
+    uint32_t dwPages = 1;          // pages of the job
+    uint32_t dwProgressMax = 100;  // the amount that "done" counts up to
+    uint32_t dwStart = 0;          // ms on the scenario's timeline: enters the queue
+    uint32_t dwDuration = 10000;   // ms of printing from nothing to all done
+    bool bTime = true;             // the seconds left can be read
+    uint32_t dwFlags = 0;          // status flags it always has
     bool bVanish = false;
-    uint32_t dwVanish = 0;          // ms on the timeline: the provider forgets it
-    uint32_t dwRefuse = 0;          // SIM_REFUSE_ bits
+    uint32_t dwVanish = 0;            // ms on the timeline: the provider forgets it
+    uint32_t dwRefuse = 0;            // SIM_REFUSE_ bits
     std::vector<SIM_JOB_WAIT> waits;  // in the order of dwAt
 };
 

@@ -60,9 +60,7 @@ bool ReadFileText(const char* path, std::string* out) {
 
 namespace {
 
-uint64_t ToUint64(const FILETIME& ft) {
-    return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-}
+uint64_t ToUint64(const FILETIME& ft) { return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
 
 FILETIME ToFileTime(uint64_t v) {
     FILETIME ft;
@@ -82,7 +80,8 @@ DWORD WriteFileAtomic(const char* path, const char* data, size_t length) {
         CFileHandle file(CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) return GetLastError();
         DWORD written = 0;
-        if (length && (!WriteFile(file.Get(), data, static_cast<DWORD>(length), &written, nullptr) || written != length)) {
+        if (length &&
+            (!WriteFile(file.Get(), data, static_cast<DWORD>(length), &written, nullptr) || written != length)) {
             DWORD error = GetLastError();
             file.Reset();
             DeleteFileA(temp);

@@ -8,7 +8,12 @@ namespace {
 const uint32_t kMaxMs = 24u * 3600u * 1000u;  // a day: longer is a typo
 const size_t kMaxName = 259;                  // names and paths end up in 260-byte buffers
 
-enum SECTION { SECTION_NONE, SECTION_WORLD, SECTION_PRINTER, SECTION_JOB };
+enum SECTION {
+    SECTION_NONE,
+    SECTION_WORLD,
+    SECTION_PRINTER,
+    SECTION_JOB
+};
 
 struct PARSE_STATE {
     SIM_SCENARIO* pScenario;
@@ -97,17 +102,23 @@ bool OnReceiveWait(PARSE_STATE& st, const std::string& v) { return TakeMs(st, v,
 // Fault = ENTRY, RESULT[, COUNT]
 bool OnFault(PARSE_STATE& st, const std::string& v) {
     static const char* const kEntries[] = {
-        "ZBInitialize", "ZBRelease", "ZBGetAvailableChannel", "ZBGetDeviceID", "ZBOpenChannel",
-        "ZBCloseChannel", "ZBSetOption", "ZBReceiveCancel", "ZBGetStatus", "ZBReceive", "ZBSend",
+        "ZBInitialize", "ZBRelease",       "ZBGetAvailableChannel", "ZBGetDeviceID", "ZBOpenChannel", "ZBCloseChannel",
+        "ZBSetOption",  "ZBReceiveCancel", "ZBGetStatus",           "ZBReceive",     "ZBSend",
     };
     SIM_FAULT fault;
     std::string rest, result, count;
     if (!SplitAt(v, ',', &fault.strEntry, &rest)) return Fail(st, "expected ENTRY, RESULT[, COUNT]");
     bool known = false;
     for (const char* name : kEntries)
-        if (SimEqualNoCase(fault.strEntry, name)) { fault.strEntry = name; known = true; }
+        if (SimEqualNoCase(fault.strEntry, name)) {
+            fault.strEntry = name;
+            known = true;
+        }
     if (!known) return Fail(st, "unknown entry point");
-    if (!SplitAt(rest, ',', &result, &count)) { result = rest; count = "0"; }
+    if (!SplitAt(rest, ',', &result, &count)) {
+        result = rest;
+        count = "0";
+    }
     long long n = 0;
     if (!ParseNumber(result, INT32_MIN, INT32_MAX, &n)) return Fail(st, "bad fault result");
     fault.nResult = static_cast<int>(n);
@@ -127,9 +138,13 @@ bool OnPort(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.
 bool OnLibrary(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pPrinter->strLibrary, true); }
 bool OnResDll(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pPrinter->strResDll, true); }
 bool OnPrnDll(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pPrinter->strPrnDll, true); }
-bool OnInstallPath(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pPrinter->strInstallPath, true); }
+bool OnInstallPath(PARSE_STATE& st, const std::string& v) {
+    return TakeName(st, v, &st.pPrinter->strInstallPath, true);
+}
 bool OnLocalTimer(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pPrinter->strLocalTimer, true); }
-bool OnNetworkTimer(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pPrinter->strNetworkTimer, true); }
+bool OnNetworkTimer(PARSE_STATE& st, const std::string& v) {
+    return TakeName(st, v, &st.pPrinter->strNetworkTimer, true);
+}
 bool OnLanguage(PARSE_STATE& st, const std::string& v) { return TakePair(st, v, &st.pPrinter->languages); }
 bool OnLanguageValue(PARSE_STATE& st, const std::string& v) { return TakePair(st, v, &st.pPrinter->languageValues); }
 bool OnDefault(PARSE_STATE& st, const std::string& v) { return TakePair(st, v, &st.pPrinter->defaults); }
@@ -194,13 +209,20 @@ bool TakePadded(PARSE_STATE& st, const std::string& payload, SIM_STEP* step) {
 // Step = MS, KIND[, PAYLOAD]
 bool OnStep(PARSE_STATE& st, const std::string& v) {
     // kind           step kind          payload
-    static const struct { const char* pszName; int nKind; int nResult; bool bPayload; } kKinds[] = {
+    static const struct {
+        const char* pszName;
+        int nKind;
+        int nResult;
+        bool bPayload;
+    } kKinds[] = {
+        // clang-format off
         {"status",   SIM_STEP_STATUS,   0,  true},
         {"printing", SIM_STEP_PRINTING, 0,  true},
         {"nostatus", SIM_STEP_NOSTATUS, 0,  false},
         {"lost",     SIM_STEP_RESULT,   -1, false},
         {"result",   SIM_STEP_RESULT,   0,  true},
         {"padded",   SIM_STEP_STATUS,   0,  true},
+        // clang-format on
     };
     std::string ms, rest, kind, payload;
     if (!SplitAt(v, ',', &ms, &rest)) return Fail(st, "expected MS, KIND[, PAYLOAD]");
@@ -255,7 +277,8 @@ bool OnJobStart(PARSE_STATE& st, const std::string& v) { return TakeMs(st, v, &s
 
 bool TakeCount(PARSE_STATE& st, const std::string& v, long long minimum, uint32_t* out) {
     long long n = 0;
-    if (!ParseNumber(v, minimum, UINT32_MAX, &n)) return Fail(st, minimum ? "expected a number from 1" : "expected a number");
+    if (!ParseNumber(v, minimum, UINT32_MAX, &n))
+        return Fail(st, minimum ? "expected a number from 1" : "expected a number");
     *out = static_cast<uint32_t>(n);
     return true;
 }
@@ -313,10 +336,14 @@ bool OnJobWait(PARSE_STATE& st, const std::string& v) {
 
 // Refuse = pause | resume | cancel (repeatable)
 bool OnJobRefuse(PARSE_STATE& st, const std::string& v) {
-    if (SimEqualNoCase(v, "pause")) st.pJob->dwRefuse |= SIM_REFUSE_PAUSE;
-    else if (SimEqualNoCase(v, "resume")) st.pJob->dwRefuse |= SIM_REFUSE_RESUME;
-    else if (SimEqualNoCase(v, "cancel")) st.pJob->dwRefuse |= SIM_REFUSE_CANCEL;
-    else return Fail(st, "refuse pause, resume or cancel");
+    if (SimEqualNoCase(v, "pause"))
+        st.pJob->dwRefuse |= SIM_REFUSE_PAUSE;
+    else if (SimEqualNoCase(v, "resume"))
+        st.pJob->dwRefuse |= SIM_REFUSE_RESUME;
+    else if (SimEqualNoCase(v, "cancel"))
+        st.pJob->dwRefuse |= SIM_REFUSE_CANCEL;
+    else
+        return Fail(st, "refuse pause, resume or cancel");
     return true;
 }
 
@@ -330,6 +357,7 @@ struct KEY_ENTRY {
 
 // section          key                        handler
 const KEY_ENTRY kKeys[] = {
+    // clang-format off
     {SECTION_WORLD,   "SetupDir",               OnSetupDir},
     {SECTION_WORLD,   "ReceiveWait",            OnReceiveWait},
     {SECTION_WORLD,   "Fault",                  OnFault},
@@ -366,6 +394,7 @@ const KEY_ENTRY kKeys[] = {
     {SECTION_JOB,     "Wait",                   OnJobWait},
     {SECTION_JOB,     "Vanish",                 OnJobVanish},
     {SECTION_JOB,     "Refuse",                 OnJobRefuse},
+    // clang-format on
 };
 
 // The profile name defaults to the model of the device ID, so that the status
@@ -412,8 +441,10 @@ bool FinishJob(PARSE_STATE& st) {
         if (st.pScenario->jobs[i].dwJobId == job.dwJobId) return Fail(st, "two jobs with one JobId");
     // Waits happen in the order of their moments, whatever the order of the lines.
     for (size_t i = 1; i < job.waits.size(); ++i)
-        for (size_t k = i; k > 0 && job.waits[k - 1].dwAt > job.waits[k].dwAt; --k) std::swap(job.waits[k - 1], job.waits[k]);
-    if (!job.waits.empty() && job.waits.back().dwAt >= job.dwDuration) return Fail(st, "a wait at or after the job's end");
+        for (size_t k = i; k > 0 && job.waits[k - 1].dwAt > job.waits[k].dwAt; --k)
+            std::swap(job.waits[k - 1], job.waits[k]);
+    if (!job.waits.empty() && job.waits.back().dwAt >= job.dwDuration)
+        return Fail(st, "a wait at or after the job's end");
     return true;
 }
 

@@ -45,8 +45,7 @@ unsigned __stdcall WatcherProc(void* param) {
     while (WaitForSingleObject(start.hStop, SIM_WATCH_PERIOD) == WAIT_TIMEOUT) {
         try {
             CSimBidi::Instance().WatchOnce();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     CloseHandle(start.hStop);
     // From here on the thread needs nothing but the loader lock to end.
@@ -140,13 +139,13 @@ std::string CSimBidi::StatusSignatureLocked(const OPEN_CHANNEL& channel) const {
 
 // Every entry below starts the same way: take the lock, look at the file,
 // refuse when not initialised, then let a configured fault answer instead.
-#define SIM_ENTER(name)                                   \
-    CLock lock(m_cs);                                     \
-    RefreshLocked();                                            \
-    if (m_nInitCount <= 0) return ZBR_FAILED;             \
-    {                                                     \
-        int forced = 0;                                   \
-        if (TakeFaultLocked(name, &forced)) return forced;      \
+#define SIM_ENTER(name)                                    \
+    CLock lock(m_cs);                                      \
+    RefreshLocked();                                       \
+    if (m_nInitCount <= 0) return ZBR_FAILED;              \
+    {                                                      \
+        int forced = 0;                                    \
+        if (TakeFaultLocked(name, &forced)) return forced; \
     }
 
 int CSimBidi::Initialize() {
@@ -180,9 +179,14 @@ int CSimBidi::GetAvailableChannel(int type, const char* name, void* buffer, int*
     std::string list;
     for (const SIM_CHANNEL& c : printer->channels) {
         const unsigned char entry[8] = {
-            static_cast<unsigned char>(c.dwId), static_cast<unsigned char>(c.dwId >> 8),
-            static_cast<unsigned char>(c.dwId >> 16), static_cast<unsigned char>(c.dwId >> 24),
-            static_cast<unsigned char>(c.wAttributes), static_cast<unsigned char>(c.wAttributes >> 8), 0, 0,
+            static_cast<unsigned char>(c.dwId),
+            static_cast<unsigned char>(c.dwId >> 8),
+            static_cast<unsigned char>(c.dwId >> 16),
+            static_cast<unsigned char>(c.dwId >> 24),
+            static_cast<unsigned char>(c.wAttributes),
+            static_cast<unsigned char>(c.wAttributes >> 8),
+            0,
+            0,
         };
         list.append(reinterpret_cast<const char*>(entry), sizeof entry);
     }
@@ -209,8 +213,8 @@ int CSimBidi::OpenChannel(int type, const char* name, DWORD channelId) {
         if (c.dwId == channelId) offered = true;
     if (!offered) return ZBR_NO_CHANNEL;
     if (m_nNextHandle >= 0x7FFFFFFF) return ZBR_FAILED;
-    OPEN_CHANNEL channel{m_nNextHandle++, type, printer->strName, channelId, nullptr, nullptr,
-                         std::string(), false, 0, std::string(), false, false};
+    OPEN_CHANNEL channel{m_nNextHandle++, type, printer->strName, channelId, nullptr, nullptr, std::string(),
+                         false,           0,    std::string(),    false,     false};
     m_channels.push_back(channel);
     return channel.nHandle;
 }

@@ -11,14 +11,14 @@ const int ZB_OPTION_STATUS_WINDOW = 4;
 
 // Results of the simulated library. 0 or more is success.
 const int ZBR_OK = 0;
-const int ZBR_FAILED = -1;          // not initialised, no scenario
+const int ZBR_FAILED = -1;  // not initialised, no scenario
 const int ZBR_BAD_ARGUMENT = -2;
-const int ZBR_NO_PRINTER = -3;      // no printer of that type and name
-const int ZBR_MORE_DATA = -4;       // the size needed is in *size
-const int ZBR_NO_CHANNEL = -5;      // the printer has no such channel
+const int ZBR_NO_PRINTER = -3;  // no printer of that type and name
+const int ZBR_MORE_DATA = -4;   // the size needed is in *size
+const int ZBR_NO_CHANNEL = -5;  // the printer has no such channel
 const int ZBR_BAD_HANDLE = -6;
-const int ZBR_NO_DEVICE_ID = -7;    // the scenario gives the printer no device ID
-const int ZBR_NO_REPLY = -10;       // nothing arrived within the wait
+const int ZBR_NO_DEVICE_ID = -7;  // the scenario gives the printer no device ID
+const int ZBR_NO_REPLY = -10;     // nothing arrived within the wait
 
 // Where the library finds its scenario file.
 #define SIM_SCENARIO_ENV "PRW_SIM_SCENARIO"

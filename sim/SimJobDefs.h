@@ -6,18 +6,18 @@
 #include <cstdint>
 
 // Job data types, with the length of their items.
-const uint32_t SIMJOB_DOCUMENT = 1;       // text with its zero
-const uint32_t SIMJOB_JOBID = 3;          // 4
-const uint32_t SIMJOB_SETTINGS = 21;      // 6: three 16-bit codes
-const uint32_t SIMJOB_LAST_COMMAND = 100; // 4: the last command taken (0 none); ours
-const uint32_t SIMJOB_STATUS = 101;       // 4: flags; 0x10 while paused
-const uint32_t SIMJOB_PAGES = 102;        // 8: page being printed, pages
-const uint32_t SIMJOB_PROGRESS = 103;     // 8: done, total
-const uint32_t SIMJOB_TIME = 104;         // 4: seconds left
+const uint32_t SIMJOB_DOCUMENT = 1;              // text with its zero
+const uint32_t SIMJOB_JOBID = 3;                 // 4
+const uint32_t SIMJOB_SETTINGS = 21;             // 6: three 16-bit codes
+const uint32_t SIMJOB_LAST_COMMAND = 100;        // 4: the last command taken (0 none); ours
+const uint32_t SIMJOB_STATUS = 101;              // 4: flags; 0x10 while paused
+const uint32_t SIMJOB_PAGES = 102;               // 8: page being printed, pages
+const uint32_t SIMJOB_PROGRESS = 103;            // 8: done, total
+const uint32_t SIMJOB_TIME = 104;                // 4: seconds left
 const uint32_t SIMJOB_COMMAND_VALUE_READ = 200;  // 4: the last command value written; ours
-const uint32_t SIMJOB_COMMAND = 201;      // 4, written: 1 pause, 2 resume, 3 cancel
-const uint32_t SIMJOB_COMMAND_VALUE = 202;  // 4, written
-const uint32_t SIMJOB_WAIT_REASON = 203;  // 4: read, pending reasons; written, reasons cleared
+const uint32_t SIMJOB_COMMAND = 201;             // 4, written: 1 pause, 2 resume, 3 cancel
+const uint32_t SIMJOB_COMMAND_VALUE = 202;       // 4, written
+const uint32_t SIMJOB_WAIT_REASON = 203;         // 4: read, pending reasons; written, reasons cleared
 
 const uint32_t SIMJOB_PAUSED = 0x10;
 

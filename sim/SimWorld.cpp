@@ -29,9 +29,7 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-int FailWin32(const std::string& what, LONG error) {
-    return Fail(what + " (error " + std::to_string(error) + ")");
-}
+int FailWin32(const std::string& what, LONG error) { return Fail(what + " (error " + std::to_string(error) + ")"); }
 
 LONG CreateKey(HKEY root, const std::string& path, CRegKeyHandle* key) {
     HKEY raw = nullptr;
@@ -153,11 +151,17 @@ int ApplyPrinter(const SIM_SCENARIO& scenario, const SIM_PRINTER& p, CAppliedRec
     }
     if (installPath.size() > 3 && installPath.back() == '\\') installPath.pop_back();
     // name                      value                   written when
-    const struct { const char* pszName; const std::string* pValue; bool bAlways; } kDriverValues[] = {
+    const struct {
+        const char* pszName;
+        const std::string* pValue;
+        bool bAlways;
+    } kDriverValues[] = {
+        // clang-format off
         {"ZBAPI32",                &p.strLibrary,      false},
         {"LocalMonitoringTimer",   &p.strLocalTimer,   false},
         {"NetworkMonitoringTimer", &p.strNetworkTimer, false},
         {"InstallPath",            &installPath,       true},
+        // clang-format on
     };
     for (const auto& v : kDriverValues) {
         if (!v.bAlways && v.pValue->empty()) continue;
@@ -173,12 +177,17 @@ int ApplyPrinter(const SIM_SCENARIO& scenario, const SIM_PRINTER& p, CAppliedRec
     // OpenPrinterA needs Port, Print Processor and Datatype; Name and Printer
     // Driver make GetPrinterA fill in the names.
     // value              content
-    const struct { const char* pszName; std::string strValue; } kSpoolerValues[] = {
+    const struct {
+        const char* pszName;
+        std::string strValue;
+    } kSpoolerValues[] = {
+        // clang-format off
         {"Name",            p.strName},
         {"Port",            p.strPort},
         {"Print Processor", "winprint"},
         {"Datatype",        "RAW"},
         {"Printer Driver",  p.strDriver},
+        // clang-format on
     };
     for (const auto& v : kSpoolerValues) {
         rc = SetString(printer.Get(), v.pszName, v.strValue);
@@ -196,8 +205,8 @@ std::string SimSetupFilePath(const SIM_SCENARIO& scenario, const SIM_PRINTER& pr
     for (char& c : stem)
         if (std::strchr("\\/:*?\"<>|", c) || static_cast<unsigned char>(c) < 0x20) c = '_';
     // Device names stay devices whatever the extension ("prn.ini" is PRN).
-    static const char* const kDevices[] = {"con", "prn", "aux", "nul", "com1", "com2", "com3", "com4",
-                                           "lpt1", "lpt2", "lpt3", "lpt4"};
+    static const char* const kDevices[] = {"con",  "prn",  "aux",  "nul",  "com1", "com2",
+                                           "com3", "com4", "lpt1", "lpt2", "lpt3", "lpt4"};
     for (const char* device : kDevices)
         if (lstrcmpiA(stem.c_str(), device) == 0) stem = "_" + stem;
     return scenario.strSetupDir + stem + ".ini";

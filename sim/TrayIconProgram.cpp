@@ -45,7 +45,7 @@ const char* AfterProgram(const char* line) {
 // which the library names a command file. A name inside the options of the
 // other form (a printer called /F "x") is not one.
 bool FileOption(const char* options, char letter, std::string* value) {
-    const char prefix[] = { ' ', '/', letter, ' ', '"', '\0' };
+    const char prefix[] = {' ', '/', letter, ' ', '"', '\0'};
     if (_strnicmp(options, prefix, 5) != 0) return false;
     const char* name = options + 5;
     const char* close = std::strchr(name, '"');

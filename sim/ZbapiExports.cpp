@@ -14,11 +14,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*) {
     return TRUE;
 }
 
-#define SIM_GUARD(call)        \
-    try {                      \
-        return call;           \
-    } catch (...) {            \
-        return ZBR_FAILED;     \
+#define SIM_GUARD(call)    \
+    try {                  \
+        return call;       \
+    } catch (...) {        \
+        return ZBR_FAILED; \
     }
 
 extern "C" {

@@ -8,12 +8,12 @@ namespace {
 
 const char kHeader[] = "@BDC PS\r\n";
 const int kHeaderLength = 9;
-const int kTagOffset = 9;       // "II:" or "IR:"
+const int kTagOffset = 9;  // "II:" or "IR:"
 const int kTagLength = 3;
 const int kFieldsOffset = 14;   // the ";" after the two characters nobody reads
 const int kFieldTagLength = 4;  // "TSH:", "LOG:", ...
 const int kIRSlotLength = 4;
-const int kIRLength = 20;       // header, tag, two slots; the closing ";" follows
+const int kIRLength = 20;  // header, tag, two slots; the closing ";" follows
 
 // tag, hex digits of the value (0 for the text field), the field it fills
 struct FIELD_ROW {
@@ -23,16 +23,11 @@ struct FIELD_ROW {
     uint8_t KTAG_INFO::*pByte;
 };
 const FIELD_ROW kFields[] = {
-    { "TSH:", 4, &KTAG_INFO::wTSH, nullptr },
-    { "PDY:", 2, nullptr, &KTAG_INFO::bYear },
-    { "PDM:", 2, nullptr, &KTAG_INFO::bMonth },
-    { "IC1:", 4, &KTAG_INFO::wIC1, nullptr },
-    { "IC2:", 4, &KTAG_INFO::wIC2, nullptr },
-    { "IK1:", 2, nullptr, &KTAG_INFO::bIK1 },
-    { "IK2:", 2, nullptr, &KTAG_INFO::bIK2 },
-    { "TOV:", 2, nullptr, &KTAG_INFO::bTOV },
-    { "TVU:", 2, nullptr, &KTAG_INFO::bTVU },
-    { "LOG:", 0, nullptr, nullptr },
+    {"TSH:", 4, &KTAG_INFO::wTSH, nullptr},   {"PDY:", 2, nullptr, &KTAG_INFO::bYear},
+    {"PDM:", 2, nullptr, &KTAG_INFO::bMonth}, {"IC1:", 4, &KTAG_INFO::wIC1, nullptr},
+    {"IC2:", 4, &KTAG_INFO::wIC2, nullptr},   {"IK1:", 2, nullptr, &KTAG_INFO::bIK1},
+    {"IK2:", 2, nullptr, &KTAG_INFO::bIK2},   {"TOV:", 2, nullptr, &KTAG_INFO::bTOV},
+    {"TVU:", 2, nullptr, &KTAG_INFO::bTVU},   {"LOG:", 0, nullptr, nullptr},
 };
 
 char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -102,8 +97,7 @@ int ParseIIReply(const char* reply, int length, KTAG_INFO* cartridges) {
     if (reply == nullptr || length <= 0 || cartridges == nullptr) return -1;
     cartridges[0] = KTAG_INFO();
     cartridges[1] = KTAG_INFO();
-    if (!HasHeaderAndTag(reply, length, "II:") || length <= kFieldsOffset || reply[kFieldsOffset] != ';')
-        return -1;
+    if (!HasHeaderAndTag(reply, length, "II:") || length <= kFieldsOffset || reply[kFieldsOffset] != ';') return -1;
 
     int record = 0;
     int p = kFieldsOffset;

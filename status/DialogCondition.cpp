@@ -7,6 +7,7 @@
 //
 //  current type       condition word   result       job state  notify  only when
 static const DIALOG_CONDITION kConditionTable[] = {
+    // clang-format off
     { 2,               0x10401,         4 },  //  0  queued     no      automatic
     { 3,               0x10401,         4 },  //  1  queued     no      automatic
     { 4,               0x00401,         4 },  //  2  queued     no
@@ -21,13 +22,14 @@ static const DIALOG_CONDITION kConditionTable[] = {
     { DIALOG_TYPE_ANY, 0x00401,         2 },  // 11  queued     no
     { DIALOG_TYPE_ANY, 0x00402,         2 },  // 12  queued     yes
     { 0,               0,               0 },  //     end
+    // clang-format on
 };
 
 // The wait notice that the progress wait dialog shows.
 static const int32_t WAIT_REASON_NOTICE = 4;
 
 DIALOG_CONDITION_STATE& ProcessDialogConditionState() {
-    static DIALOG_CONDITION_STATE state = { 0 };
+    static DIALOG_CONDITION_STATE state = {0};
     return state;
 }
 
@@ -39,8 +41,8 @@ int GetJobState(uint32_t currentJobId, int32_t jobCount) {
     return JOB_STATE_NONE;
 }
 
-int32_t FindDialogCondition(int32_t dialogType, int statusClass, int jobState, bool automatic,
-                            bool statusUnchanged, int& row) {
+int32_t FindDialogCondition(int32_t dialogType, int statusClass, int jobState, bool automatic, bool statusUnchanged,
+                            int& row) {
     const uint32_t key = static_cast<uint32_t>(jobState) * 256 + static_cast<uint32_t>(statusClass);
     for (row = 0; kConditionTable[row].nDialogType != 0; ++row) {
         const DIALOG_CONDITION& c = kConditionTable[row];
@@ -53,12 +55,11 @@ int32_t FindDialogCondition(int32_t dialogType, int statusClass, int jobState, b
     return -1;
 }
 
-DIALOG_CONDITION_OUTCOME CheckDialogCondition(const DIALOG_CONDITION_INPUT& input,
-                                              DIALOG_CONDITION_STATE& state) {
+DIALOG_CONDITION_OUTCOME CheckDialogCondition(const DIALOG_CONDITION_INPUT& input, DIALOG_CONDITION_STATE& state) {
     DIALOG_CONDITION_OUTCOME out = {};
     out.nResultType = FindDialogCondition(input.nDialogType, GetStatusClass(input.bNotifyStatus),
-                                          GetJobState(input.dwCurrentJobId, input.nJobCount),
-                                          input.bAutomatic, input.dwStatusNo == state.dwPrevStatusNo, out.nRow);
+                                          GetJobState(input.dwCurrentJobId, input.nJobCount), input.bAutomatic,
+                                          input.dwStatusNo == state.dwPrevStatusNo, out.nRow);
     out.dwCondition = kConditionTable[out.nRow].dwCondition;
 
     // A printer that cannot be reached is worth a popup, but no reason to

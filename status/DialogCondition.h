@@ -28,7 +28,7 @@ enum {
 };
 
 // Flags of a condition word: the row applies only while they hold.
-const uint32_t CONDITION_AUTOMATIC = 0x10000;       // the window's automatic flag is set
+const uint32_t CONDITION_AUTOMATIC = 0x10000;         // the window's automatic flag is set
 const uint32_t CONDITION_STATUS_UNCHANGED = 0x20000;  // same status number as the previous check
 
 // A row of the condition table. A first word of 0 ends the table.
@@ -53,12 +53,12 @@ struct DIALOG_CONDITION_INPUT {
 };
 
 struct DIALOG_CONDITION_OUTCOME {
-    int nRow;                // matching row, or the end row's index when none matches
-    uint32_t dwCondition;    // that row's condition word, for the trace
-    int32_t nResultType;     // the row's result, -1 when none matches
-    int32_t nDialogType;     // the type shown after the check; 0: end the window with 2
-    bool bChangeType;        // switch the view to nDialogType (ChangeDialogType)
-    bool bError;             // the status needs attention and is not number 21
+    int nRow;                   // matching row, or the end row's index when none matches
+    uint32_t dwCondition;       // that row's condition word, for the trace
+    int32_t nResultType;        // the row's result, -1 when none matches
+    int32_t nDialogType;        // the type shown after the check; 0: end the window with 2
+    bool bChangeType;           // switch the view to nDialogType (ChangeDialogType)
+    bool bError;                // the status needs attention and is not number 21
     bool bSendWaitDialogError;  // send WM_WAITDIALOG_ERROR to the wait dialog
     bool bPostProgressWait;     // post WM_PROGRESSIF_WAIT for the meter's job, clear the deferred job
 };
@@ -76,9 +76,8 @@ int GetJobState(uint32_t currentJobId, int32_t jobCount);
 
 // Walks the table for the first row that matches; `row` receives its index,
 // or the end row's. Returns the row's result, or -1.
-int32_t FindDialogCondition(int32_t dialogType, int statusClass, int jobState, bool automatic,
-                            bool statusUnchanged, int& row);
+int32_t FindDialogCondition(int32_t dialogType, int statusClass, int jobState, bool automatic, bool statusUnchanged,
+                            int& row);
 
 // The whole check; stores the status number in `state` for the next one.
-DIALOG_CONDITION_OUTCOME CheckDialogCondition(const DIALOG_CONDITION_INPUT& input,
-                                              DIALOG_CONDITION_STATE& state);
+DIALOG_CONDITION_OUTCOME CheckDialogCondition(const DIALOG_CONDITION_INPUT& input, DIALOG_CONDITION_STATE& state);

@@ -21,10 +21,8 @@ int DecodeStatusReply(uint32_t channelID, const void* data, int length, DECODED_
         out->nStatusNo = statusNo;
         return 1;
     }
-    case CHANNEL_KIND_BINARY:
-        return ParseBinaryStatus(&out->nStatusNo, bytes, length);
-    default:
-        return 1;
+    case CHANNEL_KIND_BINARY: return ParseBinaryStatus(&out->nStatusNo, bytes, length);
+    default: return 1;
     }
 }
 

@@ -21,8 +21,8 @@ const int kHelpResourceBase = 11010;
 
 void TraceStatusNo(const StatusReply& reply, int row) {
     CTraceScope scope("CStatusInfo::GetStatusNo");
-    scope.Write("Printer status : ST:0x%02X, ER:0x%02X, WR[0]:0x%02X (Num:%d)\n", reply.ST, reply.ER,
-          reply.WR[0], reply.WRNum);
+    scope.Write("Printer status : ST:0x%02X, ER:0x%02X, WR[0]:0x%02X (Num:%d)\n", reply.ST, reply.ER, reply.WR[0],
+                reply.WRNum);
     if (row >= 0) scope.Write("Table index : %d\n", row);
 }
 
@@ -110,7 +110,7 @@ CStatusObject* CStatusInfo::CreateStatusObject(DWORD channelID, const void* repl
     APPEARANCE_ROW appearance = {};
     if (const APPEARANCE_ROW* row = FindAppearance(record.nAppearance)) appearance = *row;
 
-    STATUS_SUPPORT support = { SUPPORT_NONE, CRefString(), nullptr, 0 };
+    STATUS_SUPPORT support = {SUPPORT_NONE, CRefString(), nullptr, 0};
     if (!m_strSetupFile.IsEmpty()) ResolveSupport(record, &support);
 
     return new (std::nothrow) CStatusObject(decoded.bReply ? &decoded.reply : nullptr, record, appearance, support);

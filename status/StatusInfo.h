@@ -27,8 +27,7 @@ public:
     // status number given (0: the reply's own). Null when a text reply does not
     // parse, a binary one has no status record, the kind has no record for the
     // number nor for -1, or memory runs out. The caller deletes the object.
-    CStatusObject* CreateStatusObject(DWORD channelID, const void* reply, int length, int statusNo,
-                                      int networkFlag);
+    CStatusObject* CreateStatusObject(DWORD channelID, const void* reply, int length, int statusNo, int networkFlag);
     // Row index of (kind, number) in the status table, or -1.
     int SearchStatusInfo(WORD kind, int statusNo);
     // Status number of a decoded text reply, 0 when no code row matches.

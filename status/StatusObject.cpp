@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-CStatusObject::CStatusObject(const StatusReply* reply, const STATUS_RECORD& record,
-                             const APPEARANCE_ROW& appearance, const STATUS_SUPPORT& support)
+CStatusObject::CStatusObject(const StatusReply* reply, const STATUS_RECORD& record, const APPEARANCE_ROW& appearance,
+                             const STATUS_SUPPORT& support)
     : m_bReply(reply ? 1 : 0), m_record(record), m_appearance(appearance), m_support(support) {
     if (reply)
         m_reply = *reply;

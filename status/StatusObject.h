@@ -11,10 +11,10 @@
 // Kinds of support offered for a status.
 enum {
     SUPPORT_NONE = 0,
-    SUPPORT_HTML = 1,           // an HTML help page (strPath)
-    SUPPORT_RESOURCE = 2,       // a built-in RCDATA help resource (hResource)
-    SUPPORT_LOCAL_UTILITY = 3,  // the ink replacement utility, local form
-    SUPPORT_NETWORK_UTILITY = 4 // the ink replacement utility, network form (wValue)
+    SUPPORT_HTML = 1,            // an HTML help page (strPath)
+    SUPPORT_RESOURCE = 2,        // a built-in RCDATA help resource (hResource)
+    SUPPORT_LOCAL_UTILITY = 3,   // the ink replacement utility, local form
+    SUPPORT_NETWORK_UTILITY = 4  // the ink replacement utility, network form (wValue)
 };
 
 struct STATUS_SUPPORT {

@@ -9,7 +9,16 @@ const int kTextHeaderLength = 9;
 const int kMaxInkValues = 7;
 const int kMaxWarnings = 10;
 
-enum FieldTag { TAG_NONE, TAG_ST, TAG_ER, TAG_IQ, TAG_WR, TAG_RV, TAG_TC, TAG_RC };
+enum FieldTag {
+    TAG_NONE,
+    TAG_ST,
+    TAG_ER,
+    TAG_IQ,
+    TAG_WR,
+    TAG_RV,
+    TAG_TC,
+    TAG_RC
+};
 
 // tag text, tag
 struct TAG_ROW {
@@ -17,13 +26,8 @@ struct TAG_ROW {
     FieldTag tag;
 };
 const TAG_ROW kTags[] = {
-    { "ST:", TAG_ST },
-    { "ER:", TAG_ER },
-    { "IQ:", TAG_IQ },
-    { "WR:", TAG_WR },
-    { "RV:", TAG_RV },
-    { "TC:", TAG_TC },
-    { "RC:", TAG_RC },
+    {"ST:", TAG_ST}, {"ER:", TAG_ER}, {"IQ:", TAG_IQ}, {"WR:", TAG_WR},
+    {"RV:", TAG_RV}, {"TC:", TAG_TC}, {"RC:", TAG_RC},
 };
 
 char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -112,14 +116,10 @@ bool ReadWarningField(Cursor& c, StatusReply* out) {
 // Decodes the value that starts at c.pos and leaves c.pos on its ";".
 bool ReadFieldValue(FieldTag tag, Cursor& c, StatusReply* out) {
     switch (tag) {
-    case TAG_ST:
-        return ReadHexByte(c, &out->ST);
-    case TAG_ER:
-        return ReadHexByte(c, &out->ER);
-    case TAG_IQ:
-        return ReadInkField(c, out);
-    case TAG_WR:
-        return ReadWarningField(c, out);
+    case TAG_ST: return ReadHexByte(c, &out->ST);
+    case TAG_ER: return ReadHexByte(c, &out->ER);
+    case TAG_IQ: return ReadInkField(c, out);
+    case TAG_WR: return ReadWarningField(c, out);
     case TAG_RV: {
         if (!c.Has(1)) return false;
         int d = HexDigit(*c.At());
@@ -140,16 +140,14 @@ bool ReadFieldValue(FieldTag tag, Cursor& c, StatusReply* out) {
         c.pos += 2;
         out->RC = 1;
         return true;
-    case TAG_NONE:
-        break;
+    case TAG_NONE: break;
     }
     return false;
 }
 
 // Finds the record of `type`: its data and how many of its data bytes lie inside
 // the reply (the record's own length byte may claim more than the reply holds).
-int LocateBinaryRecord(const char* data, int length, unsigned char type,
-                       const char** recordData, int* available) {
+int LocateBinaryRecord(const char* data, int length, unsigned char type, const char** recordData, int* available) {
     if (data == nullptr || length < 3 || !EqualNoCase(data, "hbm", 3)) return -1;
     int p = 3;
     while (p < length) {
@@ -189,8 +187,7 @@ int ParseHexByte(const char* two, unsigned char* out) {
 
 int ParseStatusReply(StatusReply* out, const char* data, int length) {
     InitStatusReply(out);
-    if (data == nullptr || length < kTextHeaderLength ||
-        std::memcmp(data, kTextHeader, kTextHeaderLength) != 0)
+    if (data == nullptr || length < kTextHeaderLength || std::memcmp(data, kTextHeader, kTextHeaderLength) != 0)
         return 0;
 
     int stFields = 0;
@@ -201,7 +198,7 @@ int ParseStatusReply(StatusReply* out, const char* data, int length) {
             // Unknown bytes, binary ones included, are stepped over one at a time.
             ++p;
         } else {
-            Cursor c = { data, length, p + 3 };
+            Cursor c = {data, length, p + 3};
             if (!ReadFieldValue(tag, c, out) || !IsSemicolon(c)) return 0;
             if (tag == TAG_ST) ++stFields;
             p = c.pos + 1;
@@ -226,8 +223,7 @@ int ParseBinaryStatus(int* statusNo, const char* data, int length) {
     const char* recordData = nullptr;
     int available = 0;
     // A status record whose data byte lies beyond the reply carries no number.
-    if (LocateBinaryRecord(data, length, 0xFE, &recordData, &available) != 0 || available < 1)
-        return 0;
+    if (LocateBinaryRecord(data, length, 0xFE, &recordData, &available) != 0 || available < 1) return 0;
     *statusNo = static_cast<unsigned char>(recordData[0]);
     return 1;
 }

@@ -15,8 +15,8 @@ struct StatusReply {
     uint8_t WRNum;           // number of warning codes read (0 to 10)
     uint8_t WR[10];
     uint8_t RV;
-    uint16_t TC;             // 0xFFFF when absent
-    uint8_t RC;              // 1 once an "RC:" field was seen, else 0xFF
+    uint16_t TC;  // 0xFFFF when absent
+    uint8_t RC;   // 1 once an "RC:" field was seen, else 0xFF
 };
 
 // Sets every field of the record to the value it has before any field is read.

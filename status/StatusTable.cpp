@@ -14,17 +14,20 @@ struct CHANNEL_KIND_ROW {
     int nKind;
 };
 static const CHANNEL_KIND_ROW kChannelKinds[] = {
+    // clang-format off
     { ZB_CHANNEL_STATUS,    CHANNEL_KIND_TEXT },
     { ZB_CHANNEL_COMMAND,   CHANNEL_KIND_TEXT },
     { ZB_CHANNEL_SUB,       CHANNEL_KIND_TEXT },
     { ZB_CHANNEL_ALTERNATE, CHANNEL_KIND_TEXT },
     { ZB_CHANNEL_BINARY,    CHANNEL_KIND_BINARY },
+    // clang-format on
 };
 
 // Searched in order; the first matching row wins, so the order is the priority:
 // ST 0x00 first, then ST 0x08, then the warning codes, then the other states.
 //  ST     ER     WR[0]  ink condition  status
 static const STATUS_CODE_ROW kStatusCodes[] = {
+    // clang-format off
     { 0x00, NONE,  NO_WR, 0,          21 },  //  1
     { 0x00, 0x00,  ANY,   0,          14 },  //  2
     { 0x00, 0x01,  ANY,   0,          18 },  //  3
@@ -60,12 +63,14 @@ static const STATUS_CODE_ROW kStatusCodes[] = {
     { 0x04, ANY,   ANY,   0,           1 },  // 33
     { 0x07, ANY,   ANY,   0,          10 },  // 34
     { ANY,  ANY,   ANY,   0,          21 },  // 35
+    // clang-format on
 };
 
 // The two values after the topic are unused and 0 in every row. The last row is
 // the end record: it closes every search.
 // kind status notify  item  message status appear utility topic  -  -  main  sub
 static const STATUS_RECORD kStatusRecords[] = {
+    // clang-format off
     { 1,    1,    1,    1, 3504, 3004,  1, -1, 0, 0, 0, 1600,    0 },
     { 1,    3,   10,   12, 3521, 3021,  2,  1, 1, 0, 0, 1601,    0 },
     { 1,    5,    3,   12, 3512, 3012,  3, -1, 0, 0, 0, 1606, 1608 },
@@ -100,10 +105,12 @@ static const STATUS_RECORD kStatusRecords[] = {
     { 2,   -1,   11,   11, 3530, 2102,  6, -1, 0, 0, 0, 1601,    0 },
     { 0, 1000,    1,    1, 3527, 2001,  1, -1, 0, 0, 0, 1600,    0 },
     { 0,   -1,   11,   11, 3528, 2002,  6, -1, 0, 0, 0, 1600,    0 },
+    // clang-format on
 };
 
 // category picture constant icon overlay flag
 static const APPEARANCE_ROW kAppearances[] = {
+    // clang-format off
     {  1, 511, 1, 759,   0, 0 },
     {  2, 512, 1, 761,   0, 1 },
     {  3, 512, 1, 760, 770, 1 },
@@ -115,17 +122,18 @@ static const APPEARANCE_ROW kAppearances[] = {
     {  9, 512, 1, 758, 776, 1 },
     { 10, 512, 1, 760,   0, 1 },
     { 11, 512, 1, 760, 776, 1 },
+    // clang-format on
 };
 
 template <class T, int N>
-constexpr int CountOf(const T (&)[N]) { return N; }
+constexpr int CountOf(const T (&)[N]) {
+    return N;
+}
 
 // Ink condition bits that the code table can test.
 const uint32_t kInkConditionMask = 0x11111010;
 
-bool MatchesValue(int condition, uint8_t value) {
-    return condition == CODE_ANY || condition == value;
-}
+bool MatchesValue(int condition, uint8_t value) { return condition == CODE_ANY || condition == value; }
 
 bool MatchesWarning(int condition, const StatusReply& reply) {
     if (condition == CODE_ANY) return true;

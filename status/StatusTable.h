@@ -32,18 +32,18 @@ enum : int {
 // The status record: thirteen values.
 struct STATUS_RECORD {
     int nKind;
-    int nStatusNo;        // -1: the record of a kind for numbers without their own
-    int nNotifyClass;     // also the sound number
+    int nStatusNo;     // -1: the record of a kind for numbers without their own
+    int nNotifyClass;  // also the sound number
     int nNotifyItem;
-    int nMessageText;     // string IDs in the resource library
+    int nMessageText;  // string IDs in the resource library
     int nStatusText;
-    int nAppearance;      // category of APPEARANCE_ROW
-    int nUtilityValue;    // -1 when no ink replacement utility applies
-    int nHelpTopic;       // 0 to 2
+    int nAppearance;    // category of APPEARANCE_ROW
+    int nUtilityValue;  // -1 when no ink replacement utility applies
+    int nHelpTopic;     // 0 to 2
     int nReserved1;
     int nReserved2;
-    int nMainButton;      // 1600 no button, 1601, 1605, 1606
-    int nSubButton;       // 0 no button, 1608
+    int nMainButton;  // 1600 no button, 1601, 1605, 1606
+    int nSubButton;   // 0 no button, 1608
 };
 
 struct APPEARANCE_ROW {
@@ -51,7 +51,7 @@ struct APPEARANCE_ROW {
     int nPicture;
     int nConstant;
     int nIcon;
-    int nOverlayIcon;     // 0 none; blinked by the status views
+    int nOverlayIcon;  // 0 none; blinked by the status views
     int nFlag;
 };
 

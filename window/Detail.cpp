@@ -49,11 +49,10 @@ bool SendBounded(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 CDetail::CDetail(HWND owner)
-    : CModelessDialog(IDD_DETAIL, owner),
-      m_bPopupPlacement(0), m_bAutomatic(0), m_bMoving(0), m_nDeferralTimer(0), m_dwDeferredJobId(0),
-      m_hWaitDialog(nullptr), m_hResource(nullptr), m_nRequest(REQUEST_DETAIL), m_pRequestBlock(nullptr),
-      m_nStatusTimer(0), m_nPollingInterval(0), m_bProgressTimer(0), m_nProgressTimer(0), m_bTimerGuard(0),
-      m_bAwaitingNotification(0), m_bNetwork(0), m_dwSpare(0), m_bPrinting(0), m_bIdentified(0),
+    : CModelessDialog(IDD_DETAIL, owner), m_bPopupPlacement(0), m_bAutomatic(0), m_bMoving(0), m_nDeferralTimer(0),
+      m_dwDeferredJobId(0), m_hWaitDialog(nullptr), m_hResource(nullptr), m_nRequest(REQUEST_DETAIL),
+      m_pRequestBlock(nullptr), m_nStatusTimer(0), m_nPollingInterval(0), m_bProgressTimer(0), m_nProgressTimer(0),
+      m_bTimerGuard(0), m_bAwaitingNotification(0), m_bNetwork(0), m_dwSpare(0), m_bPrinting(0), m_bIdentified(0),
       m_nStatusErrorSetting(-1), m_bErrorBoxesShown(0), m_bCartridgeRequest(0), m_bHandedOver(0) {
     m_szTargetKey[0] = '\0';
     m_services.nDefaultPollingInterval = 10;
@@ -69,8 +68,8 @@ const char* CDetail::PrinterName() const {
     return m_strLocalName.IsEmpty() ? m_strNetworkName.c_str() : m_strLocalName.c_str();
 }
 
-int CDetail::StartView(const char* localName, const char* networkName, const char* profileName,
-                       const char* setupFile, DWORD spare) {
+int CDetail::StartView(const char* localName, const char* networkName, const char* profileName, const char* setupFile,
+                       DWORD spare) {
     CTraceScope scope("CDetail::StartView");
     m_strLocalName = localName ? localName : "";
     m_strNetworkName = networkName ? networkName : "";
@@ -85,8 +84,7 @@ int CDetail::StartView(const char* localName, const char* networkName, const cha
     CRefString driver = ReadPrinterDriver(m_strLocalName);
     DriverKeyText() = driver.IsEmpty() ? CRefString() : CRefString(kDriverKeyPrefix) + driver;
     if (DriverKeyText().IsEmpty()) {
-        MessageBoxA(nullptr, LoadText(m_hResource, IDS_NO_DRIVER), LoadText(m_hResource, IDS_CAPTION),
-                    MB_ICONWARNING);
+        MessageBoxA(nullptr, LoadText(m_hResource, IDS_NO_DRIVER), LoadText(m_hResource, IDS_CAPTION), MB_ICONWARNING);
         return 2;
     }
 
@@ -100,8 +98,8 @@ int CDetail::StartView(const char* localName, const char* networkName, const cha
     m_pCommandChannel.reset(new (std::nothrow) CCommandChannel(type, PrinterName(), ZB_CHANNEL_COMMAND));
     m_pInkChannel.reset(new (std::nothrow) CCommandChannel(type, PrinterName(), ZB_CHANNEL_COMMAND));
     m_pCartridgeChannel.reset(new (std::nothrow) CCommandChannel(type, PrinterName(), ZB_CHANNEL_COMMAND));
-    if (!m_pStatusChannel || !m_pStatusChannel->IsUsable() || !m_pCommandChannel ||
-        !m_pCommandChannel->IsUsable() || !m_pCartridgeChannel || !m_pCartridgeChannel->IsUsable())
+    if (!m_pStatusChannel || !m_pStatusChannel->IsUsable() || !m_pCommandChannel || !m_pCommandChannel->IsUsable() ||
+        !m_pCartridgeChannel || !m_pCartridgeChannel->IsUsable())
         return 2;
 
     m_progressMeter.SetPrinter(m_strLocalName, m_strNetworkName);
@@ -115,15 +113,15 @@ int CDetail::OnInitDialog() {
     CTraceScope scope("CDetail::OnInitDialog");
     SetPropA(m_hWnd, kStatusWindowProperty, reinterpret_cast<HANDLE>(STATUS_WINDOW_MARK));
     HWND running = nullptr;
-    const int registered = RegisterWindow(m_strLocalName, m_strNetworkName, kStatusWindowSlot, m_hWnd,
-                                          &running, m_hWindowTable);
+    const int registered =
+        RegisterWindow(m_strLocalName, m_strNetworkName, kStatusWindowSlot, m_hWnd, &running, m_hWindowTable);
     if (registered != WINDOW_TABLE_REGISTERED) {
         scope.Write("Dialog has already opened.\n");
         if (registered == WINDOW_TABLE_VIEW_FAILED)
             MessageBoxA(nullptr, LoadText(m_hResource, IDS_TABLE_VIEW_FAILED), LoadText(m_hResource, IDS_CAPTION),
                         MB_OK);
-        const bool handedOver = registered == WINDOW_TABLE_EXISTS && running && IsLiveStatusWindow(running) &&
-                                HandOver(running);
+        const bool handedOver =
+            registered == WINDOW_TABLE_EXISTS && running && IsLiveStatusWindow(running) && HandOver(running);
         if (handedOver || registered != WINDOW_TABLE_EXISTS) {
             // The slot belongs to the running window, whatever happened here.
             m_hWindowTable.Reset();
@@ -152,8 +150,7 @@ int CDetail::OnInitDialog() {
     m_hBigIcon.Reset(static_cast<HICON>(LoadImageA(m_hResource, MAKEINTRESOURCEA(IDI_DETAIL), IMAGE_ICON,
                                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0)));
     m_hSmallIcon.Reset(static_cast<HICON>(LoadImageA(m_hResource, MAKEINTRESOURCEA(IDI_DETAIL), IMAGE_ICON,
-                                                     GetSystemMetrics(SM_CXSMICON),
-                                                     GetSystemMetrics(SM_CYSMICON), 0)));
+                                                     GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
     SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hBigIcon.Get()));
     SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon.Get()));
 
@@ -222,8 +219,8 @@ bool CDetail::HandOver(HWND running) {
         break;
     case REQUEST_DETAIL:
         SetForegroundWindow(running);
-        answered = SendBounded(running, WM_COMMAND, IDC_HANDOVER_DETAIL, 0) &&
-                   SendBounded(running, WM_USERDETAIL, 0, 0);
+        answered =
+            SendBounded(running, WM_COMMAND, IDC_HANDOVER_DETAIL, 0) && SendBounded(running, WM_USERDETAIL, 0, 0);
         break;
     case REQUEST_PROGRESS: {
         COPYDATASTRUCT data = {0, 0, nullptr};
@@ -231,12 +228,10 @@ bool CDetail::HandOver(HWND running) {
             data.cbData = RequestBlockTotalSize(m_pRequestBlock, 4);
             data.lpData = const_cast<void*>(m_pRequestBlock);
         }
-        answered = SendBounded(running, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hWnd),
-                               reinterpret_cast<LPARAM>(&data));
+        answered = SendBounded(running, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hWnd), reinterpret_cast<LPARAM>(&data));
         break;
     }
-    default:
-        break;
+    default: break;
     }
     if (answered) m_bHandedOver = 1;
     return answered;

@@ -42,14 +42,11 @@ int CDetail::DialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
 
 int CDetail::OnCommand(WORD id) {
     switch (id) {
-    case IDOK:
-        OnOK();
-        break;
+    case IDOK: OnOK(); break;
     // The service call (91), the status's support (215), the job buttons (308 to
     // 310), the tips toggle (317), help (320), the sub button (325), the support
     // page (386) and the ink information dialog (30600) are not wired up yet.
-    default:
-        break;
+    default: break;
     }
     return 1;
 }
@@ -179,8 +176,8 @@ int CDetail::OnTimer(UINT_PTR id) {
         StatusTimerProc();
         if (ShowAndCheck(1)) {
             // Seconds from the registry may be anything: keep the product in range.
-            unsigned long long ms = m_bPrinting ? kStatusPrintingMs
-                                                : static_cast<unsigned long long>(m_nPollingInterval) * 1000u;
+            unsigned long long ms =
+                m_bPrinting ? kStatusPrintingMs : static_cast<unsigned long long>(m_nPollingInterval) * 1000u;
             if (ms == 0 || ms > USER_TIMER_MAXIMUM) ms = USER_TIMER_MAXIMUM;
             StartStatusTimer(static_cast<UINT>(ms));
         }
@@ -203,8 +200,7 @@ int CDetail::OnStatusRead() {
 
 int CDetail::OnZbapiStatus(LPARAM handle) {
     CTraceScope scope("WM_ZBAPI_STATUS");
-    if (!m_pStatusChannel || !m_pStatusChannel->IsOpen() || handle != m_pStatusChannel->GetHandle() ||
-        !m_nStatusTimer)
+    if (!m_pStatusChannel || !m_pStatusChannel->IsOpen() || handle != m_pStatusChannel->GetHandle() || !m_nStatusTimer)
         return 1;
     GetStatus(0);
     m_bAwaitingNotification = 0;

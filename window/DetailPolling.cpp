@@ -24,10 +24,15 @@ namespace {
 const BIDI_EXCHANGE_RULE kStatusRule = {SIZE_ANSWER_NOT_ZERO, 1, kMaxExchangeSize};
 
 // value name        message
-const struct { const char* pszValue; UINT nText; } kInstallationErrors[] = {
+const struct {
+    const char* pszValue;
+    UINT nText;
+} kInstallationErrors[] = {
+    // clang-format off
     {"RST_FREPLACE",   IDS_RST_FREPLACE},
     {"ERR_ZBAPIINUSE", IDS_ERR_ZBAPIINUSE},
     {"ERR_OTHERS",     IDS_ERR_OTHERS},
+    // clang-format on
 };
 
 // What the exchange of a status reply comes to.
@@ -73,8 +78,8 @@ CStatusObject* CDetail::MakeErrorRecord(int statusNo, int onSelectedChannel) {
 
 int CDetail::ReadStatusErrorSetting() {
     if (m_nStatusErrorSetting < 0)
-        m_nStatusErrorSetting = static_cast<int>(
-            GetPrivateProfileIntA(m_strProfileName, "EnableGetStatusErr", 0, m_strSetupFile));
+        m_nStatusErrorSetting =
+            static_cast<int>(GetPrivateProfileIntA(m_strProfileName, "EnableGetStatusErr", 0, m_strSetupFile));
     return m_nStatusErrorSetting;
 }
 
@@ -157,13 +162,9 @@ int CDetail::StatusTimerProc() {
     return 1;
 }
 
-DWORD CDetail::ReadComStatus() const {
-    return ::ReadComStatus(m_strLocalName, m_strNetworkName);
-}
+DWORD CDetail::ReadComStatus() const { return ::ReadComStatus(m_strLocalName, m_strNetworkName); }
 
-void CDetail::WriteComStatus(DWORD value) {
-    ::WriteComStatus(m_strLocalName, m_strNetworkName, value);
-}
+void CDetail::WriteComStatus(DWORD value) { ::WriteComStatus(m_strLocalName, m_strNetworkName, value); }
 
 CDetail::ChannelsResult CDetail::GetChannel() {
     CTraceScope scope("GetChannel");
@@ -214,8 +215,8 @@ CDetail::StatusReadResult CDetail::GetStatus(int fromRegistry) {
         scope.Write("from ZBGetStatus\n");
         if (!m_pStatusChannel) return STATUS_READ_NOT_MADE;
         CBidiChannel& channel = *m_pStatusChannel;
-        BIDI_EXCHANGE ex = ExchangeWithLibrary(
-            [&](void* buffer, int* size) { return channel.GetStatus(buffer, size); }, kStatusRule);
+        BIDI_EXCHANGE ex =
+            ExchangeWithLibrary([&](void* buffer, int* size) { return channel.GetStatus(buffer, size); }, kStatusRule);
         scope.Write("ZBGetStatus(1st) : %d\n", ex.nFirst);
         if (ex.nEnd == EXCHANGE_SIZE_FAILED && ex.nFirst == 0) return STATUS_READ_NONE;
         if (ex.MadeDataCall()) scope.Write("ZBGetStatus(2nd) : %d\n", ex.nSecond);
@@ -230,8 +231,8 @@ CDetail::StatusReadResult CDetail::GetStatus(int fromRegistry) {
 
     if (error == STATUS_READ_MADE) {
         ReadStatusErrorSetting();
-        CStatusObject* record = m_statusInfo.CreateStatusObject(channelId, bytes, length, 0,
-                                                                NetworkFlag(m_pStatusChannel.get()));
+        CStatusObject* record =
+            m_statusInfo.CreateStatusObject(channelId, bytes, length, 0, NetworkFlag(m_pStatusChannel.get()));
         if (!record) record = m_statusInfo.CreateStatusObject(0, nullptr, 0, 0, 0);
         stored.reset();
         read.Reset();

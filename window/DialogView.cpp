@@ -8,27 +8,44 @@
 namespace {
 
 // The controls of each band. Marker controls are not listed: they stay hidden.
-const int kStatusControls[] = {IDC_STATUS_PICTURE, IDC_STATUS_ICON, IDC_STATUS_TEXT, IDC_MESSAGE_TEXT,
-                               IDC_DOCUMENT_TEXT, IDC_SUPPORT_BTN, IDC_SUPPORT_MARK, IDC_PRNCANCEL_BTN,
-                               IDC_SUB_BTN, IDC_OK_BTN, 0};
-const int kProgressControls[] = {IDC_PROGRESS_PICTURE, IDC_PROGRESS_DOCUMENT, IDC_PROGRESS_PAGES,
-                                 IDC_PROGRESS_TIME, IDC_PROGRESS_LABEL, IDC_PROGRESS_BAR,
-                                 IDC_PROGRESS_SETTINGS, IDC_PRNSTOP_BTN, IDC_PRNPAUSE_BTN, 0};
-const int kInkControls[] = {IDC_INK_LABEL, IDC_BLACK_METER, IDC_COLOR_METER, IDC_BLACK_LABEL,
-                            IDC_BLACK_LABEL2, IDC_COLOR_LABEL, IDC_COLOR_LABEL2, IDC_INKINFO_BTN,
-                            IDC_INKINFO_MARK, IDC_IR_TEXT, 0};
+const int kStatusControls[] = {IDC_STATUS_PICTURE,
+                               IDC_STATUS_ICON,
+                               IDC_STATUS_TEXT,
+                               IDC_MESSAGE_TEXT,
+                               IDC_DOCUMENT_TEXT,
+                               IDC_SUPPORT_BTN,
+                               IDC_SUPPORT_MARK,
+                               IDC_PRNCANCEL_BTN,
+                               IDC_SUB_BTN,
+                               IDC_OK_BTN,
+                               0};
+const int kProgressControls[] = {
+    IDC_PROGRESS_PICTURE, IDC_PROGRESS_DOCUMENT, IDC_PROGRESS_PAGES, IDC_PROGRESS_TIME, IDC_PROGRESS_LABEL,
+    IDC_PROGRESS_BAR,     IDC_PROGRESS_SETTINGS, IDC_PRNSTOP_BTN,    IDC_PRNPAUSE_BTN,  0};
+const int kInkControls[] = {IDC_INK_LABEL,
+                            IDC_BLACK_METER,
+                            IDC_COLOR_METER,
+                            IDC_BLACK_LABEL,
+                            IDC_BLACK_LABEL2,
+                            IDC_COLOR_LABEL,
+                            IDC_COLOR_LABEL2,
+                            IDC_INKINFO_BTN,
+                            IDC_INKINFO_MARK,
+                            IDC_IR_TEXT,
+                            0};
 const int kTipsControls[] = {IDC_TIPS_FRAME, IDC_TIPS_BTN, IDC_TIP_TEXT, IDC_TIP_MARK, IDC_TIP_HELP_BTN, 0};
 const int kSupportControls[] = {IDC_SUPPORT_PAGE_BTN, 0};
-const int kMarkers[] = {IDC_MARK_INK, IDC_MARK_TIPS, IDC_MARK_PROGRESS, IDC_MARK_SUPPORT_END,
-                        IDC_MARK_INK_DETAIL_END, 0};
+const int kMarkers[] = {IDC_MARK_INK,         IDC_MARK_TIPS,           IDC_MARK_PROGRESS,
+                        IDC_MARK_SUPPORT_END, IDC_MARK_INK_DETAIL_END, 0};
 
 // The ink information row belongs to the detail mode only; the short label to the others.
-bool IsDetailInkControl(int id) {
-    return id == IDC_INKINFO_BTN || id == IDC_INKINFO_MARK || id == IDC_IR_TEXT;
-}
+bool IsDetailInkControl(int id) { return id == IDC_INKINFO_BTN || id == IDC_INKINFO_MARK || id == IDC_IR_TEXT; }
 
 // type   trace name
-const struct { int nType; const char* pszTrace; } kTypeNames[] = {
+const struct {
+    int nType;
+    const char* pszTrace;
+} kTypeNames[] = {
     {DIALOG_TYPE_POPUP, "Dialog type : PRW_DLGTYPE_POPUP\n"},
     {DIALOG_TYPE_PROGRESS, "Dialog type : PRW_DLGTYPE_PROGRESS\n"},
     {DIALOG_TYPE_HIDEPROGRESS, "Dialog type : PRW_DLGTYPE_HIDEPROGRESS\n"},
@@ -48,16 +65,18 @@ RECT ClientRectOf(HWND dialog, HWND control) {
 }  // namespace
 
 CDialogView::CDialogView()
-    : m_hWnd(nullptr), m_hModule(nullptr), m_bShown(0), m_nDialogType(0), m_nWidth(0), m_nHeight(0),
-      m_nLastStatusNo(0), m_nOkButtonId(IDS_BUTTON_OK), m_nSubButtonId(0), m_nInkMode(0),
-      m_nInkShortHeight(0), m_nInkDetailHeight(0), m_nSupportKind(SUPPORT_NONE) {
+    : m_hWnd(nullptr), m_hModule(nullptr), m_bShown(0), m_nDialogType(0), m_nWidth(0), m_nHeight(0), m_nLastStatusNo(0),
+      m_nOkButtonId(IDS_BUTTON_OK), m_nSubButtonId(0), m_nInkMode(0), m_nInkShortHeight(0), m_nInkDetailHeight(0),
+      m_nSupportKind(SUPPORT_NONE) {
     // controls          upper marker      lower marker
     const VIEW_BAND bands[VIEW_COUNT] = {
+        // clang-format off
         {kStatusControls,   0,                 IDC_MARK_INK,          0, 0, 0, 0, 0},
         {kProgressControls, IDC_MARK_PROGRESS, 0,                     0, 0, 0, 0, 0},
         {kInkControls,      IDC_MARK_INK,      IDC_MARK_TIPS,         0, 0, 0, 0, 0},
         {kTipsControls,     IDC_MARK_TIPS,     IDC_MARK_PROGRESS,     0, 0, 0, 0, 0},
         {kSupportControls,  IDC_MARK_TIPS,     IDC_MARK_SUPPORT_END,  0, 0, 0, 0, 0},
+        // clang-format on
     };
     for (int i = 0; i < VIEW_COUNT; ++i) m_views[i] = bands[i];
 }
@@ -94,8 +113,8 @@ int CDialogView::InitViews(HWND hwnd, HINSTANCE module, const char*, const char*
     }
     m_nInkShortHeight = m_views[VIEW_INKTANK].nHeight;
     int detailEnd = MarkerTop(IDC_MARK_INK_DETAIL_END);
-    m_nInkDetailHeight = detailEnd > m_views[VIEW_INKTANK].nTop ? detailEnd - m_views[VIEW_INKTANK].nTop
-                                                               : m_nInkShortHeight;
+    m_nInkDetailHeight =
+        detailEnd > m_views[VIEW_INKTANK].nTop ? detailEnd - m_views[VIEW_INKTANK].nTop : m_nInkShortHeight;
     m_statusPicture.SubclassControl(GetDlgItem(hwnd, IDC_STATUS_PICTURE));
     m_statusPicture.SetModule(module);
     m_statusPicture.SetIconSize(75, 60);
@@ -170,8 +189,10 @@ void CDialogView::SetMinimizeBox(int on) {
 
 int CDialogView::SetViewStatus(const CStatusObject* record, const CCurrentJob* job) {
     PROGRESS_INFO info;
-    if (job) job->GetRecord(&info);
-    else memset(&info, 0, sizeof(info));
+    if (job)
+        job->GetRecord(&info);
+    else
+        memset(&info, 0, sizeof(info));
     if (record) {
         char text[kStatusTextMax + 1] = {0};
         record->LoadStatusText(m_hModule, text, sizeof(text));
@@ -196,7 +217,8 @@ int CDialogView::SetViewStatus(const CStatusObject* record, const CCurrentJob* j
     if (m_nDialogType == DIALOG_TYPE_PROGRESS && IsIconic(m_hWnd)) {
         CRefString title;
         if (info.dwProgressMax > 0)
-            title.Format("(%d%%) ", static_cast<int>(static_cast<ULONGLONG>(info.dwProgress) * 100 / info.dwProgressMax));
+            title.Format("(%d%%) ",
+                         static_cast<int>(static_cast<ULONGLONG>(info.dwProgress) * 100 / info.dwProgressMax));
         title += GetTitle();
         SetWindowTextA(m_hWnd, title);
     } else if ((m_nDialogType == DIALOG_TYPE_POPUP || m_nDialogType == DIALOG_TYPE_DETAIL) && record &&

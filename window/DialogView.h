@@ -28,7 +28,11 @@ enum {
 };
 
 // Ink band modes: 1 and 3 the short band, 2 with the ink information row.
-enum { INK_MODE_SHORT = 1, INK_MODE_DETAIL = 2, INK_MODE_HIDDEN = 3 };
+enum {
+    INK_MODE_SHORT = 1,
+    INK_MODE_DETAIL = 2,
+    INK_MODE_HIDDEN = 3
+};
 
 class CDialogView {
 public:
@@ -60,12 +64,12 @@ public:
 
 private:
     struct VIEW_BAND {
-        const int* pControls;   // the band's controls, 0-ended
-        int nUpperMarker;       // 0: the client top
-        int nLowerMarker;       // 0: the client bottom
-        int nTop;               // client y of the band's top in the template
+        const int* pControls;  // the band's controls, 0-ended
+        int nUpperMarker;      // 0: the client top
+        int nLowerMarker;      // 0: the client bottom
+        int nTop;              // client y of the band's top in the template
         int nHeight;
-        int nY;                 // client y the band's controls are at now
+        int nY;  // client y the band's controls are at now
         int bShown;
         int bActive;
     };

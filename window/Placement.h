@@ -10,9 +10,9 @@
 constexpr uint32_t kNoStoredPosition = 0x70000000;
 
 struct POPUP_PLACEMENT_INPUT {
-    uint32_t dwStoredX;   // the registry's DWORDs as they are; taken as signed 32-bit
+    uint32_t dwStoredX;  // the registry's DWORDs as they are; taken as signed 32-bit
     uint32_t dwStoredY;
-    int32_t nWidth;       // the window's size now
+    int32_t nWidth;  // the window's size now
     int32_t nHeight;
     int32_t nAreaWidth;   // the full-screen work area: SM_CXFULLSCREEN
     int32_t nAreaHeight;  // SM_CYFULLSCREEN plus one caption (SM_CYCAPTION)

@@ -15,8 +15,10 @@ int CProgressMeter::SetPrinter(const char* localName, const char* networkName) {
 }
 
 void CProgressMeter::SetOption(int kind, DWORD value) {
-    if (kind == METER_OPT_WINDOW) m_hTargetWindow = reinterpret_cast<HWND>(static_cast<UINT_PTR>(value));
-    else if (kind == METER_OPT_AUTOCLEAR) m_dwAutoClearMask = value;
+    if (kind == METER_OPT_WINDOW)
+        m_hTargetWindow = reinterpret_cast<HWND>(static_cast<UINT_PTR>(value));
+    else if (kind == METER_OPT_AUTOCLEAR)
+        m_dwAutoClearMask = value;
 }
 
 DWORD CProgressMeter::GetOption(int kind) const {

@@ -13,15 +13,15 @@
 
 struct PROGRESS_INFO {
     DWORD dwJobId;
-    DWORD dwParam;          // the option given with the job to AddJob
+    DWORD dwParam;  // the option given with the job to AddJob
     char szDocument[64];
     WORD wPrintSettings[3];
-    DWORD dwJobStatus;      // bit 0x10: paused
+    DWORD dwJobStatus;  // bit 0x10: paused
     DWORD dwPageInfo[2];
     DWORD dwProgress;
     DWORD dwProgressMax;
     DWORD bTimeValid;
-    DWORD dwTime;           // seconds
+    DWORD dwTime;  // seconds
 };
 
 enum {
@@ -69,7 +69,11 @@ class CCurrentJob {
 public:
     CCurrentJob() { Clear(); }
     void GetRecord(PROGRESS_INFO* out) const { *out = m_info; }
-    void SetRecord(const PROGRESS_INFO& info) { m_info = info; m_bHasRecord = 1; m_bFinished = 0; }
+    void SetRecord(const PROGRESS_INFO& info) {
+        m_info = info;
+        m_bHasRecord = 1;
+        m_bFinished = 0;
+    }
     void MarkFinished();
     void Clear();
     void SetFollow(int follow) { m_bFollow = follow; }

@@ -12,6 +12,6 @@ int RunStatusWindow(const STATUS_WINDOW_REQUEST& request) {
     detail->SetResourceModule(request.hResource);
     detail->SetRequestBlock(request.pRequestBlock);
     detail->SetServices(request.services);
-    return detail->StartView(request.pszLocalName, request.pszNetworkName, request.pszProfileName,
-                             request.pszSetupFile, 0);
+    return detail->StartView(request.pszLocalName, request.pszNetworkName, request.pszProfileName, request.pszSetupFile,
+                             0);
 }

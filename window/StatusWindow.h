@@ -7,10 +7,10 @@
 #include "window/DetailServices.h"
 
 struct STATUS_WINDOW_REQUEST {
-    int nRequest;                // PrStartView's dialog type, 1 to 4
-    const void* pRequestBlock;   // the caller's request block, or null; read while the window starts
-    HINSTANCE hResource;         // the resource library the window takes its template and texts from
-    DETAIL_SERVICES services;    // what the window takes from the monitoring interface
+    int nRequest;               // PrStartView's dialog type, 1 to 4
+    const void* pRequestBlock;  // the caller's request block, or null; read while the window starts
+    HINSTANCE hResource;        // the resource library the window takes its template and texts from
+    DETAIL_SERVICES services;   // what the window takes from the monitoring interface
     const char* pszLocalName;
     const char* pszNetworkName;
     const char* pszProfileName;

@@ -28,18 +28,18 @@ const UINT IDM_VERSION_LAST = 927;
 const UINT_PTR TIMER_STATUS = 8;
 const UINT_PTR TIMER_PROGRESS = 9;
 const UINT_PTR TIMER_DEFERRAL = 10;
-const UINT kStatusFirstMs = 500;     // first tick after the window opens
-const UINT kStatusSoonMs = 100;      // after WM_STATUS_READ: use the model name at once
-const UINT kStatusPrintingMs = 1000; // while a job prints
-const UINT kProgressHoldMs = 1000;   // a finished job stays on screen this long
-const UINT kDeferralMs = 100;        // retry of a wait deferred while moving
-const DWORD kDeviceIdWaitMs = 100;   // a tick waits this long for the device ID reader
+const UINT kStatusFirstMs = 500;      // first tick after the window opens
+const UINT kStatusSoonMs = 100;       // after WM_STATUS_READ: use the model name at once
+const UINT kStatusPrintingMs = 1000;  // while a job prints
+const UINT kProgressHoldMs = 1000;    // a finished job stays on screen this long
+const UINT kDeferralMs = 100;         // retry of a wait deferred while moving
+const DWORD kDeviceIdWaitMs = 100;    // a tick waits this long for the device ID reader
 
 // The window's requests (first argument of PrStartView).
 enum {
     REQUEST_POPUP = 1,
     REQUEST_DETAIL = 2,
-    REQUEST_PROGRESS = 3,       // with a request block
+    REQUEST_PROGRESS = 3,  // with a request block
     REQUEST_PROGRESS_NOBLOCK = 4,
 };
 

@@ -10,8 +10,7 @@ constexpr DWORD kIconIdMask = 0xFFFF;
 }  // namespace
 
 CAnimIconCtrl::CAnimIconCtrl()
-    : m_hWnd(nullptr), m_nTimerId(0), m_hIconModule(nullptr), m_nCount(0), m_nIndex(0),
-      m_pfnPrevProc(nullptr) {}
+    : m_hWnd(nullptr), m_nTimerId(0), m_hIconModule(nullptr), m_nCount(0), m_nIndex(0), m_pfnPrevProc(nullptr) {}
 
 CAnimIconCtrl::~CAnimIconCtrl() {
     StopTimer();
@@ -56,7 +55,10 @@ void CAnimIconCtrl::SetIcons(int count, const DWORD* iconIds) {
     if (!m_iconList) return;
     std::memcpy(m_iconList.Get(), iconIds, count * sizeof(DWORD));
     m_nCount = count;
-    if (count > 1) StartTimer(); else StopTimer();
+    if (count > 1)
+        StartTimer();
+    else
+        StopTimer();
     m_nIndex = 0;
     if (m_hWnd) SendMessageA(m_hWnd, STM_SETICON, reinterpret_cast<WPARAM>(LoadListIcon(0)), 0);
 }

@@ -30,10 +30,10 @@ private:
     HICON LoadListIcon(int index) const;
 
     HWND m_hWnd;
-    UINT_PTR m_nTimerId;     // 0 when no timer runs
+    UINT_PTR m_nTimerId;  // 0 when no timer runs
     HINSTANCE m_hIconModule;
     int m_nCount;
-    CLockedGlobal m_iconList;   // m_nCount DWORDs, or empty
+    CLockedGlobal m_iconList;  // m_nCount DWORDs, or empty
     int m_nIndex;
     WNDPROC m_pfnPrevProc;
 };

@@ -20,9 +20,7 @@ CBarCtrl::CBarCtrl(int direction)
       m_nMin(kDefaultMinimum), m_nDirection(direction), m_crBar(GetSysColor(COLOR_WINDOWTEXT)),
       m_crBk(GetSysColor(COLOR_WINDOW)), m_rcBar(), m_rcRest(), m_rcClient() {}
 
-CBarCtrl::~CBarCtrl() {
-    RemoveSubclass(m_hWnd, this, m_pfnPrevProc);
-}
+CBarCtrl::~CBarCtrl() { RemoveSubclass(m_hWnd, this, m_pfnPrevProc); }
 
 void CBarCtrl::SubclassControl(HWND control) {
     if (control) m_hWnd = control;
@@ -76,10 +74,22 @@ void CBarCtrl::RecalcLayout(const RECT& client) {
 
     int start, end;
     switch (m_nDirection) {
-    case kTopToBottom: start = client.top; end = client.bottom - 1; break;
-    case kRightToLeft: start = client.right - 1; end = client.left; break;
-    case kBottomToTop: start = client.bottom - 1; end = client.top; break;
-    default: start = client.left; end = client.right - 1; break;
+    case kTopToBottom:
+        start = client.top;
+        end = client.bottom - 1;
+        break;
+    case kRightToLeft:
+        start = client.right - 1;
+        end = client.left;
+        break;
+    case kBottomToTop:
+        start = client.bottom - 1;
+        end = client.top;
+        break;
+    default:
+        start = client.left;
+        end = client.right - 1;
+        break;
     }
     // Integer division truncates toward zero, also on the reversed axes.
     const long long boundary =

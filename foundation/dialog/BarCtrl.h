@@ -47,5 +47,5 @@ private:
     COLORREF m_crBk;
     RECT m_rcBar;
     RECT m_rcRest;
-    RECT m_rcClient;     // the client rectangle the rectangles above were made for
+    RECT m_rcClient;  // the client rectangle the rectangles above were made for
 };

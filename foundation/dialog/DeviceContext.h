@@ -10,6 +10,7 @@ public:
     CPaintDC(const CPaintDC&) = delete;
     CPaintDC& operator=(const CPaintDC&) = delete;
     HDC Get() const { return m_hdc; }
+
 private:
     HWND m_hwnd;
     PAINTSTRUCT m_ps;
@@ -19,10 +20,13 @@ private:
 class CMemoryDC {
 public:
     explicit CMemoryDC(HDC compatibleWith) : m_hdc(CreateCompatibleDC(compatibleWith)) {}
-    ~CMemoryDC() { if (m_hdc) DeleteDC(m_hdc); }
+    ~CMemoryDC() {
+        if (m_hdc) DeleteDC(m_hdc);
+    }
     CMemoryDC(const CMemoryDC&) = delete;
     CMemoryDC& operator=(const CMemoryDC&) = delete;
     HDC Get() const { return m_hdc; }
+
 private:
     HDC m_hdc;
 };
@@ -34,9 +38,12 @@ public:
         : m_hdc(hdc), m_old(palette ? SelectPalette(hdc, palette, FALSE) : nullptr) {
         if (m_old) RealizePalette(hdc);
     }
-    ~CSelectPalette() { if (m_old) SelectPalette(m_hdc, m_old, FALSE); }
+    ~CSelectPalette() {
+        if (m_old) SelectPalette(m_hdc, m_old, FALSE);
+    }
     CSelectPalette(const CSelectPalette&) = delete;
     CSelectPalette& operator=(const CSelectPalette&) = delete;
+
 private:
     HDC m_hdc;
     HPALETTE m_old;
@@ -46,9 +53,12 @@ private:
 class CSavedDC {
 public:
     explicit CSavedDC(HDC hdc) : m_hdc(hdc), m_nSaved(SaveDC(hdc)) {}
-    ~CSavedDC() { if (m_nSaved) RestoreDC(m_hdc, m_nSaved); }
+    ~CSavedDC() {
+        if (m_nSaved) RestoreDC(m_hdc, m_nSaved);
+    }
     CSavedDC(const CSavedDC&) = delete;
     CSavedDC& operator=(const CSavedDC&) = delete;
+
 private:
     HDC m_hdc;
     int m_nSaved;

@@ -24,11 +24,11 @@ protected:
     // take it from.
     bool ResolveTemplateModule();
 
-    HWND m_hWnd;                  // null until WM_INITDIALOG
+    HWND m_hWnd;  // null until WM_INITDIALOG
     HINSTANCE m_hTemplateModule;
     HWND m_hOwner;
     UINT m_nTemplateId;
-    CGdiObject m_dialogFont;      // from FixDialogFont; deleted at WM_DESTROY
+    CGdiObject m_dialogFont;  // from FixDialogFont; deleted at WM_DESTROY
 
     friend struct CDialogBinding;  // SharedDialogProc's side of the binding
 };

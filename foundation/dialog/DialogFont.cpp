@@ -53,8 +53,7 @@ HFONT CreateReplacementDialogFont(HWND dialog) {
     if (!stock) return nullptr;
     LOGFONTA stockFont;
     if (GetObjectA(stock, sizeof(stockFont), &stockFont) != sizeof(stockFont)) return nullptr;
-    if (pointSize != kStockPointSize)
-        stockFont.lfHeight = -MulDiv(pointSize, pixelsPerInch, kPointsPerInch);
+    if (pointSize != kStockPointSize) stockFont.lfHeight = -MulDiv(pointSize, pixelsPerInch, kPointsPerInch);
     return CreateFontIndirectA(&stockFont);
 }
 

@@ -50,13 +50,10 @@ void CIconButton::SetIcon(LPCSTR name, int width, int height, int leftMargin) {
     m_nIconWidth = width;
     m_nIconHeight = height;
     m_icon.Reset();
-    if (name)
-        m_icon.Reset(static_cast<HICON>(LoadImageA(GetResourceInstance(), name, IMAGE_ICON, width, height, 0)));
+    if (name) m_icon.Reset(static_cast<HICON>(LoadImageA(GetResourceInstance(), name, IMAGE_ICON, width, height, 0)));
 }
 
-void CIconButton::SetCaption(UINT stringId) {
-    m_strCaption.LoadString(stringId, GetResourceInstance());
-}
+void CIconButton::SetCaption(UINT stringId) { m_strCaption.LoadString(stringId, GetResourceInstance()); }
 
 LRESULT CALLBACK CIconButton::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     CIconButton* self = reinterpret_cast<CIconButton*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
@@ -66,7 +63,9 @@ LRESULT CALLBACK CIconButton::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
         case WM_DESTROY: self->OnDestroy(); break;
         case WM_SETFOCUS:
         case WM_KILLFOCUS: InvalidateRect(hwnd, nullptr, FALSE); break;
-        case WM_TIMER: if (self->m_nFlashTimerId && wParam == self->m_nFlashTimerId) self->OnTimer(); break;
+        case WM_TIMER:
+            if (self->m_nFlashTimerId && wParam == self->m_nFlashTimerId) self->OnTimer();
+            break;
         }
     } catch (...) {
         // The button's own procedure still gets the message below.

@@ -38,10 +38,10 @@ private:
     int m_nIconHeight;
     int m_nIconWidth;
     CIconHandle m_icon;
-    CIconHandle m_icon2;           // the flash phase's icon
+    CIconHandle m_icon2;  // the flash phase's icon
     CRefString m_strCaption;
     BOOL m_bFlashPhase;
     WORD m_wSpare;
-    UINT_PTR m_nFlashTimerId;      // 0 when not flashing
+    UINT_PTR m_nFlashTimerId;  // 0 when not flashing
     WNDPROC m_pfnPrevProc;
 };

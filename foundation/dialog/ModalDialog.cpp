@@ -2,8 +2,7 @@
 #include "foundation/dialog/DialogConstants.h"
 #include "foundation/dialog/SharedDialogProc.h"
 
-CModalDialog::CModalDialog(UINT templateId, HWND owner)
-    : CDialogFields(templateId, owner) {}
+CModalDialog::CModalDialog(UINT templateId, HWND owner) : CDialogFields(templateId, owner) {}
 
 CModalDialog::~CModalDialog() = default;
 

@@ -17,6 +17,7 @@ public:
     }
     COwnerDisabler(const COwnerDisabler&) = delete;
     COwnerDisabler& operator=(const COwnerDisabler&) = delete;
+
 private:
     HWND m_owner;
     BOOL m_wasEnabled;
@@ -24,16 +25,15 @@ private:
 
 }  // namespace
 
-CModelessDialog::CModelessDialog(UINT templateId, HWND owner)
-    : CDialogFields(templateId, owner) {}
+CModelessDialog::CModelessDialog(UINT templateId, HWND owner) : CDialogFields(templateId, owner) {}
 
 CModelessDialog::~CModelessDialog() = default;
 
 int CModelessDialog::Run() {
     if (!ResolveTemplateModule()) return kDialogNotShown;
     COwnerDisabler ownerDisabler(m_hOwner);
-    HWND dialog = CreateDialogParamA(m_hTemplateModule, MAKEINTRESOURCEA(m_nTemplateId), m_hOwner,
-                                     SharedDialogProc, reinterpret_cast<LPARAM>(this));
+    HWND dialog = CreateDialogParamA(m_hTemplateModule, MAKEINTRESOURCEA(m_nTemplateId), m_hOwner, SharedDialogProc,
+                                     reinterpret_cast<LPARAM>(this));
     // Without a window nothing could ever post the WM_QUIT that ends the loop.
     if (!dialog) return kDialogNotShown;
 

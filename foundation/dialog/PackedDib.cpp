@@ -4,20 +4,16 @@
 
 namespace {
 
-constexpr DWORD kCoreHeaderSize = sizeof(BITMAPCOREHEADER);   // 12
-constexpr DWORD kInfoHeaderSize = sizeof(BITMAPINFOHEADER);   // 40
-constexpr DWORD kClrUsedEnd = 36;        // header size that still holds biClrUsed
-constexpr int kMaxIndexedBitCount = 8;   // above this a DIB has no colour table of its own
+constexpr DWORD kCoreHeaderSize = sizeof(BITMAPCOREHEADER);  // 12
+constexpr DWORD kInfoHeaderSize = sizeof(BITMAPINFOHEADER);  // 40
+constexpr DWORD kClrUsedEnd = 36;                            // header size that still holds biClrUsed
+constexpr int kMaxIndexedBitCount = 8;                       // above this a DIB has no colour table of its own
 constexpr DWORD kBitfieldMasksSize = 3 * sizeof(DWORD);
 
-bool IsValidBitCount(int bits) {
-    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
+bool IsValidBitCount(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
 
 // Colour entries implied by the bit count alone.
-int DefaultColourEntries(int bitCount) {
-    return bitCount <= kMaxIndexedBitCount ? 1 << bitCount : 0;
-}
+int DefaultColourEntries(int bitCount) { return bitCount <= kMaxIndexedBitCount ? 1 << bitCount : 0; }
 
 template <class T>
 T ReadAt(const BYTE* p, DWORD offset) {

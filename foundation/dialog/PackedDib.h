@@ -5,14 +5,14 @@
 #include <windows.h>
 
 struct PACKED_DIB {
-    const BITMAPINFO* pInfo;   // the header, as CreateDIBitmap takes it
-    bool bCoreHeader;          // BITMAPCOREHEADER: 16-bit sizes, 3-byte colours
+    const BITMAPINFO* pInfo;  // the header, as CreateDIBitmap takes it
+    bool bCoreHeader;         // BITMAPCOREHEADER: 16-bit sizes, 3-byte colours
     int nWidth;
-    int nHeight;               // absolute value; top-down DIBs have a negative header height
+    int nHeight;  // absolute value; top-down DIBs have a negative header height
     int nBitCount;
-    const BYTE* pColours;      // colour table
+    const BYTE* pColours;  // colour table
     int nColourEntries;
-    int nColourEntrySize;      // 3 (core) or 4 bytes
+    int nColourEntrySize;  // 3 (core) or 4 bytes
     const BYTE* pBits;
 };
 

@@ -24,9 +24,9 @@ bool IsPaletteScreen(HDC dc) {
 }  // namespace
 
 CPictureCtrl::CPictureCtrl()
-    : m_hWnd(nullptr), m_nIconWidth(0), m_nIconHeight(0), m_nBitmapId(0), m_pDib(nullptr),
-      m_nSequenceIndex(0), m_nSequenceCount(0), m_nTimerId(0), m_hModule(nullptr), m_secondIcon(),
-      m_bSecondIconVisible(FALSE), m_nBlinkIconId(0), m_bBlinkPhase(FALSE), m_pfnPrevProc(nullptr) {}
+    : m_hWnd(nullptr), m_nIconWidth(0), m_nIconHeight(0), m_nBitmapId(0), m_pDib(nullptr), m_nSequenceIndex(0),
+      m_nSequenceCount(0), m_nTimerId(0), m_hModule(nullptr), m_secondIcon(), m_bSecondIconVisible(FALSE),
+      m_nBlinkIconId(0), m_bBlinkPhase(FALSE), m_pfnPrevProc(nullptr) {}
 
 CPictureCtrl::~CPictureCtrl() {
     StopTimer();
@@ -44,9 +44,7 @@ void CPictureCtrl::SetIconSize(int width, int height) {
     m_nIconHeight = height;
 }
 
-HINSTANCE CPictureCtrl::IconModule() const {
-    return m_hModule ? m_hModule : GetResourceInstance();
-}
+HINSTANCE CPictureCtrl::IconModule() const { return m_hModule ? m_hModule : GetResourceInstance(); }
 
 void CPictureCtrl::StartTimer() {
     if (!m_hWnd) return;
@@ -96,11 +94,14 @@ void CPictureCtrl::SetBlinkIcon(UINT iconId, BOOL restart) {
     if (iconId != m_nBlinkIconId) {
         m_nBlinkIconId = iconId;
         m_bBlinkPhase = TRUE;
-        if (iconId) StartTimer(); else StopTimer();
+        if (iconId)
+            StartTimer();
+        else
+            StopTimer();
         m_blinkIcon.Reset();
         if (iconId)
-            m_blinkIcon.Reset(static_cast<HICON>(LoadImageA(IconModule(), MAKEINTRESOURCEA(iconId), IMAGE_ICON,
-                                                            m_nIconWidth, m_nIconHeight, 0)));
+            m_blinkIcon.Reset(static_cast<HICON>(
+                LoadImageA(IconModule(), MAKEINTRESOURCEA(iconId), IMAGE_ICON, m_nIconWidth, m_nIconHeight, 0)));
         if (m_hWnd) InvalidateRect(m_hWnd, nullptr, TRUE);
     } else if (restart) {
         if (iconId) {
@@ -113,7 +114,10 @@ void CPictureCtrl::SetBlinkIcon(UINT iconId, BOOL restart) {
 }
 
 void CPictureCtrl::SetSecondIcon(const SECOND_ICON* icon) {
-    if (icon) m_secondIcon = *icon; else m_secondIcon = SECOND_ICON();
+    if (icon)
+        m_secondIcon = *icon;
+    else
+        m_secondIcon = SECOND_ICON();
     // Shown at once; a blinking one is then hidden and shown on every tick.
     m_bSecondIconVisible = m_secondIcon.dwIconId != 0;
     if (m_secondIcon.dwBlink) {
@@ -130,7 +134,9 @@ LRESULT CALLBACK CPictureCtrl::WindowProc(HWND hwnd, UINT message, WPARAM wParam
     try {
         switch (message) {
         case WM_PAINT: self->OnPaint(); break;
-        case WM_TIMER: if (self->m_nTimerId && wParam == self->m_nTimerId) self->OnTimer(); break;
+        case WM_TIMER:
+            if (self->m_nTimerId && wParam == self->m_nTimerId) self->OnTimer();
+            break;
         }
     } catch (...) {
         // The control's own procedure still gets the message below.
@@ -173,12 +179,12 @@ void CPictureCtrl::FitClientTo(int width, int height) {
 
 void CPictureCtrl::BuildPalette(const PACKED_DIB& dib) {
     m_pLogPalette.reset(new (std::nothrow) BYTE[sizeof(LOGPALETTE) + (kPaletteColours - 1) * sizeof(PALETTEENTRY)]);
-    if (!m_pLogPalette) return;   // painted without a palette
+    if (!m_pLogPalette) return;  // painted without a palette
     LOGPALETTE* palette = reinterpret_cast<LOGPALETTE*>(m_pLogPalette.get());
     palette->palVersion = kPaletteVersion;
     palette->palNumEntries = kPaletteColours;
     for (int i = 0; i < kPaletteColours; ++i) {
-        const BYTE* entry = dib.pColours + i * dib.nColourEntrySize;   // blue, green, red
+        const BYTE* entry = dib.pColours + i * dib.nColourEntrySize;  // blue, green, red
         palette->palPalEntry[i].peRed = entry[2];
         palette->palPalEntry[i].peGreen = entry[1];
         palette->palPalEntry[i].peBlue = entry[0];
@@ -215,11 +221,10 @@ bool CPictureCtrl::PaintBitmap(HDC dc) {
 }
 
 void CPictureCtrl::PaintIcons(HDC dc) {
-    if (m_blinkIcon && m_bBlinkPhase == TRUE)
-        DrawIconEx(dc, 0, 0, m_blinkIcon.Get(), 0, 0, 0, nullptr, DI_NORMAL);
+    if (m_blinkIcon && m_bBlinkPhase == TRUE) DrawIconEx(dc, 0, 0, m_blinkIcon.Get(), 0, 0, 0, nullptr, DI_NORMAL);
     if (m_bSecondIconVisible && m_secondIcon.dwIconId) {
-        CIconHandle icon(static_cast<HICON>(LoadImageA(IconModule(), MAKEINTRESOURCEA(m_secondIcon.dwIconId), IMAGE_ICON,
-                                                       m_secondIcon.dwWidth, m_secondIcon.dwHeight, 0)));
+        CIconHandle icon(static_cast<HICON>(LoadImageA(IconModule(), MAKEINTRESOURCEA(m_secondIcon.dwIconId),
+                                                       IMAGE_ICON, m_secondIcon.dwWidth, m_secondIcon.dwHeight, 0)));
         if (icon)
             DrawIconEx(dc, m_secondIcon.dwX, m_secondIcon.dwY, icon.Get(), m_secondIcon.dwWidth, m_secondIcon.dwHeight,
                        0, nullptr, DI_NORMAL);

@@ -7,12 +7,12 @@
 
 // The second icon, as SetSecondIcon takes it.
 struct SECOND_ICON {
-    DWORD dwIconId;   // icon resource ID
-    DWORD dwX;        // position in the control, pixels
+    DWORD dwIconId;  // icon resource ID
+    DWORD dwX;       // position in the control, pixels
     DWORD dwY;
-    DWORD dwWidth;    // size the icon is loaded at
+    DWORD dwWidth;  // size the icon is loaded at
     DWORD dwHeight;
-    DWORD dwBlink;    // non-zero: shown and hidden on every tick
+    DWORD dwBlink;  // non-zero: shown and hidden on every tick
 };
 
 class CPictureCtrl {
@@ -59,12 +59,12 @@ private:
     int m_nIconWidth;
     int m_nIconHeight;
     UINT m_nBitmapId;
-    const BYTE* m_pDib;             // the locked bitmap resource of the last paint
-    std::unique_ptr<BYTE[]> m_pLogPalette;   // a LOGPALETTE, built on a load for 256-colour bitmaps on palette screens
+    const BYTE* m_pDib;                     // the locked bitmap resource of the last paint
+    std::unique_ptr<BYTE[]> m_pLogPalette;  // a LOGPALETTE, built on a load for 256-colour bitmaps on palette screens
     std::unique_ptr<DWORD[]> m_pSequence;
     int m_nSequenceIndex;
     int m_nSequenceCount;
-    UINT_PTR m_nTimerId;            // 0 when no timer runs
+    UINT_PTR m_nTimerId;  // 0 when no timer runs
     HINSTANCE m_hModule;
     SECOND_ICON m_secondIcon;
     BOOL m_bSecondIconVisible;

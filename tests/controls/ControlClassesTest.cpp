@@ -64,8 +64,8 @@ TEST_F(ControlClassesTest, AMeterStartsWithItsSixColours) {
     struct Case {
         int offset;
         COLORREF colour;
-    } cases[] = {{4, RGB(0, 255, 255)},   {8, RGB(128, 255, 255)},  {12, RGB(255, 0, 255)},
-                 {16, RGB(255, 128, 255)}, {20, RGB(255, 255, 0)}, {24, RGB(128, 128, 0)}};
+    } cases[] = {{4, RGB(0, 255, 255)},    {8, RGB(128, 255, 255)}, {12, RGB(255, 0, 255)},
+                 {16, RGB(255, 128, 255)}, {20, RGB(255, 255, 0)},  {24, RGB(128, 128, 0)}};
     for (const Case& c : cases)
         EXPECT_EQ(c.colour, static_cast<COLORREF>(GetWindowLongA(meter, c.offset))) << "extra word " << c.offset;
     EXPECT_NE(0, GetWindowLongA(meter, kInkMeterRecordOffset)) << "the record";

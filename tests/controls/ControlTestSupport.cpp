@@ -129,11 +129,11 @@ struct WINE_GDI_ENTRY {
 };
 static_assert(sizeof(WINE_GDI_ENTRY) == 24, "Wine's GDI handle entry");
 constexpr int kWineGdiEntries = 0x10000;
-constexpr unsigned kPebGdiTableOffset = 0x94;      // 32-bit PEB: GdiSharedHandleTable
+constexpr unsigned kPebGdiTableOffset = 0x94;  // 32-bit PEB: GdiSharedHandleTable
 
 int CountWineGdiTable() {
     const char* peb = nullptr;
-    asm("movl %%fs:0x30, %0" : "=r"(peb));           // 32-bit TEB: ProcessEnvironmentBlock
+    asm("movl %%fs:0x30, %0" : "=r"(peb));  // 32-bit TEB: ProcessEnvironmentBlock
     if (!peb) return -1;
     const WINE_GDI_ENTRY* table = *reinterpret_cast<const WINE_GDI_ENTRY* const*>(peb + kPebGdiTableOffset);
     if (!table) return -1;

@@ -56,7 +56,7 @@ public:
 private:
     int m_width = 0;
     int m_height = 0;
-    std::vector<DWORD> m_pixels;   // top-down, 0x00RRGGBB
+    std::vector<DWORD> m_pixels;  // top-down, 0x00RRGGBB
 };
 
 // The window's pending paint, done now.

@@ -77,13 +77,13 @@ const INK_MARK_VARIANT kSquares[kInkMarkVariants] = {{true, 32, 32}, {true, 24, 
 TEST(InkMeterLayoutTest, WarningMarkPlacement) {
     struct Case {
         const char* label;
-        CONTROL_RECT rc;          // the rectangle of creation
+        CONTROL_RECT rc;  // the rectangle of creation
         InkStyle style;
         int percent;
         bool bottomAligned;
         int level;
         bool nearEnd;
-        int clientBottom;         // of the current client rectangle
+        int clientBottom;  // of the current client rectangle
         int pass, variant, size, labelTop, bitmapTop, code;
     } cases[] = {
         // Y = 93: room in the empty part; the near-end mark leaves 15 pixels for its label
@@ -100,8 +100,20 @@ TEST(InkMeterLayoutTest, WarningMarkPlacement) {
         {"pass 2: chosen by height", {0, 0, 60, 60}, InkStyle::Selected, 100, false, 5, true, 60, 2, 1, 24, 12, 27, 0},
         // 12 wide: u = 2, the body's right edge at 10; no variant fits, the smallest
         // is taken at its own size
-        {"narrow: the smallest variant", {0, 0, 12, 100}, InkStyle::Selected, 100, false, 0, false, 100, 1, 3, 12, 5,
-         5, 0},
+        {"narrow: the smallest variant",
+         {0, 0, 12, 100},
+         InkStyle::Selected,
+         100,
+         false,
+         0,
+         false,
+         100,
+         1,
+         3,
+         12,
+         5,
+         5,
+         0},
     };
     for (const Case& c : cases) {
         const INK_TANK_LAYOUT t = LayoutInkTank(c.rc, c.style, c.percent, c.bottomAligned, c.level);

@@ -19,12 +19,12 @@ namespace {
 
 constexpr int kWidth = 60, kHeight = 100;
 constexpr int kColumn = 27;
-constexpr int kBodyTop = 15, kBodyBottom = 95;   // rows inside the frame lines
+constexpr int kBodyTop = 15, kBodyBottom = 95;  // rows inside the frame lines
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kCyan = RGB(0, 255, 255);
-constexpr COLORREF kMarkAmber = RGB(255, 200, 0);   // the nearly-empty triangle
-constexpr COLORREF kMarkRed = RGB(210, 30, 30);     // the empty disc
+constexpr COLORREF kMarkAmber = RGB(255, 200, 0);  // the nearly-empty triangle
+constexpr COLORREF kMarkRed = RGB(210, 30, 30);    // the empty disc
 
 COLORREF Face() { return GetSysColor(COLOR_BTNFACE); }
 
@@ -88,7 +88,7 @@ TEST_F(InkMeterTest, FillLineFollowsTheLevelAndClamps) {
         {0, 98, "empty: the line lies below the body"},
         {-20, 98, "-20 shows 0"},
     };
-    Send(IMC_SELECTED_SETUP, {{0, 2}});   // cyan
+    Send(IMC_SELECTED_SETUP, {{0, 2}});  // cyan
     for (const Case& c : cases) {
         Send(IMC_SELECTED_LEVEL, {{2, c.level}});
         EXPECT_EQ(Expected(c.lineY), Column(kCyan)) << c.label;
@@ -119,18 +119,23 @@ TEST_F(InkMeterTest, WarningMarks) {
     struct Case {
         const char* label;
         std::vector<std::pair<int32_t, std::vector<std::pair<int, int32_t>>>> codes;
-        COLORREF colour;   // the mark's colour
-        RECT square;       // where the mark must be: right edge - 32, y 3u/2 + 2 (+ 15 under a label)
+        COLORREF colour;  // the mark's colour
+        RECT square;      // where the mark must be: right edge - 32, y 3u/2 + 2 (+ 15 under a label)
     } cases[] = {
         {"single, empty", {{0, {{0, 7}, {1, Module()}}}, {1, {{1, 80}}}, {3, {}}}, kMarkRed, {11, 15, 43, 47}},
-        {"single, nearly empty", {{0, {{0, 7}, {1, Module()}}}, {1, {{1, 80}}}, {2, {}}}, kMarkAmber,
-         {11, 15, 43, 47}},
+        {"single, nearly empty", {{0, {{0, 7}, {1, Module()}}}, {1, {{1, 80}}}, {2, {}}}, kMarkAmber, {11, 15, 43, 47}},
         {"selected, empty", {{9, {{0, 2}, {1, Module()}}}, {10, {{2, 30}}}, {12, {}}}, kMarkRed, {26, 15, 58, 47}},
-        {"selected, nearly empty: under the label", {{9, {{0, 2}, {1, Module()}}}, {11, {{2, 10}}}}, kMarkAmber,
+        {"selected, nearly empty: under the label",
+         {{9, {{0, 2}, {1, Module()}}}, {11, {{2, 10}}}},
+         kMarkAmber,
          {26, 30, 58, 62}},
-        {"paired stripes, nearly empty: under the label", {{5, {{0, 2}, {1, Module()}}}, {7, {{2, 8}, {5, 9}}}},
-         kMarkAmber, {26, 30, 58, 62}},
-        {"striped, nearly empty", {{5, {{0, 4}, {1, Module()}}}, {6, {{2, 60}}}, {7, {}}}, kMarkAmber,
+        {"paired stripes, nearly empty: under the label",
+         {{5, {{0, 2}, {1, Module()}}}, {7, {{2, 8}, {5, 9}}}},
+         kMarkAmber,
+         {26, 30, 58, 62}},
+        {"striped, nearly empty",
+         {{5, {{0, 4}, {1, Module()}}}, {6, {{2, 60}}}, {7, {}}},
+         kMarkAmber,
          {26, 15, 58, 47}},
     };
     for (const Case& c : cases) {
@@ -156,7 +161,7 @@ TEST_F(InkMeterTest, TheMaskWhitensTheMarkOverTheBackground) {
 }
 
 TEST_F(InkMeterTest, NoMarkWithoutModuleOrWhileDisabled) {
-    Send(IMC_SELECTED_SETUP, {{0, 2}});   // no bitmap module
+    Send(IMC_SELECTED_SETUP, {{0, 2}});  // no bitmap module
     Send(IMC_SELECTED_END);
     EXPECT_EQ(0, Pixels().CountInside(kMarkRed, RECT{0, 0, kWidth, kHeight})) << "no module";
     Send(IMC_SELECTED_SETUP, {{0, 2}, {1, Module()}});
@@ -215,7 +220,7 @@ TEST_F(InkMeterTest, StripedTankShowsItsLowestInkInEveryStripe) {
     struct Stripe {
         int x;
         COLORREF colour;
-    } stripes[] = {{8, RGB(0, 255, 255)},   {16, RGB(128, 255, 255)}, {23, RGB(255, 0, 255)},
+    } stripes[] = {{8, RGB(0, 255, 255)},    {16, RGB(128, 255, 255)}, {23, RGB(255, 0, 255)},
                    {31, RGB(255, 128, 255)}, {39, RGB(128, 128, 0)},   {46, RGB(255, 255, 0)}};
     Send(IMC_STRIPED_SETUP, {{0, 7}});
     Send(IMC_STRIPED_LEVELS, {{2, 60}, {3, 30}, {4, 90}, {5, 45}, {6, 70}, {7, 55}});
@@ -250,7 +255,7 @@ TEST_F(InkMeterTest, NullDataBlockChangesNothingButTheCode) {
     Send(IMC_SELECTED_LEVEL, {{2, 50}});
     SendNull(IMC_SELECTED_LEVEL);
     EXPECT_EQ(Expected(55), Column(kCyan));
-    SendNull(IMC_SCALED_SETUP);   // reads elements up to 67
+    SendNull(IMC_SCALED_SETUP);  // reads elements up to 67
     SendNull(IMC_SINGLE_SETUP);
     EXPECT_TRUE(IsWindow(m_meter));
 }
@@ -269,15 +274,21 @@ TEST_F(InkMeterTest, AResizedMeterKeepsTheTankOfItsCreation) {
 
 TEST_F(InkMeterTest, GdiObjectsStayFlatWhileTheMeterRepaints) {
     Send(IMC_SELECTED_SETUP, {{0, 2}, {1, Module()}});
-    Send(IMC_SELECTED_NEAR_END, {{2, 10}});   // tank, mark and label: every object a paint makes
+    Send(IMC_SELECTED_NEAR_END, {{2, 10}});  // tank, mark and label: every object a paint makes
     const int before = GdiObjectCount();
     ASSERT_GE(before, 0) << "the GDI objects of the process cannot be counted here";
     for (int i = 0; i < 300; ++i) {
         switch (i % 4) {
         case 0: Send(IMC_SELECTED_NEAR_END, {{2, i % 20}}); break;
         case 1: Send(IMC_SELECTED_END); break;
-        case 2: Send(IMC_STRIPED_SETUP, {{0, 7}, {1, Module()}}); Send(IMC_STRIPED_NEAR_END); break;
-        default: Send(IMC_SELECTED_SETUP, {{0, 2}, {1, Module()}}); EnableWindow(m_meter, i % 8 == 3); break;
+        case 2:
+            Send(IMC_STRIPED_SETUP, {{0, 7}, {1, Module()}});
+            Send(IMC_STRIPED_NEAR_END);
+            break;
+        default:
+            Send(IMC_SELECTED_SETUP, {{0, 2}, {1, Module()}});
+            EnableWindow(m_meter, i % 8 == 3);
+            break;
         }
     }
     EXPECT_EQ(before, GdiObjectCount());

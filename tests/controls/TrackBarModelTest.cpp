@@ -23,16 +23,40 @@ TEST(TrackBarModelTest, GeometrySpreadsTheTrackOverThePositions) {
         int step;
         int intervals[3];
         bool shortened;
-        std::vector<std::pair<int32_t, int>> xs;   // position, x
+        std::vector<std::pair<int32_t, int>> xs;  // position, x
     } cases[] = {
-        {"0..100 on 50: two positions a pixel, nothing left", 50, 100, true, 2, {0, 0, 0}, false,
+        {"0..100 on 50: two positions a pixel, nothing left",
+         50,
+         100,
+         true,
+         2,
+         {0, 0, 0},
+         false,
          {{0, 12}, {1, 12}, {2, 13}, {99, 61}, {100, 62}}},
-        {"0..3 on 10: three pixels each, one left: a shorter channel", 10, 3, false, 3, {0, 0, 0}, true,
+        {"0..3 on 10: three pixels each, one left: a shorter channel",
+         10,
+         3,
+         false,
+         3,
+         {0, 0, 0},
+         true,
          {{0, 12}, {1, 15}, {2, 18}, {3, 21}}},
-        {"0..7 on 10: three extra pixels, every second position", 10, 7, false, 1, {2, 0, 0}, false,
+        {"0..7 on 10: three extra pixels, every second position",
+         10,
+         7,
+         false,
+         1,
+         {2, 0, 0},
+         false,
          {{1, 13}, {2, 15}, {3, 16}, {4, 18}, {7, 22}}},
         {"0..10 on 24: three extra pixels, one left", 24, 10, false, 2, {3, 0, 0}, true, {{3, 19}, {10, 35}}},
-        {"0..14 on 27: thirteen extra pixels in three intervals", 27, 14, false, 1, {2, 3, 7}, false,
+        {"0..14 on 27: thirteen extra pixels in three intervals",
+         27,
+         14,
+         false,
+         1,
+         {2, 3, 7},
+         false,
          {{1, 13}, {2, 15}, {6, 23}, {7, 25}, {14, 39}}},
         {"0..100 on 137", 137, 100, false, 1, {3, 25, 0}, false, {{100, 149}}},
         {"0..1 on 100", 100, 1, false, 100, {0, 0, 0}, false, {{0, 12}, {1, 112}}},
@@ -140,10 +164,15 @@ TEST(TrackBarModelTest, NearestPositionToTheCursor) {
         int32_t position;
         const char* label;
     } cases[] = {
-        {-50, 0, "far left"},      {12, 0, "on 0"},         {13, 0, "halfway between 0 and 1 goes to 0"},
-        {14, 1, "on 1"},           {15, 2, "halfway between 1 and 2 goes to 2"},
-        {20, 4, "on 4"},           {21, 5, "halfway between 4 and 5 goes to 5"},
-        {32, 10, "on the end"},    {500, 10, "far right"},
+        {-50, 0, "far left"},
+        {12, 0, "on 0"},
+        {13, 0, "halfway between 0 and 1 goes to 0"},
+        {14, 1, "on 1"},
+        {15, 2, "halfway between 1 and 2 goes to 2"},
+        {20, 4, "on 4"},
+        {21, 5, "halfway between 4 and 5 goes to 5"},
+        {32, 10, "on the end"},
+        {500, 10, "far right"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.position, TrackNearestPosition(r, c.x)) << c.label;
 
@@ -190,13 +219,13 @@ TEST(TrackBarModelTest, ANarrowControlKeepsEveryPositionAtTheOrigin) {
 
 TEST(TrackBarModelTest, ThumbAndRedrawRectangles) {
     TRACKBAR_RECORD r = Track(100, 0, 100);
-    SetTrackUserPosition(r, 40);   // x 52
+    SetTrackUserPosition(r, 40);  // x 52
     EXPECT_TRUE(TrackThumbHit(r, 47, 2));
     EXPECT_TRUE(TrackThumbHit(r, 57, 22));
     EXPECT_FALSE(TrackThumbHit(r, 46, 12));
     EXPECT_FALSE(TrackThumbHit(r, 58, 12));
     EXPECT_FALSE(TrackThumbHit(r, 52, 23));
-    ASSERT_TRUE(TrackSingleStep(r, TrackDirection::Up));   // 40 -> 41, x 52 -> 53
+    ASSERT_TRUE(TrackSingleStep(r, TrackDirection::Up));  // 40 -> 41, x 52 -> 53
     const CONTROL_RECT area = TrackMoveRedrawRect(r);
     EXPECT_EQ(52 - 8, area.left);
     EXPECT_EQ(53 + 8 + 1, area.right);
@@ -211,10 +240,10 @@ struct KEY {
     int32_t key;
     bool repeat;
     // What must follow:
-    int step;          // -1, 0 or +1
+    int step;  // -1, 0 or +1
     bool startTimer, stopTimer;
     int32_t state;
-    int repeatStep;    // the timer's direction afterwards, 0 none
+    int repeatStep;  // the timer's direction afterwards, 0 none
     bool held;
 };
 

@@ -82,16 +82,28 @@ TEST_F(TrackBarTest, MessagesAreAnsweredAsTheirCodesSay) {
         LPARAM value;
         LRESULT result;
         std::vector<int> told;
-        int position, maximum;   // codes 3 and 9 afterwards
+        int position, maximum;  // codes 3 and 9 afterwards
     } cases[] = {
         {"range 10..60", {}, TBC_SET_RANGE, MAKELPARAM(10, 60), 0, {}, 10, 60},
         {"range with equal ends: 0..1", {}, TBC_SET_RANGE, MAKELPARAM(30, 30), 0, {}, 0, 1},
         {"reversed range: 0..1", {}, TBC_SET_RANGE, MAKELPARAM(60, 10), 0, {}, 0, 1},
         {"position inside, no notification", {}, TBC_SET_POS, 70, 0, {}, 70, 100},
-        {"position beyond: the minimum", {{TBC_SET_RANGE, MAKELPARAM(20, 100)}, {TBC_SET_POS, 50}}, TBC_SET_POS, 150,
-         0, {}, 20, 100},
-        {"position below: the minimum", {{TBC_SET_RANGE, MAKELPARAM(20, 100)}, {TBC_SET_POS, 50}}, TBC_SET_POS, 5, 0,
-         {}, 20, 100},
+        {"position beyond: the minimum",
+         {{TBC_SET_RANGE, MAKELPARAM(20, 100)}, {TBC_SET_POS, 50}},
+         TBC_SET_POS,
+         150,
+         0,
+         {},
+         20,
+         100},
+        {"position below: the minimum",
+         {{TBC_SET_RANGE, MAKELPARAM(20, 100)}, {TBC_SET_POS, 50}},
+         TBC_SET_POS,
+         5,
+         0,
+         {},
+         20,
+         100},
         {"get position", {{TBC_SET_RANGE, MAKELPARAM(20, 100)}, {TBC_SET_POS, 70}}, TBC_GET_POS, 0, 70, {}, 70, 100},
         {"mark inside: 1", {}, TBC_SET_MARK, 40, 1, {}, 0, 100},
         {"mark at the end: 1", {}, TBC_SET_MARK, 100, 1, {}, 0, 100},
@@ -125,7 +137,7 @@ TEST_F(TrackBarTest, MessagesAreAnsweredAsTheirCodesSay) {
 
 TEST_F(TrackBarTest, ClickBesideTheThumbMovesOneLineAndTakesTheFocus) {
     Code(TBC_SET_LINE_SIZE, 10);
-    Code(TBC_SET_POS, 95);   // thumb at x 107
+    Code(TBC_SET_POS, 95);  // thumb at x 107
     SetFocus(m_host.Get());
     Post(WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(118, 12));
     Post(WM_LBUTTONUP, 0, ClientPoint(118, 12));
@@ -141,7 +153,7 @@ TEST_F(TrackBarTest, ClickBesideTheThumbMovesOneLineAndTakesTheFocus) {
 }
 
 TEST_F(TrackBarTest, DraggingTheThumbFollowsTheCursor) {
-    Code(TBC_SET_POS, 20);   // thumb at x 32
+    Code(TBC_SET_POS, 20);  // thumb at x 32
     Post(WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(34, 12));
     EXPECT_EQ(m_track, GetCapture()) << "a press on the thumb captures the mouse";
     EXPECT_EQ(std::vector<int>{}, Told()) << "and moves nothing yet";
@@ -150,7 +162,7 @@ TEST_F(TrackBarTest, DraggingTheThumbFollowsTheCursor) {
     // The cursor stays over the host: over other windows, other processes of the
     // display would report its moves too.
     struct Move {
-        int x;   // relative to the window rectangle
+        int x;  // relative to the window rectangle
         int position;
     } moves[] = {{62, 50}, {63, 51}, {112, 100}, {180, 100}, {-8, 0}, {12, 0}, {13, 1}};
     std::vector<int> expected;
@@ -173,7 +185,7 @@ TEST_F(TrackBarTest, DraggingTheThumbFollowsTheCursor) {
 }
 
 TEST_F(TrackBarTest, DragWithRealMouseInput) {
-    Code(TBC_SET_POS, 50);   // thumb at x 62
+    Code(TBC_SET_POS, 50);  // thumb at x 62
     const POINT start = ScreenOf(62, 12);
     SendMouseMove(start.x, start.y);
     PumpFor(50);
@@ -196,8 +208,10 @@ TEST_F(TrackBarTest, PageHomeAndEndKeys) {
         int from, to;
         const char* label;
     } cases[] = {
-        {VK_NEXT, 50, 60, "Page Down: a line up"}, {VK_PRIOR, 50, 40, "Page Up: a line down"},
-        {VK_END, 50, 100, "End"},                  {VK_HOME, 50, 0, "Home"},
+        {VK_NEXT, 50, 60, "Page Down: a line up"},
+        {VK_PRIOR, 50, 40, "Page Up: a line down"},
+        {VK_END, 50, 100, "End"},
+        {VK_HOME, 50, 0, "Home"},
         {VK_NEXT, 95, 100, "Page Down stops at the maximum"},
         {VK_HOME, 0, 0, "Home at 0: nothing"},
     };
@@ -244,7 +258,7 @@ TEST_F(TrackBarTest, LosingTheFocusStopsTheRepeat) {
     Code(TBC_SET_POS, 10);
     Post(WM_KEYDOWN, VK_RIGHT, 1);
     Post(WM_KEYDOWN, VK_RIGHT, 1 | kRepeatFlag);
-    SetFocus(m_host.Get());   // the parent itself: not a sibling, the focus goes
+    SetFocus(m_host.Get());  // the parent itself: not a sibling, the focus goes
     PumpMessages();
     EXPECT_EQ(m_host.Get(), GetFocus());
     const int stopped = Position();

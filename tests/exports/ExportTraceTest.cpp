@@ -13,8 +13,8 @@ const char kTraceKey[] = "Software\\Veska\\PRW3";
 
 void SetTraceSwitch(DWORD value) {
     HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, kTraceKey, 0, nullptr, 0,
-                                             KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExA(HKEY_LOCAL_MACHINE, kTraceKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
     RegSetValueExA(key, "log", 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), sizeof(value));
     RegCloseKey(key);
 }
@@ -38,8 +38,9 @@ protected:
 }  // namespace
 
 TEST_F(ExportTraceTest, ExportsWriteTheirScopesAndLines) {
-    ApplyScenario(PrinterScenario("LocalMonitoringTimer = 15,30\n"
-                                  "Status = @BDC ST\\r\\nST:04;\\f\n"));
+    ApplyScenario(
+        PrinterScenario("LocalMonitoringTimer = 15,30\n"
+                        "Status = @BDC ST\\r\\nST:04;\\f\n"));
     DeleteFileA(kLog);
     SetTraceSwitch(1);
     LoadMonitor();
@@ -54,13 +55,11 @@ TEST_F(ExportTraceTest, ExportsWriteTheirScopesAndLines) {
 
     std::string log = ReadLog();
     // Each line: eight hex digits of the tick count, ": ", two blanks a level.
-    for (const char* line : {": ---\r\n", ": PrMonitoringStart()\r\n", ": PrGetChannel()\r\n",
-                             ": PrGetTimerValue()\r\n",
-                             ":   Get Timer String(for Registry) : 15,30\r\n",
-                             ":   Return, Timer Value(for Registry) : 15\r\n",
-                             ": PrGetStatus()\r\n", ":   ZBGetStatus(1st) : -4\r\n",
-                             ":   ---\r\n", ":   CStatusInfo::CreateStatusObject\r\n",
-                             ":     Channel : 00000004\r\n", ": PrMonitoringEnd()\r\n"})
+    for (const char* line :
+         {": ---\r\n", ": PrMonitoringStart()\r\n", ": PrGetChannel()\r\n", ": PrGetTimerValue()\r\n",
+          ":   Get Timer String(for Registry) : 15,30\r\n", ":   Return, Timer Value(for Registry) : 15\r\n",
+          ": PrGetStatus()\r\n", ":   ZBGetStatus(1st) : -4\r\n", ":   ---\r\n",
+          ":   CStatusInfo::CreateStatusObject\r\n", ":     Channel : 00000004\r\n", ": PrMonitoringEnd()\r\n"})
         EXPECT_NE(std::string::npos, log.find(line)) << "missing \"" << line << "\" in:\n" << log;
     EXPECT_NE(std::string::npos, log.find("ZBGetStatus(2nd) : ")) << log;
 }

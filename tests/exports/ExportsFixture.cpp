@@ -14,13 +14,22 @@ std::string PrinterScenario(const std::string& printerLines, const std::string& 
     std::string text =
         "[World]\n"
         "SetupDir = C:\\Printwatch\\Test\\\n"
-        "ReceiveWait = 200\n" + worldLines +
+        "ReceiveWait = 200\n" +
+        worldLines +
         "\n[Printer]\n"
-        "Name = " + std::string(kPrinter) + "\n"
+        "Name = " +
+        std::string(kPrinter) +
+        "\n"
         "Type = 1\n"
-        "Driver = " + std::string(kDriver) + "\n"
-        "Profile = " + std::string(kProfile) + "\n"
-        "DeviceID = " + std::string(kDeviceId) + "\n"
+        "Driver = " +
+        std::string(kDriver) +
+        "\n"
+        "Profile = " +
+        std::string(kProfile) +
+        "\n"
+        "DeviceID = " +
+        std::string(kDeviceId) +
+        "\n"
         "Channel = 0x00000004, 0x0007\n"
         "Channel = 0x10010003, 0x0003\n";
     return text + printerLines;
@@ -34,13 +43,9 @@ void ExportsTest::TearDown() {
     m_hLibrary = nullptr;
 }
 
-void ExportsTest::ApplyScenario(const std::string& text) {
-    ASSERT_TRUE(m_printer.Apply(text));
-}
+void ExportsTest::ApplyScenario(const std::string& text) { ASSERT_TRUE(m_printer.Apply(text)); }
 
-void ExportsTest::RewriteScenario(const std::string& text) {
-    ASSERT_TRUE(m_printer.Rewrite(text));
-}
+void ExportsTest::RewriteScenario(const std::string& text) { ASSERT_TRUE(m_printer.Rewrite(text)); }
 
 template <class PFN>
 static void Resolve(HMODULE module, const char* name, PFN* out) {
@@ -64,8 +69,7 @@ void ExportsTest::LoadMonitor() {
 }
 
 int ExportsTest::Start(const char* profile, DWORD window) {
-    return PrMonitoringStart(window, kPrinter, kDriver, kPrinter, profile, nullptr, "PWRES.DLL",
-                             nullptr);
+    return PrMonitoringStart(window, kPrinter, kDriver, kPrinter, profile, nullptr, "PWRES.DLL", nullptr);
 }
 
 STATUS_RESULT ExportsTest::GetStatus(int mode) {

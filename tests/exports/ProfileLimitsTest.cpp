@@ -59,11 +59,7 @@ TEST_F(ExportsTest, LocalNameMustFitTheTargetsName) {
         size_t length;
         bool fits;
     } cases[] = {
-        {259, true},
-        {260, false},
-        {261, false},
-        {600, false},
-        {5000, false},
+        {259, true}, {260, false}, {261, false}, {600, false}, {5000, false},
     };
     ApplyScenario(PrinterScenario(kReady));
     LoadMonitor();
@@ -102,14 +98,8 @@ TEST_F(ExportsTest, SetupFileAndResourceLibraryMustFitMaxPath) {
         bool bare;
         bool fits;
     } cases[] = {
-        {259, false, true},
-        {259, true, true},
-        {260, false, false},
-        {260, true, false},
-        {600, false, false},
-        {600, true, false},
-        {5000, false, false},
-        {5000, true, false},
+        {259, false, true},  {259, true, true},  {260, false, false},  {260, true, false},
+        {600, false, false}, {600, true, false}, {5000, false, false}, {5000, true, false},
     };
     ApplyScenario(PrinterScenario(kReady));
     LoadMonitor();
@@ -129,7 +119,8 @@ TEST_F(ExportsTest, SetupFileAndResourceLibraryMustFitMaxPath) {
             << label << ": resource library";
         STATUS_RESULT r = GetStatus();
         EXPECT_EQ(1, r.result) << label;
-        EXPECT_EQ(c.fits ? 0 : -7, r.statusNo) << label << ": without channels the end record, with a bad profile nothing";
+        EXPECT_EQ(c.fits ? 0 : -7, r.statusNo)
+            << label << ": without channels the end record, with a bad profile nothing";
         EXPECT_EQ(0, PrMonitoringEnd()) << label;
         EXPECT_EQ(0, PrMonitoringEnd()) << label;
     }

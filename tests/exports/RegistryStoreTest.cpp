@@ -11,8 +11,8 @@ const char kDriverKey[] = "software\\VESKA\\PRW3\\Driver\\VESKA PX-T";
 
 void SetDriverValue(const char* name, const char* value) {
     HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, kDriverKey, 0, nullptr, 0,
-                                             KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExA(HKEY_LOCAL_MACHINE, kDriverKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
     if (value)
         RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
                        static_cast<DWORD>(strlen(value) + 1));
@@ -57,12 +57,12 @@ TEST_F(ExportsTest, TimerValueFromRegistryText) {
 
 TEST_F(ExportsTest, NetworkChannelTriplesTheResourceDefault) {
     // The status channel carries the network bit; no timer value is installed.
-    ApplyScenario(PrinterScenario("Channel = 0x10000005, 0x8007\n"
-                                  "Status = @BDC ST\\r\\nST:04;\\f\n"));
+    ApplyScenario(
+        PrinterScenario("Channel = 0x10000005, 0x8007\n"
+                        "Status = @BDC ST\\r\\nST:04;\\f\n"));
     LoadMonitor();
     SetDriverValue("NetworkMonitoringTimer", nullptr);
-    ASSERT_EQ(0, PrMonitoringStart(0, kPrinter, kDriver, kPrinter, kProfile, nullptr, "PWRES.DLL",
-                                   nullptr));
+    ASSERT_EQ(0, PrMonitoringStart(0, kPrinter, kDriver, kPrinter, kProfile, nullptr, "PWRES.DLL", nullptr));
     int network = 9;
     EXPECT_EQ(30, PrGetTimerValue(0x10000005, &network));
     EXPECT_EQ(1, network);

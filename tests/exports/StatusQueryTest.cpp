@@ -7,17 +7,15 @@
 
 namespace {
 
-std::string StatusLine(const char* fields) {
-    return std::string("Status = @BDC ST\\r\\n") + fields + "\\f\n";
-}
+std::string StatusLine(const char* fields) { return std::string("Status = @BDC ST\\r\\n") + fields + "\\f\n"; }
 
 // Starts a session on the scenario's printer and opens its channels.
-#define START_SESSION()                                  \
-    do {                                                 \
-        LoadMonitor();                                   \
-        ASSERT_EQ(0, Start());                           \
-        DWORD mainId = 0, subId = 0;                     \
-        ASSERT_EQ(0, PrGetChannel(&mainId, &subId));     \
+#define START_SESSION()                              \
+    do {                                             \
+        LoadMonitor();                               \
+        ASSERT_EQ(0, Start());                       \
+        DWORD mainId = 0, subId = 0;                 \
+        ASSERT_EQ(0, PrGetChannel(&mainId, &subId)); \
     } while (0)
 
 }  // namespace
@@ -143,13 +141,8 @@ TEST_F(ExportsTest, NotificationFollowsTheUsersItemSwitch) {
         int notify;
         int sound;
     } cases[] = {
-        {1, 0, 0, 0},
-        {1, 1, 1, 1},
-        {1, 2, 0, 0},
-        {1, 0xFFFFFFFF, 0, 0},
-        {0, 1, 1, 0},
-        {2, 1, 1, 0},
-        {0xFFFFFFFF, 1, 1, 0},
+        {1, 0, 0, 0}, {1, 1, 1, 1}, {1, 2, 0, 0},          {1, 0xFFFFFFFF, 0, 0},
+        {0, 1, 1, 0}, {2, 1, 1, 0}, {0xFFFFFFFF, 1, 1, 0},
     };
     for (const auto& c : cases) {
         // Black ink out: status 3, notify item 12.

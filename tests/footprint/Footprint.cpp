@@ -118,7 +118,8 @@ std::string Describe(const PROCESS_FOOTPRINT& footprint) {
     PROCESS_FOOTPRINT warm = start;
     for (int i = 0; i < count; ++i) {
         ::testing::AssertionResult done = action(i);
-        if (!done) return ::testing::AssertionFailure() << "iteration " << i + 1 << " of " << count << ": " << done.message();
+        if (!done)
+            return ::testing::AssertionFailure() << "iteration " << i + 1 << " of " << count << ": " << done.message();
         if (i + 1 == warmUp) warm = MeasureFootprint();
     }
     PROCESS_FOOTPRINT end = MeasureFootprint();
@@ -126,9 +127,9 @@ std::string Describe(const PROCESS_FOOTPRINT& footprint) {
         Sleep(200);
         end = MeasureFootprint();
     }
-    std::string figures = "\n  at the start:              " + Describe(start) + "\n  after " +
-                          std::to_string(warmUp) + " iterations:      " + Describe(warm) + "\n  after " +
-                          std::to_string(count) + " iterations:    " + Describe(end);
+    std::string figures = "\n  at the start:              " + Describe(start) + "\n  after " + std::to_string(warmUp) +
+                          " iterations:      " + Describe(warm) + "\n  after " + std::to_string(count) +
+                          " iterations:    " + Describe(end);
     if (!IsFlat(warm, end))
         return ::testing::AssertionFailure() << "the footprint grew beyond the slack (" << kHandleSlack << " handles, "
                                              << kPrivateSlack / 1024 << " KB, no slot, no thread):" << figures;

@@ -11,10 +11,10 @@
 #include <string>
 
 struct PROCESS_FOOTPRINT {
-    int nFreeSlots;      // TlsAlloc calls that succeed before the first failure
+    int nFreeSlots;  // TlsAlloc calls that succeed before the first failure
     DWORD dwHandles;
     DWORD dwThreads;
-    SIZE_T cbPrivate;    // committed private memory, bytes
+    SIZE_T cbPrivate;  // committed private memory, bytes
 };
 
 PROCESS_FOOTPRINT MeasureFootprint();

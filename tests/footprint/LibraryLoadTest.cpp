@@ -99,8 +99,8 @@ protected:
     void SetUp() override {
         m_hSpooler = LoadLibraryA("winspool.drv");
         ASSERT_NE(nullptr, m_hSpooler);
-        m_hwndNotify = CreateWindowExA(0, "STATIC", "footprint", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
-                                       nullptr);
+        m_hwndNotify =
+            CreateWindowExA(0, "STATIC", "footprint", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
         ASSERT_NE(nullptr, m_hwndNotify);
         ASSERT_TRUE(m_scenario.Write(kScenario));
     }

@@ -23,8 +23,7 @@ protected:
         ExportsTest::SetUp();
         m_hSpooler = LoadLibraryA("winspool.drv");
         ASSERT_NE(nullptr, m_hSpooler);
-        m_hwndNotify = CreateWindowExA(0, "STATIC", "sessions", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
-                                       nullptr);
+        m_hwndNotify = CreateWindowExA(0, "STATIC", "sessions", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
         ASSERT_NE(nullptr, m_hwndNotify);
     }
     void TearDown() override {
@@ -44,8 +43,8 @@ protected:
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
         if (channels != 0 || status.result != 1 || status.statusNo != 1 || ended != 0)
-            return AssertionFailure() << "PrGetChannel " << channels << ", PrGetStatus " << status.result
-                                      << " (status " << status.statusNo << "), PrMonitoringEnd " << ended;
+            return AssertionFailure() << "PrGetChannel " << channels << ", PrGetStatus " << status.result << " (status "
+                                      << status.statusNo << "), PrMonitoringEnd " << ended;
         if (GetModuleHandleA("ZBAPI.DLL")) return AssertionFailure() << "ZBAPI.DLL stayed loaded after the session";
         return AssertionSuccess();
     }

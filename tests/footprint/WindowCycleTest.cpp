@@ -35,8 +35,8 @@ VIEW_CYCLE g_cycle;
 
 unsigned __stdcall RunCycle(void* param) {
     VIEW_CYCLE* cycle = static_cast<VIEW_CYCLE*>(param);
-    cycle->nResult = cycle->pfnStartView(cycle->nRequest, kPrinter, kDriver, kPrinter, kProfile,
-                                         cycle->pszSetupFile, "PWRES.DLL", nullptr, 9);
+    cycle->nResult = cycle->pfnStartView(cycle->nRequest, kPrinter, kDriver, kPrinter, kProfile, cycle->pszSetupFile,
+                                         "PWRES.DLL", nullptr, 9);
     return 0;
 }
 
@@ -87,7 +87,6 @@ TEST_F(WindowCycleTest, WindowsOpenedAndClosedPastTheSlotLimitLeaveNothing) {
     SetUpPrinter(std::string("Status = ") + kReadyReply + "\n");
     CreateTarget();
     m_setupFile = SetupFile();
-    EXPECT_TRUE(LeavesNothingBehind(1500, [this](int i) {
-        return OpenAndClose(i % 2 ? REQUEST_DETAIL : REQUEST_POPUP);
-    }));
+    EXPECT_TRUE(
+        LeavesNothingBehind(1500, [this](int i) { return OpenAndClose(i % 2 ? REQUEST_DETAIL : REQUEST_POPUP); }));
 }

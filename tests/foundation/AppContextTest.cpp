@@ -6,14 +6,12 @@
 #include "tests/support/Registry.h"
 #include "tests/support/TempFolder.h"
 
-TEST(AppContextTest, InstancesDefaultToTheModuleThatHoldsTheCode)
-{
+TEST(AppContextTest, InstancesDefaultToTheModuleThatHoldsTheCode) {
     EXPECT_EQ(GetModuleHandleA(nullptr), GetModuleInstance());
     EXPECT_EQ(GetModuleHandleA(nullptr), GetResourceInstance());
 }
 
-TEST(AppContextTest, NullInstanceLoadsFromTheResourceInstance)
-{
+TEST(AppContextTest, NullInstanceLoadsFromTheResourceInstance) {
     CModule library(LoadLibraryA("PWTSTRES.DLL"));
     ASSERT_TRUE(library.IsValid()) << GetLastError();
 
@@ -35,8 +33,7 @@ TEST(AppContextTest, NullInstanceLoadsFromTheResourceInstance)
     EXPECT_STREQ("Hello from the test program", afterReset);
 }
 
-TEST(AppContextTest, DriverKeyTextIsOneProcessWideString)
-{
+TEST(AppContextTest, DriverKeyTextIsOneProcessWideString) {
     EXPECT_TRUE(DriverKeyText().IsEmpty());
     DriverKeyText() = "software\\VESKA\\PRW3\\Driver\\VESKA XR-200";
     EXPECT_STREQ("software\\VESKA\\PRW3\\Driver\\VESKA XR-200", DriverKeyText());

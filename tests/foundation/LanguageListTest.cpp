@@ -6,8 +6,7 @@
 // Builds a section as GetPrivateProfileSection returns it from lines joined by
 // '|': every line ends with a NUL, and one more NUL follows that the returned
 // length does not count (hence size() - 1 below).
-static std::string SectionText(const char* lines)
-{
+static std::string SectionText(const char* lines) {
     std::string text(lines);
     for (char& c : text) {
         if (c == '|') c = '\0';
@@ -16,18 +15,15 @@ static std::string SectionText(const char* lines)
     return text;
 }
 
-static std::string TextOrNull(const char* text)
-{
-    return text ? std::string("\"") + text + "\"" : "null";
-}
+static std::string TextOrNull(const char* text) { return text ? std::string("\"") + text + "\"" : "null"; }
 
-TEST(LanguageListTest, ReadLanguageNumberReadsHexIntoSixteenBits)
-{
+TEST(LanguageListTest, ReadLanguageNumberReadsHexIntoSixteenBits) {
     struct NUMBER_CASE {
         const char* text;
         uint16_t expected;
     };
     static const NUMBER_CASE cases[] = {
+        // clang-format off
         // text       expected
         { "9",        9 },
         { "0x09",     9 },
@@ -39,14 +35,14 @@ TEST(LanguageListTest, ReadLanguageNumberReadsHexIntoSixteenBits)
         { "10009",    9 },       // only the low 16 bits are kept
         { "",         0 },
         { nullptr,    0 },
+        // clang-format on
     };
     for (const NUMBER_CASE& c : cases) {
         EXPECT_EQ(c.expected, ReadLanguageNumber(c.text)) << TextOrNull(c.text);
     }
 }
 
-TEST(LanguageListTest, SplitLanguageSectionSplitsEachLineInPlace)
-{
+TEST(LanguageListTest, SplitLanguageSectionSplitsEachLineInPlace) {
     std::string text = SectionText("ENU=9,1|DEU=7,1,German|NEUTRAL|ITA=10|=C,2");
     std::vector<LANGUAGE_ENTRY> entries = SplitLanguageSection(&text[0], static_cast<int>(text.size()) - 1);
     struct SPLIT_ROW {
@@ -55,12 +51,14 @@ TEST(LanguageListTest, SplitLanguageSectionSplitsEachLineInPlace)
         const char* sub;
     };
     static const SPLIT_ROW expected[] = {
+        // clang-format off
         // section    primary  sub
         { "ENU",      "9",     "1" },
         { "DEU",      "7",     "1" },   // text after the second ',' is ignored
         { "NEUTRAL",  nullptr, nullptr },
         { "ITA",      "10",    nullptr },
         { "",         "C",     "2" },
+        // clang-format on
     };
     ASSERT_EQ(sizeof expected / sizeof expected[0], entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -71,10 +69,9 @@ TEST(LanguageListTest, SplitLanguageSectionSplitsEachLineInPlace)
     }
 }
 
-TEST(LanguageListTest, SplitLanguageSectionCountsOnlyLinesEndedWithinTheLength)
-{
+TEST(LanguageListTest, SplitLanguageSectionCountsOnlyLinesEndedWithinTheLength) {
     // A cut-off section: the last line has no NUL inside the length.
-    char text[] = { 'E', 'N', 'U', '=', '9', '\0', 'D', 'E', 'U', '=', '7' };
+    char text[] = {'E', 'N', 'U', '=', '9', '\0', 'D', 'E', 'U', '=', '7'};
     std::vector<LANGUAGE_ENTRY> entries = SplitLanguageSection(text, sizeof text);
     ASSERT_EQ(1u, entries.size());
     EXPECT_STREQ("ENU", entries[0].pszSection);
@@ -83,8 +80,7 @@ TEST(LanguageListTest, SplitLanguageSectionCountsOnlyLinesEndedWithinTheLength)
     EXPECT_TRUE(SplitLanguageSection(nullptr, 5).empty());
 }
 
-TEST(LanguageListTest, ChooseLanguageEntryFollowsTheMatchOrder)
-{
+TEST(LanguageListTest, ChooseLanguageEntryFollowsTheMatchOrder) {
     struct CHOICE_CASE {
         const char* label;
         uint16_t lang;
@@ -92,6 +88,7 @@ TEST(LanguageListTest, ChooseLanguageEntryFollowsTheMatchOrder)
         int expected;
     };
     static const CHOICE_CASE cases[] = {
+        // clang-format off
         // label                                   lang    lines                          expected
         { "primary match beats earlier English",   0x0C07, "ENU=9,1|DEU=7,1",             1 },
         { "first English without primary match",   0x0411, "DEU=7,1|ENU=9,1|ENG=9,2",     1 },
@@ -104,6 +101,7 @@ TEST(LanguageListTest, ChooseLanguageEntryFollowsTheMatchOrder)
         { "line without = is language 0,0",        0x0000, "ENU=9,1|NEUTRAL",             1 },
         { "missing sublanguage reads 0",           0x0007, "DEU=7,1|DE0=7",               1 },
         { "sublanguage is the top six bits",       0x7C07, "DEU=7,1|DEX=7,1F",            1 },
+        // clang-format on
     };
     for (const CHOICE_CASE& c : cases) {
         SCOPED_TRACE(c.label);

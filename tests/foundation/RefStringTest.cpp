@@ -7,15 +7,14 @@
 #include <cstdio>
 #include <functional>
 
-TEST(RefStringTest, EmptyStringsShareOneStaticRepresentation)
-{
+TEST(RefStringTest, EmptyStringsShareOneStaticRepresentation) {
     CRefString a;
     CRefString b("");
     CRefString c("text");
     c.Empty();
     CRefString d(a);
     CRefString e = CRefString("x").Left(0);
-    for (const CRefString* s : { &a, &b, &c, &d, &e }) {
+    for (const CRefString* s : {&a, &b, &c, &d, &e}) {
         EXPECT_EQ(a.GetDataPointer(), s->GetDataPointer());
         EXPECT_EQ(-1, s->GetRefCount());
         EXPECT_EQ(0, s->GetLength());
@@ -24,8 +23,7 @@ TEST(RefStringTest, EmptyStringsShareOneStaticRepresentation)
     }
 }
 
-TEST(RefStringTest, CopiesShareDataAndCountReferences)
-{
+TEST(RefStringTest, CopiesShareDataAndCountReferences) {
     CRefString a("shared");
     EXPECT_EQ(1, a.GetRefCount());
     {
@@ -40,14 +38,14 @@ TEST(RefStringTest, CopiesShareDataAndCountReferences)
     EXPECT_STREQ("shared", a);
 }
 
-TEST(RefStringTest, WritingToACopyLeavesTheOtherUnchanged)
-{
+TEST(RefStringTest, WritingToACopyLeavesTheOtherUnchanged) {
     struct WRITE_CASE {
         const char* label;
         std::function<void(CRefString&)> write;
         const char* expected;
     };
     const WRITE_CASE cases[] = {
+        // clang-format off
         // label                 write                                                       expected
         { "SetAt",               [](CRefString& s) { s.SetAt(0, 'B'); },                     "Base" },
         { "Append text",         [](CRefString& s) { s.Append("ment"); },                    "basement" },
@@ -58,6 +56,7 @@ TEST(RefStringTest, WritingToACopyLeavesTheOtherUnchanged)
         { "GetBufferSetLength",  [](CRefString& s) { s.GetBufferSetLength(2); },             "ba" },
         { "assign text",         [](CRefString& s) { s = "new"; },                            "new" },
         { "Format",              [](CRefString& s) { s.Format("%d", 42); },                   "42" },
+        // clang-format on
     };
     for (const WRITE_CASE& c : cases) {
         SCOPED_TRACE(c.label);
@@ -73,8 +72,7 @@ TEST(RefStringTest, WritingToACopyLeavesTheOtherUnchanged)
     }
 }
 
-TEST(RefStringTest, AppendReusesRoomOfItsOwnAndOtherwiseAllocatesExactly)
-{
+TEST(RefStringTest, AppendReusesRoomOfItsOwnAndOtherwiseAllocatesExactly) {
     CRefString s("ab");
     s.GetBuffer(10);
     s.ReleaseBuffer();
@@ -93,8 +91,7 @@ TEST(RefStringTest, AppendReusesRoomOfItsOwnAndOtherwiseAllocatesExactly)
     EXPECT_STREQ("xyxyyxy", self);
 }
 
-TEST(RefStringTest, ConcatenationGivesExactlyTheCombinedLength)
-{
+TEST(RefStringTest, ConcatenationGivesExactlyTheCombinedLength) {
     const CRefString a("left");
     const CRefString b("right");
     struct CONCAT_CASE {
@@ -103,10 +100,10 @@ TEST(RefStringTest, ConcatenationGivesExactlyTheCombinedLength)
         const char* expected;
     };
     const CONCAT_CASE cases[] = {
-        { "string + string", a + b, "leftright" },
-        { "string + text", a + "-", "left-" },
-        { "text + string", "-" + b, "-right" },
-        { "empty + empty", CRefString() + "", "" },
+        {"string + string", a + b, "leftright"},
+        {"string + text", a + "-", "left-"},
+        {"text + string", "-" + b, "-right"},
+        {"empty + empty", CRefString() + "", ""},
     };
     for (const CONCAT_CASE& c : cases) {
         SCOPED_TRACE(c.label);
@@ -118,13 +115,9 @@ TEST(RefStringTest, ConcatenationGivesExactlyTheCombinedLength)
     EXPECT_STREQ("right", b);
 }
 
-static int Sign(int value)
-{
-    return (value > 0) - (value < 0);
-}
+static int Sign(int value) { return (value > 0) - (value < 0); }
 
-TEST(RefStringTest, CompareIsByteWiseAndCompareNoCaseFoldsAsciiToLower)
-{
+TEST(RefStringTest, CompareIsByteWiseAndCompareNoCaseFoldsAsciiToLower) {
     struct COMPARE_CASE {
         const char* a;
         const char* b;
@@ -132,6 +125,7 @@ TEST(RefStringTest, CompareIsByteWiseAndCompareNoCaseFoldsAsciiToLower)
         int compareNoCase;
     };
     static const COMPARE_CASE cases[] = {
+        // clang-format off
         // a          b          Compare  CompareNoCase
         { "abc",      "abc",     0,       0 },
         { "abc",      "ABC",     1,       0 },
@@ -141,6 +135,7 @@ TEST(RefStringTest, CompareIsByteWiseAndCompareNoCaseFoldsAsciiToLower)
         { "_",        "A",       1,       -1 },   // '_' lies between 'Z' and 'a'
         { "\xe4",     "a",       1,       1 },    // bytes above 0x7f compare unsigned
         { "Zebra",    "apple",   -1,      1 },
+        // clang-format on
     };
     for (const COMPARE_CASE& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.a + "\" vs \"" + c.b + "\"");
@@ -153,8 +148,7 @@ TEST(RefStringTest, CompareIsByteWiseAndCompareNoCaseFoldsAsciiToLower)
     EXPECT_TRUE(CRefString() == static_cast<const char*>(nullptr));
 }
 
-TEST(RefStringTest, FindLeftAndMidClipTheirArguments)
-{
+TEST(RefStringTest, FindLeftAndMidClipTheirArguments) {
     const CRefString s("abcabc");
     EXPECT_EQ(2, s.Find('c'));
     EXPECT_EQ(-1, s.Find('z'));
@@ -164,11 +158,12 @@ TEST(RefStringTest, FindLeftAndMidClipTheirArguments)
     EXPECT_EQ(0, s.Find(""));
 
     struct PART_CASE {
-        int first;   // -1000: Left instead of Mid
+        int first;  // -1000: Left instead of Mid
         int count;
         const char* expected;
     };
     static const PART_CASE cases[] = {
+        // clang-format off
         // first   count   expected
         { -1000,   3,      "abc" },
         { -1000,   99,     "abcabc" },
@@ -180,6 +175,7 @@ TEST(RefStringTest, FindLeftAndMidClipTheirArguments)
         { 99,      1,      "" },
         { 2,       -1,     "" },
         { 1,       0x7fffffff, "bcabc" },
+        // clang-format on
     };
     for (const PART_CASE& c : cases) {
         SCOPED_TRACE(testing::Message() << "first " << c.first << " count " << c.count);
@@ -190,8 +186,7 @@ TEST(RefStringTest, FindLeftAndMidClipTheirArguments)
     EXPECT_STREQ("abc", CRefString("abc").Left(5)) << "Left(5) of 3 characters";
 }
 
-TEST(RefStringTest, ReleaseBufferSetsTheLengthFromTheFirstNul)
-{
+TEST(RefStringTest, ReleaseBufferSetsTheLengthFromTheFirstNul) {
     CRefString s;
     char* buffer = s.GetBuffer(10);
     EXPECT_LE(10, s.GetCapacity());
@@ -217,8 +212,7 @@ TEST(RefStringTest, ReleaseBufferSetsTheLengthFromTheFirstNul)
     EXPECT_EQ(3, t.GetLength());
 }
 
-TEST(RefStringTest, SetAtAndGetAtIgnoreIndexesOutsideTheText)
-{
+TEST(RefStringTest, SetAtAndGetAtIgnoreIndexesOutsideTheText) {
     CRefString s("abc");
     s.SetAt(1, 'X');
     s.SetAt(3, 'Y');
@@ -229,8 +223,7 @@ TEST(RefStringTest, SetAtAndGetAtIgnoreIndexesOutsideTheText)
     EXPECT_EQ('\0', s.GetAt(-1));
 }
 
-TEST(RefStringTest, FormatMatchesPrintfEvenWhereTheEstimateFallsShort)
-{
+TEST(RefStringTest, FormatMatchesPrintfEvenWhereTheEstimateFallsShort) {
     const std::string longText(5000, 'q');
     struct FORMAT_CASE {
         const char* label;
@@ -244,21 +237,24 @@ TEST(RefStringTest, FormatMatchesPrintfEvenWhereTheEstimateFallsShort)
         return text;
     };
     const FORMAT_CASE cases[] = {
-        { "mixed", [](CRefString& s) { s.Format("%s=%d (%c) %x%%", "key", -17, 'z', 0xbeefu); },
-          [] { return std::string("key=-17 (z) beef%"); } },
-        { "long %s", [&](CRefString& s) { s.Format("[%s]", longText.c_str()); },
-          [&] { return "[" + longText + "]"; } },
-        { "null %s", [](CRefString& s) { s.Format("%s", static_cast<const char*>(nullptr)); },
-          [] { return std::string("(null)"); } },
-        { "width", [](CRefString& s) { s.Format("%300d|", 5); }, [=] { return printfText("%300d|", 5); } },
-        { "star width and precision", [](CRefString& s) { s.Format("%*.*s|", 40, 3, "abcdef"); },
-          [=] { return printfText("%*.*s|", 40, 3, "abcdef"); } },
-        { "64-bit", [](CRefString& s) { s.Format("%lld %s", -1234567890123LL, "after"); },
-          [] { return std::string("-1234567890123 after"); } },
-        { "%f of 1e300", [](CRefString& s) { s.Format("%f", 1e300); }, [=] { return printfText("%f", 1e300); } },
-        { "%.200f", [](CRefString& s) { s.Format("%.200f", 1.0 / 3); }, [=] { return printfText("%.200f", 1.0 / 3); } },
-        { "own text as argument", [](CRefString& s) { s = "abc"; s.Format("%s-%s", s.c_str(), s.c_str()); },
-          [] { return std::string("abc-abc"); } },
+        {"mixed", [](CRefString& s) { s.Format("%s=%d (%c) %x%%", "key", -17, 'z', 0xbeefu); },
+         [] { return std::string("key=-17 (z) beef%"); }},
+        {"long %s", [&](CRefString& s) { s.Format("[%s]", longText.c_str()); }, [&] { return "[" + longText + "]"; }},
+        {"null %s", [](CRefString& s) { s.Format("%s", static_cast<const char*>(nullptr)); },
+         [] { return std::string("(null)"); }},
+        {"width", [](CRefString& s) { s.Format("%300d|", 5); }, [=] { return printfText("%300d|", 5); }},
+        {"star width and precision", [](CRefString& s) { s.Format("%*.*s|", 40, 3, "abcdef"); },
+         [=] { return printfText("%*.*s|", 40, 3, "abcdef"); }},
+        {"64-bit", [](CRefString& s) { s.Format("%lld %s", -1234567890123LL, "after"); },
+         [] { return std::string("-1234567890123 after"); }},
+        {"%f of 1e300", [](CRefString& s) { s.Format("%f", 1e300); }, [=] { return printfText("%f", 1e300); }},
+        {"%.200f", [](CRefString& s) { s.Format("%.200f", 1.0 / 3); }, [=] { return printfText("%.200f", 1.0 / 3); }},
+        {"own text as argument",
+         [](CRefString& s) {
+             s = "abc";
+             s.Format("%s-%s", s.c_str(), s.c_str());
+         },
+         [] { return std::string("abc-abc"); }},
     };
     for (const FORMAT_CASE& c : cases) {
         SCOPED_TRACE(c.label);
@@ -272,8 +268,7 @@ TEST(RefStringTest, FormatMatchesPrintfEvenWhereTheEstimateFallsShort)
 
 // The test program carries its own string table (TestStrings.rc); until a
 // resource instance is set, strings come from the module the code is in.
-TEST(RefStringTest, LoadStringGrowsTheBufferUntilTheTextIsWhole)
-{
+TEST(RefStringTest, LoadStringGrowsTheBufferUntilTheTextIsWhole) {
     static const std::string alphabet = [] {
         std::string text;
         for (int i = 0; i < 60; ++i) text += "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -285,11 +280,13 @@ TEST(RefStringTest, LoadStringGrowsTheBufferUntilTheTextIsWhole)
         int minCapacity;
     };
     static const LOAD_CASE cases[] = {
+        // clang-format off
         // id              length  minCapacity
         { IDS_TEST_1021,   1021,   1024 },   // three characters stay free: no second load
         { IDS_TEST_1022,   1022,   1280 },
         { IDS_TEST_1023,   1023,   1280 },
         { IDS_TEST_1500,   1500,   1536 },
+        // clang-format on
     };
     for (const LOAD_CASE& c : cases) {
         SCOPED_TRACE(testing::Message() << "string " << c.id << " of " << c.length << " characters");
@@ -301,8 +298,7 @@ TEST(RefStringTest, LoadStringGrowsTheBufferUntilTheTextIsWhole)
     }
 }
 
-TEST(RefStringTest, LoadStringOfAMissingIdEmptiesTheString)
-{
+TEST(RefStringTest, LoadStringOfAMissingIdEmptiesTheString) {
     CRefString s("before");
     EXPECT_EQ(0, s.LoadString(IDS_TEST_MISSING));
     EXPECT_TRUE(s.IsEmpty());
@@ -310,8 +306,7 @@ TEST(RefStringTest, LoadStringOfAMissingIdEmptiesTheString)
     EXPECT_STREQ("Hello from the test program", s);
 }
 
-TEST(RefStringTest, FormatResourceUsesTheLoadedTextAsFormat)
-{
+TEST(RefStringTest, FormatResourceUsesTheLoadedTextAsFormat) {
     CRefString s;
     s.FormatResource(IDS_TEST_FORMAT, 3, "seven");
     EXPECT_STREQ("3 of seven", s);
@@ -321,8 +316,7 @@ TEST(RefStringTest, FormatResourceUsesTheLoadedTextAsFormat)
 // own handling; a vectored handler sees the text on the way.
 static std::string g_debugOutput;
 
-static LONG CALLBACK CatchDebugOutput(EXCEPTION_POINTERS* info)
-{
+static LONG CALLBACK CatchDebugOutput(EXCEPTION_POINTERS* info) {
     const EXCEPTION_RECORD* record = info->ExceptionRecord;
     if (record->ExceptionCode == 0x40010006 /* DBG_PRINTEXCEPTION_C */ && record->NumberParameters >= 2) {
         const size_t length = static_cast<size_t>(record->ExceptionInformation[0]);
@@ -332,8 +326,7 @@ static LONG CALLBACK CatchDebugOutput(EXCEPTION_POINTERS* info)
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
-TEST(RefStringTest, ImplicitLoadFromAResourceIdWarnsOnFailure)
-{
+TEST(RefStringTest, ImplicitLoadFromAResourceIdWarnsOnFailure) {
     PVOID handler = AddVectoredExceptionHandler(1, CatchDebugOutput);
     ASSERT_NE(nullptr, handler);
     g_debugOutput.clear();

@@ -9,8 +9,7 @@ protected:
     CTestKey m_key;
 };
 
-TEST_F(RegistryKeyTest, MissingKeyOpenedForReadingGivesTheDefaults)
-{
+TEST_F(RegistryKeyTest, MissingKeyOpenedForReadingGivesTheDefaults) {
     CRegistryKey key(HKEY_CURRENT_USER, (m_key.Path() + "\\missing").c_str());
     EXPECT_FALSE(key.IsOpen());
     EXPECT_EQ(77u, key.ReadDword("value", 77));
@@ -26,12 +25,12 @@ TEST_F(RegistryKeyTest, MissingKeyOpenedForReadingGivesTheDefaults)
     EXPECT_STREQ("keep", buffer);
 
     HKEY probe;
-    EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, (m_key.Path() + "\\missing").c_str(), 0, KEY_READ, &probe))
+    EXPECT_NE(ERROR_SUCCESS,
+              RegOpenKeyExA(HKEY_CURRENT_USER, (m_key.Path() + "\\missing").c_str(), 0, KEY_READ, &probe))
         << "opening must not create the key";
 }
 
-TEST_F(RegistryKeyTest, CreateOpensWithFullAccessAndPlainOpenReadsOnly)
-{
+TEST_F(RegistryKeyTest, CreateOpensWithFullAccessAndPlainOpenReadsOnly) {
     {
         CRegistryKey created(HKEY_CURRENT_USER, m_key.Path().c_str(), TRUE);
         ASSERT_TRUE(created.IsOpen());
@@ -54,8 +53,7 @@ TEST_F(RegistryKeyTest, CreateOpensWithFullAccessAndPlainOpenReadsOnly)
     EXPECT_EQ(13u, reader.ReadDword("count", 0));
 }
 
-TEST_F(RegistryKeyTest, DwordOfAnotherTypeOrSizeReadsAsMissing)
-{
+TEST_F(RegistryKeyTest, DwordOfAnotherTypeOrSizeReadsAsMissing) {
     struct DWORD_CASE {
         const char* label;
         DWORD type;
@@ -64,12 +62,14 @@ TEST_F(RegistryKeyTest, DwordOfAnotherTypeOrSizeReadsAsMissing)
         DWORD expected;
     };
     static const DWORD_CASE cases[] = {
+        // clang-format off
         // label               type        data                 size  expected (default 99)
         { "REG_DWORD",         REG_DWORD,  "\x05\x00\x00\x00",  4,    5 },
         { "2-byte REG_DWORD",  REG_DWORD,  "\x05\x00",          2,    99 },
         { "REG_BINARY",        REG_BINARY, "\x05\x00\x00\x00",  4,    99 },
         { "REG_SZ",            REG_SZ,     "5",                 2,    99 },
         { "8-byte REG_BINARY", REG_BINARY, "\x05\x00\x00\x00\x00\x00\x00\x00", 8, 99 },
+        // clang-format on
     };
     for (const DWORD_CASE& c : cases) {
         m_key.SetRaw(c.label, c.type, c.data, c.size);
@@ -84,17 +84,17 @@ TEST_F(RegistryKeyTest, DwordOfAnotherTypeOrSizeReadsAsMissing)
     }
 }
 
-TEST_F(RegistryKeyTest, StringsAreTerminatedWhateverTheRegistryHolds)
-{
+TEST_F(RegistryKeyTest, StringsAreTerminatedWhateverTheRegistryHolds) {
     struct STRING_CASE {
         const char* label;
         DWORD type;
         const char* data;
-        DWORD size;       // bytes written, NUL included only where listed
+        DWORD size;  // bytes written, NUL included only where listed
         DWORD maxBytes;
-        const char* expected;   // null: the default
+        const char* expected;  // null: the default
     };
     static const STRING_CASE cases[] = {
+        // clang-format off
         // label                        type           data        size  maxBytes  expected
         { "terminated",                 REG_SZ,        "abc",      4,    260,      "abc" },
         { "not terminated",             REG_SZ,        "abc",      3,    260,      "abc" },
@@ -107,6 +107,7 @@ TEST_F(RegistryKeyTest, StringsAreTerminatedWhateverTheRegistryHolds)
         { "REG_EXPAND_SZ",              REG_EXPAND_SZ, "%x%",      4,    260,      "%x%" },
         { "REG_BINARY",                 REG_BINARY,    "abc",      4,    260,      nullptr },
         { "REG_DWORD",                  REG_DWORD,     "abc",      4,    260,      nullptr },
+        // clang-format on
     };
     for (const STRING_CASE& c : cases) m_key.SetRaw(c.label, c.type, c.data, c.size);
     CRegistryKey key(HKEY_CURRENT_USER, m_key.Path().c_str());
@@ -129,8 +130,7 @@ TEST_F(RegistryKeyTest, StringsAreTerminatedWhateverTheRegistryHolds)
 // Wine's RegQueryValueExA adds a NUL to a REG_SZ stored without one (and counts
 // it in the size), Windows hands the bytes over as stored: the terminating
 // step is checked on its own with the data Windows would give.
-TEST(TerminateRegistryStringTest, TerminatesWithinTheBufferOrReportsNoFit)
-{
+TEST(TerminateRegistryStringTest, TerminatesWithinTheBufferOrReportsNoFit) {
     struct TERMINATE_CASE {
         const char* label;
         const char* data;
@@ -140,6 +140,7 @@ TEST(TerminateRegistryStringTest, TerminatesWithinTheBufferOrReportsNoFit)
         const char* text;
     };
     static const TERMINATE_CASE cases[] = {
+        // clang-format off
         // label                      data        size  capacity  result  text
         { "terminated",               "abc\0",    4,    8,        TRUE,   "abc" },
         { "not terminated",           "abc",      3,    8,        TRUE,   "abc" },
@@ -149,6 +150,7 @@ TEST(TerminateRegistryStringTest, TerminatesWithinTheBufferOrReportsNoFit)
         { "embedded NUL",             "ab\0cd",   5,    5,        TRUE,   "ab" },
         { "empty",                    "",         0,    8,        TRUE,   "" },
         { "size beyond the buffer",   "abcdefgh", 8,    4,        FALSE,  nullptr },
+        // clang-format on
     };
     for (const TERMINATE_CASE& c : cases) {
         SCOPED_TRACE(c.label);
@@ -164,8 +166,7 @@ TEST(TerminateRegistryStringTest, TerminatesWithinTheBufferOrReportsNoFit)
     EXPECT_FALSE(TerminateRegistryString(nullptr, 0, 4));
 }
 
-TEST_F(RegistryKeyTest, A260ByteValueWithoutNulDoesNotOverrunA260ByteBuffer)
-{
+TEST_F(RegistryKeyTest, A260ByteValueWithoutNulDoesNotOverrunA260ByteBuffer) {
     const std::string full(260, 'p');
     m_key.SetRaw("path", REG_SZ, full.data(), 260);
     m_key.SetRaw("shorter", REG_SZ, full.data(), 259);
@@ -180,11 +181,10 @@ TEST_F(RegistryKeyTest, A260ByteValueWithoutNulDoesNotOverrunA260ByteBuffer)
     EXPECT_EQ('#', buffer[MAX_PATH]);
 }
 
-TEST_F(RegistryKeyTest, BinaryAndStringValuesRoundTrip)
-{
+TEST_F(RegistryKeyTest, BinaryAndStringValuesRoundTrip) {
     CRegistryKey key(HKEY_CURRENT_USER, m_key.Path().c_str(), TRUE);
     ASSERT_TRUE(key.IsOpen());
-    const BYTE reply[] = { 0x40, 0x45, 0x4a, 0x4c, 0x00, 0xff, 0x0d, 0x0a };
+    const BYTE reply[] = {0x40, 0x45, 0x4a, 0x4c, 0x00, 0xff, 0x0d, 0x0a};
     EXPECT_TRUE(key.WriteBinary("Status", reply, sizeof reply));
     EXPECT_TRUE(key.WriteString("Name", "Printer on LPT1"));
     EXPECT_EQ(sizeof reply, key.ValueSize("Status"));
@@ -204,10 +204,9 @@ TEST_F(RegistryKeyTest, BinaryAndStringValuesRoundTrip)
     EXPECT_EQ(nullptr, key.ReadBinary("Status"));
 }
 
-TEST_F(RegistryKeyTest, EnumSubkeyListsNamesAndEndsWithAnEmptyName)
-{
+TEST_F(RegistryKeyTest, EnumSubkeyListsNamesAndEndsWithAnEmptyName) {
     CRegistryKey parent(HKEY_CURRENT_USER, m_key.Path().c_str(), TRUE);
-    for (const char* name : { "Alpha", "Beta" }) {
+    for (const char* name : {"Alpha", "Beta"}) {
         HKEY child;
         ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(parent.GetHandle(), name, 0, const_cast<char*>("PwClass"), 0,
                                                  KEY_ALL_ACCESS, nullptr, &child, nullptr));

@@ -5,8 +5,7 @@
 #include "tests/support/TempFolder.h"
 #include <algorithm>
 
-static std::vector<std::string> SplitBar(const std::string& text)
-{
+static std::vector<std::string> SplitBar(const std::string& text) {
     std::vector<std::string> parts;
     size_t start = 0;
     while (start < text.size()) {
@@ -25,9 +24,8 @@ protected:
     // ResDll when listed in `emptyResDll`; only the libraries listed in
     // `libraries` exist beside the file; `keys` go into every section as well.
     // Each call writes into a folder of its own.
-    std::string WriteSetup(const std::string& lines, const std::string& libraries,
-                           const std::string& emptyResDll = "", const std::string& keys = "")
-    {
+    std::string WriteSetup(const std::string& lines, const std::string& libraries, const std::string& emptyResDll = "",
+                           const std::string& keys = "") {
         const std::string folder = m_dir.Path("case" + std::to_string(m_files++) + "\\");
         CreateDirectoryA(folder.c_str(), nullptr);
         const std::string path = folder + "setup.ini";
@@ -52,17 +50,17 @@ protected:
     int m_files = 0;
 };
 
-TEST_F(SetupFileTest, MissingLibraryFallsBackToEnglishThenToTheFirstPresent)
-{
+TEST_F(SetupFileTest, MissingLibraryFallsBackToEnglishThenToTheFirstPresent) {
     struct FALLBACK_CASE {
         const char* label;
         LANGID lang;
         const char* lines;
         const char* libraries;
         const char* emptyResDll;
-        const char* expected;   // null: -1
+        const char* expected;  // null: -1
     };
     static const FALLBACK_CASE cases[] = {
+        // clang-format off
         // label                                  lang    lines                                libraries       empty ResDll  expected
         { "user's choice has its library",        0x0407, "ENU=9,1|DEU=7,1",                   "ENU|DEU",      "",           "DEU" },
         { "user's library missing: 0x0409",       0x0407, "FRA=C,1|DEU=7,1|ENG=9,2|ENU=9,1",   "FRA|ENG|ENU",  "",           "ENU" },
@@ -71,6 +69,7 @@ TEST_F(SetupFileTest, MissingLibraryFallsBackToEnglishThenToTheFirstPresent)
         { "empty ResDll never exists",            0x0407, "DEU=7,1|ENU=9,1|FRA=C,1",           "FRA",          "DEU|ENU",    "FRA" },
         { "no library at all",                    0x0407, "DEU=7,1|ENU=9,1",                   "",             "",           nullptr },
         { "no [Language] section",                0x0407, "",                                  "",             "",           nullptr },
+        // clang-format on
     };
     for (const FALLBACK_CASE& c : cases) {
         SCOPED_TRACE(c.label);
@@ -89,8 +88,7 @@ TEST_F(SetupFileTest, MissingLibraryFallsBackToEnglishThenToTheFirstPresent)
     }
 }
 
-TEST_F(SetupFileTest, NameThatDoesNotFitGivesMinusFourAndTheSizeNeeded)
-{
+TEST_F(SetupFileTest, NameThatDoesNotFitGivesMinusFourAndTheSizeNeeded) {
     const std::string path = WriteSetup("ENU=9,1|DEUTSCH=7,1", "ENU|DEUTSCH");
     struct CAPACITY_CASE {
         int capacity;
@@ -98,11 +96,13 @@ TEST_F(SetupFileTest, NameThatDoesNotFitGivesMinusFourAndTheSizeNeeded)
         int capacityAfter;
     };
     static const CAPACITY_CASE cases[] = {
+        // clang-format off
         // capacity  result  capacityAfter
         { 7,         -4,     8 },    // exactly as long as the name: no room for the NUL
         { 1,         -4,     8 },
         { 8,         0,      8 },
         { 0,         -1,     0 },
+        // clang-format on
     };
     for (const CAPACITY_CASE& c : cases) {
         SCOPED_TRACE(testing::Message() << "capacity " << c.capacity);
@@ -119,16 +119,15 @@ TEST_F(SetupFileTest, NameThatDoesNotFitGivesMinusFourAndTheSizeNeeded)
     }
 }
 
-TEST_F(SetupFileTest, LanguageSectionOfAnyLengthIsReadWhole)
-{
+TEST_F(SetupFileTest, LanguageSectionOfAnyLengthIsReadWhole) {
     // The entry that matches is last, and only its library exists: a section
     // read short would lose it.
-    for (int total : { 100, 250, 257, 258, 259, 260, 261, 262, 300, 517, 518, 519, 520, 521, 1000, 5000 }) {
+    for (int total : {100, 250, 257, 258, 259, 260, 261, 262, 300, 517, 518, 519, 520, 521, 1000, 5000}) {
         SCOPED_TRACE(testing::Message() << "section of " << total << " characters");
         std::string lines;
-        int remaining = total - 8;   // "DEU=7,1" and its NUL
+        int remaining = total - 8;  // "DEU=7,1" and its NUL
         for (int i = 0; remaining > 0; ++i) {
-            const int length = remaining > 48 ? 40 : remaining;   // one filler line with its NUL
+            const int length = remaining > 48 ? 40 : remaining;  // one filler line with its NUL
             char name[16];
             snprintf(name, sizeof name, "F%03d", i);
             lines += std::string(name) + std::string(length - 9, 'x') + "=C,1|";
@@ -147,8 +146,7 @@ TEST_F(SetupFileTest, LanguageSectionOfAnyLengthIsReadWhole)
     }
 }
 
-TEST_F(SetupFileTest, GetLanguageSectionChoosesForTheUsersLanguage)
-{
+TEST_F(SetupFileTest, GetLanguageSectionChoosesForTheUsersLanguage) {
     const LANGID user = GetUserDefaultLangID();
     char line[32];
     snprintf(line, sizeof line, "USER=%x,%x", user & 0x3FF, user >> 10);
@@ -159,10 +157,9 @@ TEST_F(SetupFileTest, GetLanguageSectionChoosesForTheUsersLanguage)
     EXPECT_STREQ("USER", section);
 }
 
-TEST_F(SetupFileTest, ReadsComeFromTheChosenSection)
-{
-    const std::string path = WriteSetup("ENU=9,1", "ENU", "",
-                                        "HelpFile=V_PHELP2.HLP\r\nSOUND=3\r\nUTILITY=\r\nTSS005=12\r\n");
+TEST_F(SetupFileTest, ReadsComeFromTheChosenSection) {
+    const std::string path =
+        WriteSetup("ENU=9,1", "ENU", "", "HelpFile=V_PHELP2.HLP\r\nSOUND=3\r\nUTILITY=\r\nTSS005=12\r\n");
     struct STRING_CASE {
         const char* key;
         int capacity;
@@ -170,12 +167,14 @@ TEST_F(SetupFileTest, ReadsComeFromTheChosenSection)
         const char* text;
     };
     static const STRING_CASE strings[] = {
+        // clang-format off
         // key          capacity  result  text
         { "ResDll",     260,      0,      "ENU.dll" },
         { "HelpFile",   260,      0,      "V_PHELP2.HLP" },
         { "HelpFile",   5,        0,      "V_PH" },
         { "UTILITY",    260,      -1,     "" },
         { "ONEPOINT",   260,      -1,     "" },
+        // clang-format on
     };
     for (const STRING_CASE& c : strings) {
         SCOPED_TRACE(testing::Message() << c.key << " into " << c.capacity);
@@ -190,16 +189,17 @@ TEST_F(SetupFileTest, ReadsComeFromTheChosenSection)
         int expected;
     };
     static const INT_CASE ints[] = {
+        // clang-format off
         // key         default  expected
         { "SOUND",     0,       3 },
         { "TSS005",    0,       12 },
         { "TSS006",    42,      42 },
+        // clang-format on
     };
     for (const INT_CASE& c : ints) EXPECT_EQ(c.expected, ReadLanguageInt(c.key, c.defaultValue, path.c_str())) << c.key;
 }
 
-TEST_F(SetupFileTest, FailedSectionLookupFailsEveryRead)
-{
+TEST_F(SetupFileTest, FailedSectionLookupFailsEveryRead) {
     const std::string path = WriteSetup("ENU=9,1", "", "", "SOUND=3\r\n");
     char buffer[32] = "";
     EXPECT_EQ(-1, ReadLanguageString("SOUND", buffer, sizeof buffer, path.c_str()));

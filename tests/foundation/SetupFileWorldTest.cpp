@@ -10,17 +10,15 @@ static const char* const PROFILE_KEY = "software\\VESKA\\PRW3\\Profile";
 // Profile values of this test under the installation key, removed afterwards.
 class SetupFileWorldTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         CRegistryKey key(HKEY_LOCAL_MACHINE, PROFILE_KEY, FALSE, KEY_ALL_ACCESS);
         for (const std::string& name : m_profiles) key.DeleteValue(name.c_str());
     }
-    void Register(const std::string& profile, const void* path, DWORD size)
-    {
+    void Register(const std::string& profile, const void* path, DWORD size) {
         CRegistryKey key(HKEY_LOCAL_MACHINE, PROFILE_KEY, TRUE);
         ASSERT_TRUE(key.IsOpen());
-        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key.GetHandle(), profile.c_str(), 0, REG_SZ,
-                                                static_cast<const BYTE*>(path), size));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegSetValueExA(key.GetHandle(), profile.c_str(), 0, REG_SZ, static_cast<const BYTE*>(path), size));
         m_profiles.push_back(profile);
     }
 
@@ -28,18 +26,18 @@ protected:
     std::vector<std::string> m_profiles;
 };
 
-TEST_F(SetupFileWorldTest, DriverNameComesFromTheSetupFileOrFromTheProfileName)
-{
+TEST_F(SetupFileWorldTest, DriverNameComesFromTheSetupFileOrFromTheProfileName) {
     const std::string name257(257, 'n');
     const std::string name258(258, 'n');
     const std::string name259(259, 'n');
     const std::string name400(400, 'n');
     struct DRIVER_CASE {
         const char* label;
-        const char* install;    // the [Install] section's lines
-        const char* expected;   // null: "VESKA " + profile name
+        const char* install;   // the [Install] section's lines
+        const char* expected;  // null: "VESKA " + profile name
     };
     const DRIVER_CASE cases[] = {
+        // clang-format off
         // label                  install                                      expected
         { "DRVNAME given",        "DRVNAME=VESKA XR-200 Series",               "VESKA XR-200 Series" },
         { "no DRVNAME",           "OTHER=1",                                   nullptr },
@@ -48,8 +46,9 @@ TEST_F(SetupFileWorldTest, DriverNameComesFromTheSetupFileOrFromTheProfileName)
         { "258 characters",       nullptr,                                     nullptr },
         { "259 characters",       nullptr,                                     nullptr },   // cut to fit
         { "400 characters",       nullptr,                                     nullptr },
+        // clang-format on
     };
-    const std::string* long_names[] = { nullptr, nullptr, nullptr, &name257, &name258, &name259, &name400 };
+    const std::string* long_names[] = {nullptr, nullptr, nullptr, &name257, &name258, &name259, &name400};
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         const DRIVER_CASE& c = cases[i];
         SCOPED_TRACE(c.label);
@@ -67,8 +66,7 @@ TEST_F(SetupFileWorldTest, DriverNameComesFromTheSetupFileOrFromTheProfileName)
     }
 }
 
-TEST_F(SetupFileWorldTest, UnregisteredProfileLeavesTheBufferUntouched)
-{
+TEST_F(SetupFileWorldTest, UnregisteredProfileLeavesTheBufferUntouched) {
     Register("PwTest empty path", "", 1);
     char buffer[MAX_PATH] = "untouched";
     EXPECT_EQ(0, GetDriverName("PwTest never registered", buffer));
@@ -76,8 +74,7 @@ TEST_F(SetupFileWorldTest, UnregisteredProfileLeavesTheBufferUntouched)
     EXPECT_STREQ("untouched", buffer);
 }
 
-TEST_F(SetupFileWorldTest, RegisteredPathWithoutNulAndLongProfileNamesStayInBounds)
-{
+TEST_F(SetupFileWorldTest, RegisteredPathWithoutNulAndLongProfileNamesStayInBounds) {
     const std::string path = m_dir.Path("setup.ini");
     WriteWholeFile(path, "[Install]\r\nDRVNAME=VESKA Unterminated\r\n");
     Register("PwTest unterminated", path.data(), static_cast<DWORD>(path.size()));

@@ -13,8 +13,7 @@ struct EXPECTED_LINE {
 // Checks one line against "%08x: " + indent + text, with the tick count taken
 // between `low` and `high`.
 static void ExpectTraceLine(const std::string& line, const EXPECTED_LINE& expected, DWORD low, DWORD high,
-                            size_t index)
-{
+                            size_t index) {
     SCOPED_TRACE("line " + std::to_string(index) + ": \"" + line + "\"");
     ASSERT_GE(line.size(), 10u);
     for (size_t i = 0; i < 8; ++i) {
@@ -30,8 +29,7 @@ static void ExpectTraceLine(const std::string& line, const EXPECTED_LINE& expect
 
 class TraceTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_path = m_dir.Path("trace.log");
         SetTraceFilePath(m_path.c_str());
         SetTraceSwitch(1);
@@ -39,8 +37,7 @@ protected:
     }
     void TearDown() override { SetTraceSwitch(0); }
 
-    void ExpectFile(const std::vector<EXPECTED_LINE>& expected) const
-    {
+    void ExpectFile(const std::vector<EXPECTED_LINE>& expected) const {
         const DWORD after = GetTickCount();
         const std::string text = ReadWholeFile(m_path);
         // Text mode: every line end is CR LF, and nothing follows the last one.
@@ -61,8 +58,7 @@ protected:
     DWORD m_before = 0;
 };
 
-TEST_F(TraceTest, ScopeHeaderStandsAtOuterDepthAndIndentsItsLines)
-{
+TEST_F(TraceTest, ScopeHeaderStandsAtOuterDepthAndIndentsItsLines) {
     {
         CTraceScope scope("PrGetChannel()");
         scope.Write("channel %d of %s\n", 2, "USB");
@@ -77,31 +73,29 @@ TEST_F(TraceTest, ScopeHeaderStandsAtOuterDepthAndIndentsItsLines)
 
     ExpectFile({
         // indent   text
-        { "",       "" },
-        { "",       "---" },
-        { "",       "PrGetChannel()" },
-        { "  ",     "channel 2 of USB" },
-        { "  ",     "" },
-        { "  ",     "---" },
-        { "  ",     "CBidiLink::Open" },
-        { "    ",   "inner" },
-        { "  ",     "1 2 3 4 5 6 7 8 9" },
-        { "",       "" },
-        { "",       "---" },
-        { "",       "WM_TIMER" },
-        { "  ",     "after" },
+        {"", ""},
+        {"", "---"},
+        {"", "PrGetChannel()"},
+        {"  ", "channel 2 of USB"},
+        {"  ", ""},
+        {"  ", "---"},
+        {"  ", "CBidiLink::Open"},
+        {"    ", "inner"},
+        {"  ", "1 2 3 4 5 6 7 8 9"},
+        {"", ""},
+        {"", "---"},
+        {"", "WM_TIMER"},
+        {"  ", "after"},
     });
 }
 
-TEST_F(TraceTest, NullNameWritesOnlyTheFirstTwoHeaderLines)
-{
+TEST_F(TraceTest, NullNameWritesOnlyTheFirstTwoHeaderLines) {
     CTraceScope scope(nullptr);
     scope.Write("body\n");
-    ExpectFile({ { "", "" }, { "", "---" }, { "  ", "body" } });
+    ExpectFile({{"", ""}, {"", "---"}, {"  ", "body"}});
 }
 
-TEST_F(TraceTest, CountersAreSeparateAndHighIndexesSelectCounterZero)
-{
+TEST_F(TraceTest, CountersAreSeparateAndHighIndexesSelectCounterZero) {
     CTraceScope high("high", 5);
     EXPECT_EQ(0u, high.Counter());
     CTraceScope one("one", 1);
@@ -112,22 +106,21 @@ TEST_F(TraceTest, CountersAreSeparateAndHighIndexesSelectCounterZero)
 
     ExpectFile({
         // indent   text
-        { "",       "" },
-        { "",       "---" },
-        { "",       "high" },
-        { "",       "" },        // counter 1 is still at 0
-        { "",       "---" },
-        { "",       "one" },
-        { "  ",     "" },        // counter 0 went up for "high"
-        { "  ",     "---" },
-        { "  ",     "zero" },
-        { "  ",     "through counter 1" },
-        { "    ",   "through counter 0" },
+        {"", ""},
+        {"", "---"},
+        {"", "high"},
+        {"", ""},  // counter 1 is still at 0
+        {"", "---"},
+        {"", "one"},
+        {"  ", ""},  // counter 0 went up for "high"
+        {"  ", "---"},
+        {"  ", "zero"},
+        {"  ", "through counter 1"},
+        {"    ", "through counter 0"},
     });
 }
 
-TEST_F(TraceTest, SwitchedOffWritesNoFileButStillCountsDepth)
-{
+TEST_F(TraceTest, SwitchedOffWritesNoFileButStillCountsDepth) {
     SetTraceSwitch(0);
     CTraceScope scope("quiet");
     EXPECT_EQ(0, scope.Write("not written\n"));
@@ -135,11 +128,10 @@ TEST_F(TraceTest, SwitchedOffWritesNoFileButStillCountsDepth)
 
     SetTraceSwitch(1);
     scope.Write("written\n");
-    ExpectFile({ { "  ", "written" } });
+    ExpectFile({{"  ", "written"}});
 }
 
-TEST_F(TraceTest, AppendsToWhatTheFileHolds)
-{
+TEST_F(TraceTest, AppendsToWhatTheFileHolds) {
     WriteWholeFile(m_path, "earlier run\r\n");
     CTraceScope scope(nullptr);
     const std::string text = ReadWholeFile(m_path);
@@ -147,8 +139,7 @@ TEST_F(TraceTest, AppendsToWhatTheFileHolds)
     EXPECT_EQ(3u, SplitCrLfLines(text).size()) << text;
 }
 
-TEST_F(TraceTest, FileThatCannotBeOpenedLosesTheLineSilently)
-{
+TEST_F(TraceTest, FileThatCannotBeOpenedLosesTheLineSilently) {
     const std::string path = m_dir.Path("no such folder\\trace.log");
     SetTraceFilePath(path.c_str());
     CTraceScope scope("lost");

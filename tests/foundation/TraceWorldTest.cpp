@@ -5,8 +5,7 @@
 #include "tests/support/Registry.h"
 #include "tests/support/TempFolder.h"
 
-TEST(TraceWorldTest, DefaultFileIsTalorLogAtTheRootOfDriveC)
-{
+TEST(TraceWorldTest, DefaultFileIsTalorLogAtTheRootOfDriveC) {
     EXPECT_STREQ("C:\\TALOR.LOG", GetTraceFilePath());
     DeleteFileA("C:\\TALOR.LOG");
     SetTraceSwitch(1);
@@ -23,8 +22,7 @@ TEST(TraceWorldTest, DefaultFileIsTalorLogAtTheRootOfDriveC)
     EXPECT_EQ(":   default file", lines[3].substr(8));
 }
 
-TEST(TraceWorldTest, SwitchComesFromTheLogValueOfTheInstallationKey)
-{
+TEST(TraceWorldTest, SwitchComesFromTheLogValueOfTheInstallationKey) {
     const char* keyPath = "Software\\Veska\\PRW3";
     HKEY probe;
     const bool keyExisted = RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_READ, &probe) == ERROR_SUCCESS;
@@ -37,19 +35,21 @@ TEST(TraceWorldTest, SwitchComesFromTheLogValueOfTheInstallationKey)
 
     struct SWITCH_CASE {
         const char* label;
-        DWORD type;       // 0: no "log" value
+        DWORD type;  // 0: no "log" value
         const char* data;
         DWORD size;
         int expected;
     };
     static const DWORD one = 1, zero = 0, seven = 7;
     static const SWITCH_CASE cases[] = {
+        // clang-format off
         // label            type        data                                       size  expected
         { "no value",       0,          nullptr,                                   0,    0 },
         { "DWORD 0",        REG_DWORD,  reinterpret_cast<const char*>(&zero),     4,    0 },
         { "DWORD 1",        REG_DWORD,  reinterpret_cast<const char*>(&one),      4,    1 },
         { "DWORD 7",        REG_DWORD,  reinterpret_cast<const char*>(&seven),    4,    1 },
         { "string \"1\"",   REG_SZ,     "1",                                       2,    0 },
+        // clang-format on
     };
     CTempDir dir;
     for (const SWITCH_CASE& c : cases) {
@@ -69,9 +69,7 @@ TEST(TraceWorldTest, SwitchComesFromTheLogValueOfTheInstallationKey)
 
         const std::string path = dir.Path(std::string("trace ") + std::to_string(&c - cases) + ".log");
         SetTraceFilePath(path.c_str());
-        {
-            CTraceScope scope("probe");
-        }
+        { CTraceScope scope("probe"); }
         EXPECT_EQ(c.expected != 0, FileExists(path));
     }
 

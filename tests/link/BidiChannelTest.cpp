@@ -3,8 +3,8 @@
 
 TEST_F(LinkTest, SelectTakesOnlyTheFirstEntryOfAnId) {
     SetChannels({
-        {0x10000005, 0x0001},   // first entry of the ID lacks bit 2
-        {0x10000005, 0x0007},   // a later one has it: never looked at
+        {0x10000005, 0x0001},  // first entry of the ID lacks bit 2
+        {0x10000005, 0x0007},  // a later one has it: never looked at
         {0x00000004, 0x8004},
         {0x10010003, 0x0000},
     });
@@ -17,6 +17,7 @@ TEST_F(LinkTest, SelectTakesOnlyTheFirstEntryOfAnId) {
         WORD attributes;
     };
     static const Case cases[] = {
+        // clang-format off
         // label                                id          mask  expected  selectedId  attributes
         { "first entry lacks the bit",          0x10000005, 4,    0,        0,          0 },
         { "first entry has the bits asked",     0x10000005, 1,    1,        0x10000005, 0x0001 },
@@ -24,6 +25,7 @@ TEST_F(LinkTest, SelectTakesOnlyTheFirstEntryOfAnId) {
         { "mask 0: present at all",             0x10010003, 0,    1,        0x10010003, 0x0000 },
         { "ID not listed",                      0x02000001, 0,    0,        0,          0 },
         { "ID 0 is not an empty selection",     0,          0,    0,        0,          0 },
+        // clang-format on
     };
     CBidiChannel channel(1, "Office", 0, 0);
     EXPECT_EQ(0, channel.IsSelected());
@@ -43,11 +45,13 @@ TEST_F(LinkTest, ConstructorSelectsOnlyAcceptedTypes) {
         int selected;
     };
     static const Case cases[] = {
+        // clang-format off
         // type  named  selected
         { 1,     1,     1 },
         { 0,     1,     1 },
         { 2,     0,     0 },
         { -1,    0,     0 },
+        // clang-format on
     };
     for (const Case& c : cases) {
         CBidiChannel channel(c.type, "Office", 0x00000004, 4);

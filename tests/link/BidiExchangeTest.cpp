@@ -25,7 +25,7 @@ struct CALLS {
 };
 
 BIDI_EXCHANGE Exchange(const SCRIPT& script, const BIDI_EXCHANGE_RULE& rule, CALLS* calls, void* buffer = nullptr,
-                  int capacity = 0) {
+                       int capacity = 0) {
     return ExchangeWithLibrary(
         [&](void* data, int* size) {
             ++calls->nCount;

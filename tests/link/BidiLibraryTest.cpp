@@ -10,9 +10,9 @@ namespace {
 
 // SetDllDirectoryA is newer than the Windows version the build targets.
 BOOL SetDllSearchDirectory(const char* directory) {
-    typedef BOOL (WINAPI *PFN_SetDllDirectoryA)(LPCSTR);
-    PFN_SetDllDirectoryA set = reinterpret_cast<PFN_SetDllDirectoryA>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetDllDirectoryA"));
+    typedef BOOL(WINAPI * PFN_SetDllDirectoryA)(LPCSTR);
+    PFN_SetDllDirectoryA set =
+        reinterpret_cast<PFN_SetDllDirectoryA>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetDllDirectoryA"));
     return set ? set(directory) : FALSE;
 }
 
@@ -34,6 +34,7 @@ public:
         DeleteFileA(m_file.c_str());
         RemoveDirectoryA(m_dir.c_str());
     }
+
 private:
     std::string m_dir;
     std::string m_file;
@@ -59,10 +60,12 @@ TEST_F(LinkTest, WithoutUsableValueTheDefaultLibraryIsLoaded) {
         const char* value;  // null: no "ZBAPI32" value at all
     };
     static const Case cases[] = {
+        // clang-format off
         // label               value
         { "no value",          nullptr },
         { "empty value",       "" },
         { "missing file",      "PWNOSUCH.DLL" },
+        // clang-format on
     };
     for (const Case& c : cases) {
         SetLibraryValue(c.value);
@@ -122,8 +125,8 @@ TEST_F(LinkTest, FailedInitializeIsRetriedOnlyWhenNegative) {
     };
     static const Case cases[] = {
         // initResult  callsAfterSecondHold  releaseCalls
-        { -5,          2,                    0 },
-        {  3,          1,                    1 },
+        {-5, 2, 0},
+        {3, 1, 1},
     };
     for (const Case& c : cases) {
         g_fake.initCalls = 0;
@@ -208,10 +211,12 @@ TEST_F(LinkTest, ListingFailuresAreNotCached) {
         int expected;
     };
     static const Case cases[] = {
+        // clang-format off
         // label                          channelResult  channelBytes  expected
         { "no entries",                   0,             24,           -1 },
         { "library error",                -7,            24,           -1 },
         { "count beyond the buffer",      10,            16,           2 },
+        // clang-format on
     };
     for (const Case& c : cases) {
         g_fake.listCalls = 0;
@@ -232,9 +237,7 @@ TEST_F(LinkTest, HoldsFromManyThreadsStayCounted) {
         for (int i = 0; i < kRounds; ++i) {
             CBidiLink link;
             CBidiChannel channel(1, "Office", 0x10000005, 4);
-            if (!link.IsUsable() || channel.IsSelected() != 1 ||
-                channel.GetSelectedAttributes() != 0x0007)
-                ++failures;
+            if (!link.IsUsable() || channel.IsSelected() != 1 || channel.GetSelectedAttributes() != 0x0007) ++failures;
             CBidiLink more;
             more.AddHold();
             more.DropHold();

@@ -14,6 +14,7 @@ struct CommandCase {
 
 TEST_F(LinkTest, CommandsSendTheirExactBytes) {
     static const CommandCase cases[] = {
+        // clang-format off
         // label  method                                  bytes                                             length
         { "pe",   &CCommandChannel::SendPaperOutRecovery, { 0x70, 0x65, 0x01, 0x00, 0x01 },                 5 },
         { "pj",   &CCommandChannel::SendPaperJamRecovery, { 0x70, 0x6A, 0x01, 0x00, 0x01 },                 5 },
@@ -21,6 +22,7 @@ TEST_F(LinkTest, CommandsSendTheirExactBytes) {
         { "ii",   &CCommandChannel::GetKtagCartridgeInfo, { 0x69, 0x69, 0x01, 0x00, 0x01 },                 5 },
         { "ir",   &CCommandChannel::SendStatusRequest,    { 0x69, 0x72, 0x01, 0x00, 0x80 },                 5 },
         { "ex",   &CCommandChannel::SendChipCheck,        { 0x65, 0x78, 0x06, 0x00, 0, 0, 0, 0, 0x19, 0 }, 10 },
+        // clang-format on
     };
     g_fake.receiveFirst = -10;
     CCommandChannel channel(1, "Office", 0x10000005);
@@ -66,16 +68,17 @@ TEST_F(LinkTest, FailedSendGivesNoReply) {
 TEST_F(LinkTest, PrinterReplyCases) {
     struct Case {
         const char* label;
-        int first;            // size query result
+        int first;  // size query result
         int firstSize;
-        int second;           // -999: the reply size
+        int second;  // -999: the reply size
         int secondSize;
         const char* data;
         int expected;
-        const char* reply;    // null: no reply handed over
+        const char* reply;  // null: no reply handed over
         LONG receiveCalls;
     };
     static const Case cases[] = {
+        // clang-format off
         // label                         first  firstSize  second  secondSize  data        expected  reply       receiveCalls
         { "nothing arrived",             -10,   0,         0,      0,          "",         0,        nullptr,    1 },
         { "library failure",             -7,    0,         0,      0,          "",         -7,       nullptr,    1 },
@@ -84,6 +87,7 @@ TEST_F(LinkTest, PrinterReplyCases) {
         { "failure with the data",       -4,    8,         -3,     0,          "",         -3,       nullptr,    2 },
         { "size claimed beyond buffer",  -4,    4,         -999,   64,         "II:1",     4,        "II:1",     2 },
         { "negative size",               -4,    -5,        0,      0,          "",         -4,       nullptr,    1 },
+        // clang-format on
     };
     CCommandChannel channel(1, "Office", 0x10000005);
     ASSERT_EQ(7, channel.Open());

@@ -9,18 +9,18 @@
 
 struct FAKE_BIDI_STATE {
     // Behaviour
-    int initResult;           // ZBInitialize
-    int releaseResult;        // ZBRelease
-    BYTE channels[256];       // available-channel list bytes
-    int channelBytes;         // size reported to the size query
-    int channelResult;        // result of the call with a buffer
-    int openResult;           // ZBOpenChannel
-    int sendResult;           // ZBSend
-    int receiveFirst;         // ZBReceive size query result
-    int receiveFirstSize;     // size it reports
-    int receiveSecond;        // ZBReceive with a buffer: result, -999 = reply size
-    int receiveSecondSize;    // size reported by the second call
-    char reply[256];          // reply bytes copied into the buffer
+    int initResult;         // ZBInitialize
+    int releaseResult;      // ZBRelease
+    BYTE channels[256];     // available-channel list bytes
+    int channelBytes;       // size reported to the size query
+    int channelResult;      // result of the call with a buffer
+    int openResult;         // ZBOpenChannel
+    int sendResult;         // ZBSend
+    int receiveFirst;       // ZBReceive size query result
+    int receiveFirstSize;   // size it reports
+    int receiveSecond;      // ZBReceive with a buffer: result, -999 = reply size
+    int receiveSecondSize;  // size reported by the second call
+    char reply[256];        // reply bytes copied into the buffer
     int replyBytes;
     // Observations
     volatile LONG initCalls;
@@ -30,7 +30,7 @@ struct FAKE_BIDI_STATE {
     volatile LONG closeCalls;
     volatile LONG sendCalls;
     volatile LONG receiveCalls;
-    volatile LONG attachCount;   // process attaches of the fake
+    volatile LONG attachCount;  // process attaches of the fake
     int lastListType;
     char lastListName[260];
     int lastOpenType;

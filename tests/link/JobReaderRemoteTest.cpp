@@ -214,8 +214,8 @@ TEST_F(JobReaderRemote, TheServiceRefusesOtherInterfacesAndThePlaceholderProcedu
                          &code));
     EXPECT_EQ(static_cast<DWORD>(RPC_S_UNKNOWN_IF), code) << "another interface identifier";
     NEWER_CONTEXT newerContext = nullptr;
-    EXPECT_EQ(0, Guarded([&]() -> long { return NewerOpenContext(&newerContext, printer.c_str(), "vkjobi10.dll"); },
-                         &code));
+    EXPECT_EQ(
+        0, Guarded([&]() -> long { return NewerOpenContext(&newerContext, printer.c_str(), "vkjobi10.dll"); }, &code));
     EXPECT_EQ(static_cast<DWORD>(RPC_S_UNKNOWN_IF), code) << "another major version";
 
     JP_CONTEXT context = nullptr;

@@ -132,10 +132,10 @@ TEST_F(JobReaderLocal, DocumentNamesAreCutAndAlwaysTerminated) {
         size_t nCapacity;
         const char* pszExpected;
     } const kCases[] = {
-        {"short.txt",     64, "short.txt"},
-        {kLongDocument,   64, nullptr},      // the first 63 characters
-        {"abcdef",        4,  "abc"},
-        {"",              64, ""},
+        {"short.txt", 64, "short.txt"},
+        {kLongDocument, 64, nullptr},  // the first 63 characters
+        {"abcdef", 4, "abc"},
+        {"", 64, ""},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.pszDocument);
@@ -159,10 +159,10 @@ TEST_F(JobReaderLocal, ChoosesTheLocalLibraryUnlessTheSpoolerHasAnEmfJob) {
     // The remote path needs a printer connection whose job the spooler keeps
     // as EMF; none of these is one, so the library is loaded each time.
     const char* const kPrinters[] = {
-        "PX-700",             // a printer of this computer
-        "\\\\srv\\queue",     // a connection, but the spooler does not know the job
-        "\\\\srv",            // no share part
-        "\\\\\\queue",        // an empty server part
+        "PX-700",          // a printer of this computer
+        "\\\\srv\\queue",  // a connection, but the spooler does not know the job
+        "\\\\srv",         // no share part
+        "\\\\\\queue",     // an empty server part
         "",
     };
     for (const char* printer : kPrinters) {
@@ -181,12 +181,9 @@ TEST(JobReaderNames, SplitsAConnectionsName) {
         const char* pszServer;
         const char* pszShare;
     } const kCases[] = {
-        {"\\\\srv\\queue",        1, "srv",   "queue"},
-        {"\\\\SRV\\a\\b",         1, "SRV",   "a\\b"},
-        {"\\\\srv",               0, "",      "\\\\srv"},
-        {"\\\\\\queue",           0, "",      "queue"},
-        {"PX-700",                0, "",      "PX-700"},
-        {"\\single\\queue",       0, "",      "\\single\\queue"},
+        {"\\\\srv\\queue", 1, "srv", "queue"}, {"\\\\SRV\\a\\b", 1, "SRV", "a\\b"},
+        {"\\\\srv", 0, "", "\\\\srv"},         {"\\\\\\queue", 0, "", "queue"},
+        {"PX-700", 0, "", "PX-700"},           {"\\single\\queue", 0, "", "\\single\\queue"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.pszPrinter);
@@ -227,8 +224,8 @@ TEST(JobDataLengths, AreThoseOfTheWire) {
         DWORD type;
         DWORD length;
     } const kLengths[] = {
-        {2, 16}, {3, 4}, {21, 6}, {100, 4}, {101, 4}, {102, 8}, {103, 8}, {104, 4},
-        {200, 4}, {201, 4}, {202, 4}, {203, 4}, {4, 0}, {999, 0},
+        {2, 16},  {3, 4},   {21, 6},  {100, 4}, {101, 4}, {102, 8}, {103, 8},
+        {104, 4}, {200, 4}, {201, 4}, {202, 4}, {203, 4}, {4, 0},   {999, 0},
     };
     for (const auto& l : kLengths) EXPECT_EQ(l.length, JobDataLength(l.type, "abc")) << "type " << l.type;
     EXPECT_EQ(4u, JobDataLength(JOBDATA_DOCUMENT, "abc")) << "a text counts its zero";

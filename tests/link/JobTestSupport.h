@@ -114,7 +114,8 @@ public:
         CKernelHandle ready(CreateEventA(nullptr, TRUE, FALSE, m_ready.c_str()));
         m_stopEvent.Reset(CreateEventA(nullptr, TRUE, FALSE, m_stop.c_str()));
         if (!ready || !m_stopEvent) return false;
-        std::string command = "pwjobsvc.exe /log \"" + m_log + "\" /ready " + m_ready + " /stop " + m_stop + " " + options;
+        std::string command =
+            "pwjobsvc.exe /log \"" + m_log + "\" /ready " + m_ready + " /stop " + m_stop + " " + options;
         STARTUPINFOA si;
         std::memset(&si, 0, sizeof si);
         si.cb = sizeof si;
@@ -193,9 +194,7 @@ private:
 };
 
 // Whether a code is a status of the RPC run time (RPC_S_, RPC_X_, EPT_S_).
-inline bool IsRpcFailure(DWORD code) {
-    return code >= RPC_S_INVALID_STRING_BINDING && code <= RPC_X_BAD_STUB_DATA;
-}
+inline bool IsRpcFailure(DWORD code) { return code >= RPC_S_INVALID_STRING_BINDING && code <= RPC_X_BAD_STUB_DATA; }
 
 // Follows the scenario's job through a loaded reader as the progress meter
 // does, and checks every answer: items, progress, pause, resume, cancel.
@@ -214,13 +213,12 @@ inline void CheckFollowsTheJob(CJobReader& reader, const char* localName, const 
         DWORD expected;
         const char* label;
     } const kItems[] = {
-        {JOBDATA_JOBID,       0, jobId,        "spooler job identifier"},
-        {JOBDATA_PAGES,       1, 4,            "pages of the job"},
-        {JOBDATA_PROGRESS,    1, kProgressMax, "total"},
-        {JOBDATA_STATUS,      0, 0,            "status flags"},
-        {JOBDATA_WAIT_REASON, 0, 0,            "no wait reasons"},
+        {JOBDATA_JOBID, 0, jobId, "spooler job identifier"}, {JOBDATA_PAGES, 1, 4, "pages of the job"},
+        {JOBDATA_PROGRESS, 1, kProgressMax, "total"},        {JOBDATA_STATUS, 0, 0, "status flags"},
+        {JOBDATA_WAIT_REASON, 0, 0, "no wait reasons"},
     };
-    for (const auto& item : kItems) EXPECT_EQ(item.expected, ReadLong(reader, queue, job, item.type, item.index)) << item.label;
+    for (const auto& item : kItems)
+        EXPECT_EQ(item.expected, ReadLong(reader, queue, job, item.type, item.index)) << item.label;
     WORD settings[3] = {};
     DWORD needed = 0;
     EXPECT_NE(0, reader.GetJobData(queue, job, JOBDATA_SETTINGS, settings, sizeof settings, &needed));

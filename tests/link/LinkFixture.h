@@ -19,9 +19,7 @@
 
 inline FAKE_BIDI_STATE g_fake;
 
-inline bool IsModuleLoaded(const char* file) {
-    return GetModuleHandleA(file) != nullptr;
-}
+inline bool IsModuleLoaded(const char* file) { return GetModuleHandleA(file) != nullptr; }
 
 class LinkTest : public ::testing::Test {
 protected:

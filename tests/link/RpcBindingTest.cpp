@@ -28,13 +28,13 @@ TEST(RpcBinding, TakesTheLocalTransportForThisComputerOnly) {
         const char* pszEndpoint;
         std::string strBinding;
     } const kCases[] = {
-        {nullptr,        "ncacn_np",     "\\pipe\\other", "ncalrpc:"},
-        {".",            "ncacn_np",     nullptr,         "ncalrpc:"},
-        {".anything",    nullptr,        nullptr,         "ncalrpc:"},
-        {me.c_str(),     "ncacn_np",     "\\pipe\\other", "ncalrpc:"},
-        {"srv",          nullptr,        nullptr,         "ncacn_np:srv" + kPipe},
-        {"srv",          "ncacn_np",     "\\pipe\\other", "ncacn_np:srv[\\\\pipe\\\\other]"},
-        {"srv",          "ncacn_ip_tcp", "5000",          "ncacn_ip_tcp:srv[5000]"},
+        {nullptr, "ncacn_np", "\\pipe\\other", "ncalrpc:"},
+        {".", "ncacn_np", nullptr, "ncalrpc:"},
+        {".anything", nullptr, nullptr, "ncalrpc:"},
+        {me.c_str(), "ncacn_np", "\\pipe\\other", "ncalrpc:"},
+        {"srv", nullptr, nullptr, "ncacn_np:srv" + kPipe},
+        {"srv", "ncacn_np", "\\pipe\\other", "ncacn_np:srv[\\\\pipe\\\\other]"},
+        {"srv", "ncacn_ip_tcp", "5000", "ncacn_ip_tcp:srv[5000]"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.pszAddress ? c.pszAddress : "(null)");

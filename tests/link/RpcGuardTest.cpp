@@ -95,8 +95,12 @@ TEST(RpcGuard, ReturnsTheResultOfACallThatReturns) {
 }
 
 TEST(RpcGuard, TurnsRpcExceptionsIntoTheirCodes) {
-    const DWORD kCodes[] = {RPC_S_SERVER_UNAVAILABLE, RPC_S_CALL_FAILED, RPC_X_BAD_STUB_DATA, ERROR_OUTOFMEMORY,
-                            0xC0020001 /* RPC_NT_INVALID_STRING_BINDING */, 0xC0030009 /* RPC_NT_NULL_REF_POINTER */};
+    const DWORD kCodes[] = {RPC_S_SERVER_UNAVAILABLE,
+                            RPC_S_CALL_FAILED,
+                            RPC_X_BAD_STUB_DATA,
+                            ERROR_OUTOFMEMORY,
+                            0xC0020001 /* RPC_NT_INVALID_STRING_BINDING */,
+                            0xC0030009 /* RPC_NT_NULL_REF_POINTER */};
     for (DWORD code : kCodes) {
         SCOPED_TRACE(code);
         EXCEPTION_REGISTRATION_RECORD* before = ChainHead();
@@ -153,12 +157,21 @@ TEST(RpcGuard, TakesOnlyTheCodesOfTheRpcRunTime) {
         DWORD code;
         bool taken;
     } const kCodes[] = {
-        {RPC_S_SERVER_UNAVAILABLE, true}, {RPC_X_BAD_STUB_DATA, true}, {1, true}, {0xFFFF, true},
-        {0xC0020010, true}, {0xC0030005, true},
+        {RPC_S_SERVER_UNAVAILABLE, true},
+        {RPC_X_BAD_STUB_DATA, true},
+        {1, true},
+        {0xFFFF, true},
+        {0xC0020010, true},
+        {0xC0030005, true},
         {0, false},
-        {EXCEPTION_ACCESS_VIOLATION, false}, {EXCEPTION_STACK_OVERFLOW, false}, {EXCEPTION_BREAKPOINT, false},
-        {EXCEPTION_ILLEGAL_INSTRUCTION, false}, {0x40010006 /* DBG_PRINTEXCEPTION_C */, false},
-        {0xE06D7363 /* C++ */, false}, {0x80000001 /* guard page */, false}, {0xC0010001, false},
+        {EXCEPTION_ACCESS_VIOLATION, false},
+        {EXCEPTION_STACK_OVERFLOW, false},
+        {EXCEPTION_BREAKPOINT, false},
+        {EXCEPTION_ILLEGAL_INSTRUCTION, false},
+        {0x40010006 /* DBG_PRINTEXCEPTION_C */, false},
+        {0xE06D7363 /* C++ */, false},
+        {0x80000001 /* guard page */, false},
+        {0xC0010001, false},
     };
     for (const auto& c : kCodes) EXPECT_EQ(c.taken, IsRpcExceptionCode(c.code)) << std::hex << c.code;
 }

@@ -44,8 +44,8 @@ TEST_F(CompanionTest, MakeTempNameKeepsWhatFollowsTheDirectory) {
         const char* label;
     };
     const Case cases[] = {
-        { m_dir, true, "directory without a backslash" },
-        { m_dir + "\\", false, "directory with a backslash" },
+        {m_dir, true, "directory without a backslash"},
+        {m_dir + "\\", false, "directory with a backslash"},
     };
     for (const Case& c : cases) {
         CCommandFile file;
@@ -143,8 +143,8 @@ TEST_F(CompanionTest, ParseReadsTheAFileAndKeepsIt) {
 // files are read.
 TEST_F(CompanionTest, ParseReadsNoPipe) {
     const std::string pipeName = "\\\\.\\pipe\\pw_command_file_" + std::to_string(GetCurrentProcessId());
-    CFileHandle pipe(CreateNamedPipeA(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096,
-                                      0, nullptr));
+    CFileHandle pipe(
+        CreateNamedPipeA(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr));
     ASSERT_TRUE(pipe);
     PARSE parse;
     parse.line = "/P \"line\" /A \"" + pipeName + "\"";
@@ -169,8 +169,8 @@ TEST_F(CompanionTest, ReadStopsAfter64KiB) {
         const char* label;
     };
     const Case cases[] = {
-        { "/P \"p\"\r\n/R\r\n" + filler, 1, "an /R line at the start" },
-        { "/P \"p\"\r\n" + filler + "/R\r\n", 0, "an /R line past 64 KiB" },
+        {"/P \"p\"\r\n/R\r\n" + filler, 1, "an /R line at the start"},
+        {"/P \"p\"\r\n" + filler + "/R\r\n", 0, "an /R line past 64 KiB"},
     };
     for (const Case& c : cases) {
         const std::string path = MakeTempFile(m_dir, c.contents);
@@ -197,12 +197,14 @@ TEST_F(CompanionTest, ParseFillsTheGapsFromTheSpoolerAndTheDriverKey) {
         const char* label;
     };
     const Case cases[] = {
+        // clang-format off
         // line                                                      D                 O         M
         { "/P \"PwTrayPrinter\"",                                    "PwPrefs Driver", "FILE:",  "PX-700", "all from outside" },
         { "/P \"PwTrayPrinter\" /O \"given\" /M \"given\"",          "PwPrefs Driver", "given",  "given",  "given values stay" },
         { "/P \"PwTrayPrinter\" /D \"Other\"",                       "Other",          "FILE:",  "",       "no ModelID for Other" },
         { "/P \"PwTrayGone\"",                                       "",               "",       "",       "printer unknown" },
         { "/D \"PwPrefs Driver\"",                                   "PwPrefs Driver", "",       "PX-700", "no printer, a driver" },
+        // clang-format on
     };
     for (const Case& c : cases) {
         CCommandFile file(c.line);

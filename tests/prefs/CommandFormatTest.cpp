@@ -43,8 +43,8 @@ std::string TrayLine(const char* local, const char* network, const char* profile
 std::string Repeat(char c, size_t n) { return std::string(n, c); }
 
 // Every field, so that a failure shows all of them.
-void ExpectFields(const COMMAND_OPTIONS& o, const std::string& p, const std::string& ov, const std::string& m,
-                  int r, const std::string& label) {
+void ExpectFields(const COMMAND_OPTIONS& o, const std::string& p, const std::string& ov, const std::string& m, int r,
+                  const std::string& label) {
     EXPECT_EQ(p, o.szP) << label;
     EXPECT_EQ(ov, o.szO) << label;
     EXPECT_EQ(m, o.szM) << label;
@@ -97,14 +97,14 @@ TEST(CommandLineFormat, NamesSurviveTheCommandLine) {
         const char* label;
     };
     const Case cases[] = {
-        { "Office", "\\\\srv\\q", "PX1", "plain" },
-        { "Of\"fice", "\\\\srv\\q\"", "PX1", "double quotes in the names" },
-        { "\"", "\"\"", "\"P\"X\"", "names of quotes only" },
-        { "A /R \"B\"", "/O6 \"x\"", "/M \"y\" /R", "option text in the names" },
-        { "", "", "", "all empty" },
-        { "Lab Printer 2", "\\\\srv\\Lab Printer 2", "PX 700", "blanks" },
-        { "line\nfeed", "tab\there", "cr\rhere", "control characters" },
-        { Repeat('x', 259), Repeat('y', 259), Repeat('z', 259), "names of 259 characters" },
+        {"Office", "\\\\srv\\q", "PX1", "plain"},
+        {"Of\"fice", "\\\\srv\\q\"", "PX1", "double quotes in the names"},
+        {"\"", "\"\"", "\"P\"X\"", "names of quotes only"},
+        {"A /R \"B\"", "/O6 \"x\"", "/M \"y\" /R", "option text in the names"},
+        {"", "", "", "all empty"},
+        {"Lab Printer 2", "\\\\srv\\Lab Printer 2", "PX 700", "blanks"},
+        {"line\nfeed", "tab\there", "cr\rhere", "control characters"},
+        {Repeat('x', 259), Repeat('y', 259), Repeat('z', 259), "names of 259 characters"},
     };
     for (const Case& c : cases) {
         for (int off = 0; off <= 1; ++off) {
@@ -133,6 +133,7 @@ TEST(CommandLineScanner, MalformedLines) {
         const char* label;
     };
     const Case cases[] = {
+        // clang-format off
         // line                                           P         O     M     R
         { "/P5 \"abc",                                    "",       "",   "",   0, "length past the end" },
         { "/P3 \"abc",                                    "abc",    "",   "",   0, "length to the end, no closing quote" },
@@ -158,6 +159,7 @@ TEST(CommandLineScanner, MalformedLines) {
         { std::string("/P \"ab\0cd\" /R", 13),            "",       "",   "",   0, "embedded NUL ends the line" },
         { std::string("/R\0/P \"x\"", 9),                 "",       "",   "",   1, "nothing after a NUL" },
         { "",                                             "",       "",   "",   0, "empty line" },
+        // clang-format on
     };
     for (const Case& c : cases) ExpectFields(Scan(c.line), c.p, c.o, c.m, c.r, c.label);
 }
@@ -196,11 +198,9 @@ TEST(CommandLineScanner, BankFlagNeedsAllFourValues) {
         int expected;
     };
     const Case cases[] = {
-        { "/BE /BH \"h\" /BU \"u\" /BD \"d\" /BI \"i\"", 1 },
-        { "/BE /BH \"h\" /BU \"u\" /BD \"d\"", 0 },
-        { "/BE /BH \"h\" /BU \"u\" /BD \"d\" /BI \"\"", 0 },
-        { "/BE", 0 },
-        { "/BH \"h\" /BU \"u\" /BD \"d\" /BI \"i\"", 0 },
+        {"/BE /BH \"h\" /BU \"u\" /BD \"d\" /BI \"i\"", 1}, {"/BE /BH \"h\" /BU \"u\" /BD \"d\"", 0},
+        {"/BE /BH \"h\" /BU \"u\" /BD \"d\" /BI \"\"", 0},  {"/BE", 0},
+        {"/BH \"h\" /BU \"u\" /BD \"d\" /BI \"i\"", 0},
     };
     for (const Case& c : cases) {
         COMMAND_OPTIONS o = Scan(c.line);
@@ -276,6 +276,7 @@ TEST(CommandFileReader, Lines) {
         const char* label;
     };
     const Case cases[] = {
+        // clang-format off
         // line                        P        R  stored
         { "/P \"x\"",                  "x",     0, 1, "string" },
         { "/P \"a\"b\"",               "a\"b",  0, 1, "first to last quote" },
@@ -289,6 +290,7 @@ TEST(CommandFileReader, Lines) {
         { "/Rx",                       "",      0, 0, "unknown name" },
         { "/P \"x\"\r",                "x",     0, 1, "carriage return" },
         { "/P \"" + Repeat('v', 300) + "\"", Repeat('v', 259), 0, 1, "value cut to its field" },
+        // clang-format on
     };
     for (const Case& c : cases) {
         COMMAND_OPTIONS o;
@@ -313,6 +315,7 @@ TEST(CommandFileReader, LongLinesAreCutNotSplit) {
     const std::string fits = "/P \"" + Repeat('v', 1294) + "\"";
     const std::string overflows = "/P \"" + Repeat('v', 1295) + "\"";
     const Case cases[] = {
+        // clang-format off
         { "/P \"" + Repeat('x', 1400) + "\" /R\n/O \"o\"\n",    "",               "o", 0, "tail of a long line" },
         { "/P \"" + Repeat('x', 1300) + "\n/R \"x\"\n",         "",               "",  1, "next line after a cut one" },
         { fits + "\n/R\n",                                    Repeat('v', 259), "",  1, "a line that just fits" },
@@ -320,6 +323,7 @@ TEST(CommandFileReader, LongLinesAreCutNotSplit) {
         { "/P \"x\"\r\n/O \"o\"\r\n/R",                       "x",              "o", 1, "CR LF and no final line feed" },
         { std::string("/P \"ab\0\" /O\n/R\n", 14),            "",               "",  1, "NUL ends only its line" },
         { "\n\n/O \"o\"\n\n",                                 "",               "o", 0, "empty lines" },
+        // clang-format on
     };
     for (const Case& c : cases) {
         const COMMAND_OPTIONS o = ParseFile(c.text);
@@ -341,22 +345,22 @@ TEST(CommandFileName, NamesOfOurs) {
         int expected;
     };
     const Case cases[] = {
-        { "V_P1A2B.tmp", 1 },
-        { "C:\\windows\\system32\\V_P1.tmp", 1 },
-        { "\\V_Pffff.TMP", 1 },
-        { "v_p0.Tmp", 1 },
-        { "C:/temp/V_PABCD.tmp", 1 },
-        { "C:V_P12.tmp", 1 },
-        { "V_P.tmp", 0 },
-        { "V_P12345.tmp", 0 },
-        { "V_P12G.tmp", 0 },
-        { "V_P12.tmp.exe", 0 },
-        { "V_P12.tm", 0 },
-        { "C:\\V_P1.tmp\\boot.ini", 0 },
-        { "C:\\Users\\me\\report.doc", 0 },
-        { "X_P12.tmp", 0 },
-        { "", 0 },
-        { nullptr, 0 },
+        {"V_P1A2B.tmp", 1},
+        {"C:\\windows\\system32\\V_P1.tmp", 1},
+        {"\\V_Pffff.TMP", 1},
+        {"v_p0.Tmp", 1},
+        {"C:/temp/V_PABCD.tmp", 1},
+        {"C:V_P12.tmp", 1},
+        {"V_P.tmp", 0},
+        {"V_P12345.tmp", 0},
+        {"V_P12G.tmp", 0},
+        {"V_P12.tmp.exe", 0},
+        {"V_P12.tm", 0},
+        {"C:\\V_P1.tmp\\boot.ini", 0},
+        {"C:\\Users\\me\\report.doc", 0},
+        {"X_P12.tmp", 0},
+        {"", 0},
+        {nullptr, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(c.expected, IsCommandFileName(c.path)) << (c.path ? c.path : "(null)");
 }

@@ -72,11 +72,11 @@ protected:
         RemoveRunEntries();
         m_systemFilesBefore = CommandFilesIn(SystemDirectory());
         m_tempFilesBefore = CommandFilesIn(TempDirectory());
-        const std::string setupFile =
-            WriteSetupFile("companion.ini", "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n");
+        const std::string setupFile = WriteSetupFile("companion.ini", "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n");
         RegisterSetupFile(setupFile);
         // The profile names the tests hand to the tray icon program name the same driver.
-        for (const char* profile : kProfiles) ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kProfileKey, profile, setupFile));
+        for (const char* profile : kProfiles)
+            ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kProfileKey, profile, setupFile));
         m_install = m_dir + "\\pw tray";
         CreateDirectoryA(m_install.c_str(), nullptr);
         m_program = m_install + "\\" COMPANION_TRAY_FILE;
@@ -130,16 +130,18 @@ protected:
         return false;
     }
 
-    static void SetRunEntry(const char* name, const std::string& data) { ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, RUN_KEY, name, data)); }
+    static void SetRunEntry(const char* name, const std::string& data) {
+        ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, RUN_KEY, name, data));
+    }
     static std::string RunEntry(const char* name) { return ReadRegistryString(HKEY_CURRENT_USER, RUN_KEY, name); }
     static void RemoveRunEntries() {
         HKEY key = nullptr;
         if (RegOpenKeyExA(HKEY_CURRENT_USER, RUN_KEY, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-        for (const char* name : { "Office", "\\\\srv\\q", "Of\"fice", "PwTrayLong" }) RegDeleteValueA(key, name);
+        for (const char* name : {"Office", "\\\\srv\\q", "Of\"fice", "PwTrayLong"}) RegDeleteValueA(key, name);
         RegCloseKey(key);
     }
 
-    static constexpr const char* kProfiles[] = { "PX1", "P\"X1" };
+    static constexpr const char* kProfiles[] = {"PX1", "P\"X1"};
 
     std::string m_install;  // the installation directory, with a blank in its path
     std::string m_program;  // its V_PICON2.EXE

@@ -22,6 +22,7 @@ TEST_F(CompanionTest, FindCompanionProgramPrefersARegisteredProgramFile) {
         const char* label;
     };
     const Case cases[] = {
+        // clang-format off
         { "",                         m_program, m_program,               "no value: installation directory" },
         { other,                      other,     other,                   "registered file" },
         { m_dir + "\\gone.exe",       m_program, m_program,               "registered file deleted" },
@@ -29,6 +30,7 @@ TEST_F(CompanionTest, FindCompanionProgramPrefersARegisteredProgramFile) {
         { m_dir + "\\*.exe",          m_program, m_program,               "a pattern is no program" },
         { "other.exe",                m_program, m_program,               "a relative path is no program" },
         { batch,                      m_program, m_program,               "a batch file is no program" },
+        // clang-format on
     };
     for (const Case& c : cases) {
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, kDriverKey);
@@ -85,6 +87,7 @@ TEST_F(CompanionTest, RunProgramStartsOnlyTheNamedProgram) {
         const char* label;
     };
     const Case refused[] = {
+        // clang-format off
         { "\"" + batch + "\" /P1 \"x\"",                  "batch file" },
         { m_program + " /P1 \"x\"",                        "unquoted path with a blank" },
         { COMPANION_TRAY_FILE " /P1 \"x\"",                "bare program name" },
@@ -94,6 +97,7 @@ TEST_F(CompanionTest, RunProgramStartsOnlyTheNamedProgram) {
         { "\"" + m_dir + "\\missing.exe\" /P1 \"x\"",      "missing program" },
         { "\"" + m_program,                                "no closing quote" },
         { "",                                              "empty line" },
+        // clang-format on
     };
     // Whatever ran for a refused line records here.
     const std::string refusedRecord = m_dir + "\\refused.rec";

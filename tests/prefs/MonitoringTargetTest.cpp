@@ -13,7 +13,8 @@ std::vector<std::string> Subkeys(const char* rootPath) {
     char name[MAX_PATH];
     DWORD length = sizeof(name);
     for (DWORD i = 0; length = sizeof(name),
-         RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS; ++i)
+               RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+         ++i)
         names.push_back(name);
     RegCloseKey(key);
     return names;
@@ -35,12 +36,14 @@ TEST_F(PrefsTest, ChoiceOfRoot) {
         const char* expectedName;
     };
     static const Case cases[] = {
+        // clang-format off
         // local     network      expectedNetwork  expectedName
         { "Office",  "\\\\srv\\q", 0,               "Office" },
         { "",        "\\\\srv\\q", 1,               "\\\\srv\\q" },
         { nullptr,   "\\\\srv\\q", 1,               "\\\\srv\\q" },
         { "",        "",           0,               "" },
         { "Office",  nullptr,      0,               "Office" },
+        // clang-format on
     };
     for (const Case& c : cases) {
         const char* name = "unset";
@@ -61,12 +64,14 @@ TEST_F(PrefsTest, FindTargetTakesTheFirstNameIgnoringCase) {
         int serial;  // of the path written, -1: buffer untouched
     };
     static const Case cases[] = {
+        // clang-format off
         // name       expected  serial
         { "Office",   0,        1 },
         { "office",   0,        1 },
         { "OTHER",    0,        3 },
         { "Offic",    1,        -1 },
         { "",         1,        -1 },
+        // clang-format on
     };
     for (const Case& c : cases) {
         char path[MAX_PATH] = "untouched";
@@ -119,25 +124,26 @@ TEST_F(PrefsTest, PurgeDeletesEveryStaleTargetOnce) {
     AddSpoolerPrinter("PwPrefsLive", true);
     AddSpoolerPrinter("PwPrefsNoDriver", false);
     MakeTarget(0, 0, "PwPrefsLive");
-    MakeTarget(0, 1, "PwPrefsGoneA");     // two stale ones next to each other
+    MakeTarget(0, 1, "PwPrefsGoneA");  // two stale ones next to each other
     ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, TargetPath(0, 1) + "\\Notify\\Deep", "012", 1));
     MakeTarget(0, 2, "PwPrefsGoneB");
     MakeTarget(0, 3, "");                 // empty name
     MakeTarget(0, 4, "PwPrefsNoDriver");  // spooler has it without a driver
     MakeTarget(0, 5, nullptr);            // no name at all
     MakeTarget(0, 6, "PwPrefsLive");
-    MakeTarget(0, 7, "PWPREFSLIVE");      // the spooler's names ignore case
-    MakeTarget(0, 8, nullptr);            // a "Name" that is no string
+    MakeTarget(0, 7, "PWPREFSLIVE");  // the spooler's names ignore case
+    MakeTarget(0, 8, nullptr);        // a "Name" that is no string
     ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, TargetPath(0, 8), "Name", 1));
     MakeTarget(0, 9, std::string(300, 'n').c_str());  // longer than a name is read back
     MakeTarget(1, 0, "");
-    MakeTarget(1, 1, "\\\\srv\\q");       // network targets are not asked of the spooler
+    MakeTarget(1, 1, "\\\\srv\\q");  // network targets are not asked of the spooler
     MakeTarget(1, 2, nullptr);
     MakeTarget(1, 3, "");
 
     EXPECT_EQ(0, PurgeStaleTargets());
     EXPECT_EQ((std::vector<std::string>{Serial(0), Serial(6), Serial(7)}), Subkeys(kTargetRootLocal));
-    EXPECT_EQ(-1, ReadRegistryDword(HKEY_CURRENT_USER, TargetPath(0, 0), "Setting")) << "a target that stays is not marked";
+    EXPECT_EQ(-1, ReadRegistryDword(HKEY_CURRENT_USER, TargetPath(0, 0), "Setting"))
+        << "a target that stays is not marked";
     EXPECT_EQ((std::vector<std::string>{Serial(1)}), Subkeys(kTargetRootNetwork));
 }
 
@@ -171,6 +177,7 @@ TEST_F(PrefsTest, ReadDriverValueReadsOnlyStrings) {
         const char* buffer;
     };
     static const Case cases[] = {
+        // clang-format off
         // value      driver               expected  buffer
         { "Text",     PREFS_TEST_DRIVER,   1,        "C:\\Somewhere" },
         { "Text",     nullptr,             1,        "C:\\Somewhere" },  // driver from the setup file
@@ -179,6 +186,7 @@ TEST_F(PrefsTest, ReadDriverValueReadsOnlyStrings) {
         { "Long",     PREFS_TEST_DRIVER,   0,        "untouched" },
         { "Absent",   PREFS_TEST_DRIVER,   0,        "untouched" },
         { "Text",     "PwNoSuchDriver",    0,        "untouched" },
+        // clang-format on
     };
     for (const Case& c : cases) {
         char buffer[MAX_PATH] = "untouched";
@@ -201,6 +209,7 @@ TEST_F(PrefsTest, InstallDirectoryEndsInOneBackslash) {
         std::string storedAfter;
     };
     const Case cases[] = {
+        // clang-format off
         // label                     hasInstallPath  installPath        hasSetupFile  setupFile      expected  buffer      storedAfter
         { "trailing backslash",      true,           dir + "\\",        false,        "",            1,        dir + "\\", dir },
         { "no trailing backslash",   true,           dir,               false,        "",            1,        dir + "\\", dir },
@@ -209,16 +218,19 @@ TEST_F(PrefsTest, InstallDirectoryEndsInOneBackslash) {
         { "empty value: setup file", true,           "",                true,         setupFile,     1,        dir + "\\", dir },
         { "bare setup file name",    false,          "",                true,         "setup.ini",   0,        "untouched", "<missing>" },
         { "neither",                 false,          "",                false,        "",            0,        "",          "<missing>" },
+        // clang-format on
     };
     for (const Case& c : cases) {
         Clean();
-        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "Other", "x"));  // the key exists, the value may not
+        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "Other",
+                                        "x"));  // the key exists, the value may not
         if (c.hasInstallPath) SetInstallPath(c.installPath);
         if (c.hasSetupFile) RegisterSetupFile(c.setupFile);
         char buffer[MAX_PATH] = "untouched";
         EXPECT_EQ(c.expected, GetInstallDirectory(buffer, PREFS_TEST_DRIVER, PREFS_TEST_PROFILE)) << c.label;
         EXPECT_EQ(c.buffer, std::string(buffer)) << c.label;
-        EXPECT_EQ(c.storedAfter, ReadRegistryString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "InstallPath")) << c.label;
+        EXPECT_EQ(c.storedAfter, ReadRegistryString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "InstallPath"))
+            << c.label;
     }
     char buffer[MAX_PATH] = "untouched";
     EXPECT_EQ(0, GetInstallDirectory(buffer, PREFS_TEST_DRIVER, nullptr));
@@ -227,23 +239,24 @@ TEST_F(PrefsTest, InstallDirectoryEndsInOneBackslash) {
 }
 
 TEST_F(PrefsTest, PrinterLibraryPathFallsBackToTheCurrentDirectory) {
-    const std::string withLibrary =
-        WriteSetupFile("lib.ini", "[" PREFS_TEST_PROFILE "]\r\nPrnDll=PWPRNLIB.DLL\r\n");
+    const std::string withLibrary = WriteSetupFile("lib.ini", "[" PREFS_TEST_PROFILE "]\r\nPrnDll=PWPRNLIB.DLL\r\n");
     const std::string withoutLibrary = WriteSetupFile("nolib.ini", "[" PREFS_TEST_PROFILE "]\r\nOther=1\r\n");
     struct Case {
         const char* label;
-        std::string setupFile;  // empty: not registered
+        std::string setupFile;    // empty: not registered
         std::string installPath;  // empty: no value
         int expected;
         std::string path;
     };
     const Case cases[] = {
+        // clang-format off
         // label                         setupFile        installPath            expected  path
         { "installation directory",      withLibrary,     m_dir,                 1,        m_dir + "\\PWPRNLIB.DLL" },
         { "setup file's directory",      withLibrary,     "",                    1,        m_dir + "\\PWPRNLIB.DLL" },
         { "install path missing",        withLibrary,     m_dir + "\\nosuch",    1,        ".\\PWPRNLIB.DLL" },
         { "no PrnDll",                   withoutLibrary,  m_dir,                 0,        "untouched" },
         { "setup file not registered",   "",              m_dir,                 0,        "untouched" },
+        // clang-format on
     };
     for (const Case& c : cases) {
         Clean();
@@ -273,19 +286,22 @@ TEST_F(PrefsTest, EnsureTargetHasThePrinterLibraryFillANewTarget) {
         LONG calls;
     };
     static const Case cases[] = {
+        // clang-format off
         // label                        local        network      library          expected  expectedNetwork  calls
         { "local printer",              "PwOffice",  "\\\\srv\\q", "PWPRNLIB.DLL",  7,        0,               1 },
         { "network printer",            "",          "\\\\srv\\q", "PWPRNLIB.DLL",  7,        1,               1 },
         { "library without the export", "PwOffice",  "",           "PWPRNNOX.DLL",  5,        0,               0 },
         { "library missing",            "PwOffice",  "",           "PWNOSUCH.DLL",  4,        0,               0 },
+        // clang-format on
     };
     for (const Case& c : cases) {
         Clean();
         memset(&state, 0, sizeof(state));
         state.result = 7;
-        RegisterSetupFile(WriteSetupFile((std::string(c.library) + ".ini").c_str(),
-                                         "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n[" PREFS_TEST_PROFILE
-                                         "]\r\nPrnDll=" + std::string(c.library) + "\r\n"));
+        RegisterSetupFile(
+            WriteSetupFile((std::string(c.library) + ".ini").c_str(), "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER
+                                                                      "\r\n[" PREFS_TEST_PROFILE "]\r\nPrnDll=" +
+                                                                          std::string(c.library) + "\r\n"));
         SetInstallPath(bin);
         ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, kTargetRootNetwork, "unused", 0));  // both roots exist
         ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, kTargetRootLocal, "unused", 0));
@@ -355,7 +371,8 @@ TEST_F(PrefsTest, PrinterLibraryIsNotCalledAgainFromInsideItself) {
     EXPECT_EQ(4, EnsureTarget("PwOffice", "", PREFS_TEST_PROFILE, &network, path));
     EXPECT_EQ(1, state.calls) << "calls into the printer library";
     EXPECT_EQ(1, g_forwards);
-    EXPECT_EQ("PwOffice", ReadRegistryString(HKEY_CURRENT_USER, TargetPath(0, 0), "Name")) << "the inner request's target";
+    EXPECT_EQ("PwOffice", ReadRegistryString(HKEY_CURRENT_USER, TargetPath(0, 0), "Name"))
+        << "the inner request's target";
 
     // Once the library has returned, a new target is filled by it again.
     state.pfnForward = nullptr;

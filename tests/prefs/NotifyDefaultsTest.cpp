@@ -3,17 +3,17 @@
 
 namespace {
 
-const char kSection[] =
-    "[" PREFS_TEST_PROFILE "]\r\n"
-    "ITEMNUM=4\r\n"
-    "SoundNotifyEnable=1\r\n"
-    "ITEM012=1\r\n"
-    "ITEMX=5\r\n"       // holds "ITEM" but is not an item line: not counted
-    "ITEM11=1\r\n"      // two digits only
-    "ITEM011=0\r\n"
-    "ITEM009=1\r\n"
-    "ITEM501=7\r\n"
-    "ITEM600=1\r\n";    // beyond ITEMNUM
+const char kSection[] = "[" PREFS_TEST_PROFILE
+                        "]\r\n"
+                        "ITEMNUM=4\r\n"
+                        "SoundNotifyEnable=1\r\n"
+                        "ITEM012=1\r\n"
+                        "ITEMX=5\r\n"   // holds "ITEM" but is not an item line: not counted
+                        "ITEM11=1\r\n"  // two digits only
+                        "ITEM011=0\r\n"
+                        "ITEM009=1\r\n"
+                        "ITEM501=7\r\n"
+                        "ITEM600=1\r\n";  // beyond ITEMNUM
 
 }  // namespace
 
@@ -28,6 +28,7 @@ TEST_F(PrefsTest, NotifyDefaultsFillANewNotifyKey) {
         long long expected;  // -1: no value
     };
     static const Case cases[] = {
+        // clang-format off
         // name   expected
         { "012",  1 },
         { "011",  0 },
@@ -36,6 +37,7 @@ TEST_F(PrefsTest, NotifyDefaultsFillANewNotifyKey) {
         { "600",  -1 },
         { "11",   -1 },
         { "X",    -1 },
+        // clang-format on
     };
     for (const Case& c : cases) EXPECT_EQ(c.expected, ReadRegistryDword(HKEY_CURRENT_USER, notify, c.name)) << c.name;
 }
@@ -65,19 +67,22 @@ TEST_F(PrefsTest, NotifyDefaultsNeedItemsAndATarget) {
         int expected;
     };
     static const Case cases[] = {
+        // clang-format off
         // label              contents                                                       target    expected
         { "no ITEMNUM",       "[" PREFS_TEST_PROFILE "]\r\nITEM012=1\r\n",                   "t",      0 },
         { "ITEMNUM 0",        "[" PREFS_TEST_PROFILE "]\r\nITEMNUM=0\r\nITEM012=1\r\n",      "t",      0 },
         { "no item lines",    "[" PREFS_TEST_PROFILE "]\r\nITEMNUM=2\r\n",                   "t",      1 },
         { "no target path",   "[" PREFS_TEST_PROFILE "]\r\nITEMNUM=1\r\nITEM012=1\r\n",      nullptr,  0 },
+        // clang-format on
     };
     const std::string target = TargetPath(0, 0);
     int n = 0;
     for (const Case& c : cases) {
         Clean();
         const std::string setupFile = WriteSetupFile(("items" + std::to_string(n++) + ".ini").c_str(), c.contents);
-        EXPECT_EQ(c.expected, CopyNotifyDefaults(c.target ? target.c_str() : nullptr, PREFS_TEST_PROFILE,
-                                                 setupFile.c_str())) << c.label;
+        EXPECT_EQ(c.expected,
+                  CopyNotifyDefaults(c.target ? target.c_str() : nullptr, PREFS_TEST_PROFILE, setupFile.c_str()))
+            << c.label;
         EXPECT_EQ(-1, ReadRegistryDword(HKEY_CURRENT_USER, target + "\\Notify", "012")) << c.label;
     }
 }
@@ -90,8 +95,8 @@ TEST_F(PrefsTest, NotifyDefaultsNeedTheWholeSection) {
     };
     static const Case cases[] = {
         // label               lines  expected
-        { "fits",              3000,  1 },   // 30000 bytes of lines
-        { "does not fit",      4000,  0 },   // 40000 bytes of lines, beyond the 32767-byte buffer
+        {"fits", 3000, 1},          // 30000 bytes of lines
+        {"does not fit", 4000, 0},  // 40000 bytes of lines, beyond the 32767-byte buffer
     };
     const std::string target = TargetPath(0, 0);
     for (const Case& c : cases) {

@@ -19,10 +19,10 @@ PRINTER_LIBRARY_STATE* State() {
 
 extern "C" {
 
-int __cdecl PrSetRegDefaultValue(const char* a0, const char* a1, const char* a2, const char* a3,
-                                 const char* a4, const char* a5, const char* a6) {
+int __cdecl PrSetRegDefaultValue(const char* a0, const char* a1, const char* a2, const char* a3, const char* a4,
+                                 const char* a5, const char* a6) {
     PRINTER_LIBRARY_STATE* s = State();
-    const char* args[7] = { a0, a1, a2, a3, a4, a5, a6 };
+    const char* args[7] = {a0, a1, a2, a3, a4, a5, a6};
     for (int i = 0; i < 7; ++i) s->nullArgs[i] = args[i] == nullptr;
     for (int i = 0; i < 4; ++i) lstrcpynA(s->args[i], args[i] ? args[i] : "", sizeof(s->args[i]));
     ++s->calls;
@@ -30,8 +30,6 @@ int __cdecl PrSetRegDefaultValue(const char* a0, const char* a1, const char* a2,
     return s->result;
 }
 
-int __cdecl PrSomethingElse(void) {
-    return 0;
-}
+int __cdecl PrSomethingElse(void) { return 0; }
 
 }  // extern "C"

@@ -6,10 +6,10 @@
 #define PWPRNLIB_STATE_VARIABLE "PWPRNLIB_STATE"
 
 struct PRINTER_LIBRARY_STATE {
-    int result;          // what PrSetRegDefaultValue returns
+    int result;  // what PrSetRegDefaultValue returns
     LONG calls;
-    int nullArgs[7];     // 1 where argument i was null
-    char args[4][260];   // the four names as passed
+    int nullArgs[7];    // 1 where argument i was null
+    char args[4][260];  // the four names as passed
     // When set, called with the four names before returning, as a printer
     // library that forwards to the core library's PrSetRegDefaultValue does;
     // its result is returned instead of `result`.

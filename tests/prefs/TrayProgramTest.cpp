@@ -48,7 +48,7 @@ public:
     }
 
 private:
-    static constexpr const char* kNames[2] = { "TMP", "TEMP" };
+    static constexpr const char* kNames[2] = {"TMP", "TEMP"};
     bool m_had[2];
     std::string m_old[2];
 };
@@ -66,12 +66,10 @@ TEST_F(CompanionTest, StartTrayProgramHandsOverACommandFile) {
         const char* label;
     };
     const Case cases[] = {
-        { "Office", "\\\\srv\\q", "PX1", 1,
-          Lines({ "/P \"Office\"", "/O \"\\\\srv\\q\"", "/M \"PX1\"" }), "three lines" },
-        { "Office", "\\\\srv\\q", "PX1", 0,
-          Lines({ "/P \"Office\"", "/O \"\\\\srv\\q\"", "/M \"PX1\"", "/R" }), "four with the icon off" },
-        { "Of\"fice", "", "P\"X1", 1,
-          Lines({ "/P \"Of\"fice\"", "/M \"P\"X1\"" }), "double quotes; no network name" },
+        {"Office", "\\\\srv\\q", "PX1", 1, Lines({"/P \"Office\"", "/O \"\\\\srv\\q\"", "/M \"PX1\""}), "three lines"},
+        {"Office", "\\\\srv\\q", "PX1", 0, Lines({"/P \"Office\"", "/O \"\\\\srv\\q\"", "/M \"PX1\"", "/R"}),
+         "four with the icon off"},
+        {"Of\"fice", "", "P\"X1", 1, Lines({"/P \"Of\"fice\"", "/M \"P\"X1\""}), "double quotes; no network name"},
     };
     for (const Case& c : cases) {
         DeleteFileA(m_record.c_str());
@@ -109,10 +107,12 @@ TEST_F(CompanionTest, StartTrayProgramWithoutACommandFilePutsTheNamesOnTheLine) 
         const char* label;
     };
     const Case cases[] = {
+        // clang-format off
         { "Office", "\\\\srv\\q", "PX1", 1, " /P6 \"Office\" /O7 \"\\\\srv\\q\" /M \"PX1\" ", "icon on" },
         { "Office", "\\\\srv\\q", "PX1", 0, " /P6 \"Office\" /O7 \"\\\\srv\\q\" /M \"PX1\"  /R", "icon off" },
         { "Of\"fice", "\\\\srv\\\"q\"", "P\"X1", 0, "", "double quotes in every name" },
         { "A /R \"B\"", "/F \"V_P1.tmp\"", "PX1", 1, "", "option text in the names" },
+        // clang-format on
     };
     for (const Case& c : cases) {
         DeleteFileA(m_record.c_str());
@@ -171,9 +171,9 @@ TEST_F(CompanionTest, AutostartOnWritesTheEntryAndItsCommandFile) {
         const std::string file = FileOption(RunEntry("Office"), m_program, 'A');
         EXPECT_EQ(SystemDirectory() + "\\", file.substr(0, SystemDirectory().size() + 1)) << RunEntry("Office");
         EXPECT_TRUE(IsCommandFileName(file.c_str())) << file;
-        const std::string lines = Lines({ "/P \"Office\"", "/O \"\\\\srv\\q\"", "/M \"PX1\"" });
+        const std::string lines = Lines({"/P \"Office\"", "/O \"\\\\srv\\q\"", "/M \"PX1\""});
         EXPECT_EQ(lines, ReadFileBytes(file));
-        EXPECT_EQ(std::vector<std::string>{ file }, NewCommandFiles(SystemDirectory(), true))
+        EXPECT_EQ(std::vector<std::string>{file}, NewCommandFiles(SystemDirectory(), true))
             << "the file of the entry before is deleted";
         EXPECT_EQ(TempDirectory() + file.substr(file.find_last_of('\\') + 1), std::string(copy));
         EXPECT_EQ(lines, ReadFileBytes(copy));
@@ -195,7 +195,7 @@ TEST_F(CompanionTest, AutostartIsNamedByTheNetworkNameWithoutALocalName) {
     EXPECT_EQ(1, UpdateTrayAutostart(1, copy, "", "\\\\srv\\q", "PX1"));
     DeleteFileA(copy);
     const std::string file = FileOption(RunEntry("\\\\srv\\q"), m_program, 'A');
-    EXPECT_EQ(Lines({ "/O \"\\\\srv\\q\"", "/M \"PX1\"" }), ReadFileBytes(file));
+    EXPECT_EQ(Lines({"/O \"\\\\srv\\q\"", "/M \"PX1\""}), ReadFileBytes(file));
     EXPECT_EQ(1, UpdateTrayAutostart(0, copy, nullptr, "\\\\srv\\q", "PX1"));
     EXPECT_EQ("<missing>", RunEntry("\\\\srv\\q"));
     EXPECT_FALSE(FileExists(file));
@@ -218,12 +218,14 @@ TEST_F(CompanionTest, AutostartOffRemovesEveryFormOfEntry) {
         const char* label;
     };
     const Case cases[] = {
+        // clang-format off
         { true,  "\"" + m_program + "\" /A \"%s\"",        REG_SZ,    "quoted program path" },
         { true,  m_program + " /A \"%s\"",                 REG_SZ,    "unquoted program path with a blank" },
         { true,  "C:\\Progra~1\\V_PICON2.EXE /F \"%s\"",   REG_SZ,    "a /F file" },
         { false, "\"C:\\x.exe\" /P3000 \"" + std::string(3000, 'x') + "\"", REG_SZ, "longer than any entry written" },
         { false, "",                                       REG_SZ,    "empty" },
         { false, "1234",                                   REG_DWORD, "not a string" },
+        // clang-format on
     };
     for (const Case& c : cases) {
         std::string entry = c.entry;
@@ -234,8 +236,8 @@ TEST_F(CompanionTest, AutostartOffRemovesEveryFormOfEntry) {
             entry.replace(entry.find("%s"), 2, file);
         }
         HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, RUN_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                                 &key, nullptr));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegCreateKeyExA(HKEY_CURRENT_USER, RUN_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
         const DWORD number = 1234;
         if (c.type == REG_DWORD)
             RegSetValueExA(key, "Office", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);

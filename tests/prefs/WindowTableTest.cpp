@@ -17,13 +17,13 @@ struct TABLE_SHAPE {
     const char* mapping;
     size_t size;
     size_t record;
-    size_t name;     // name field; the two zero bytes follow it
-    size_t status;   // handle of types 1 and 2
-    size_t prefs;    // handle of type 0
-    size_t other;    // handle of type 3
+    size_t name;    // name field; the two zero bytes follow it
+    size_t status;  // handle of types 1 and 2
+    size_t prefs;   // handle of type 0
+    size_t other;   // handle of type 3
 };
-const TABLE_SHAPE Short = { "PrwV2MapFile_02", 137000, 274, 260, 262, 266, 270 };
-const TABLE_SHAPE Long = { "PrwV2MapFile2_02", 267000, 534, 520, 522, 526, 530 };
+const TABLE_SHAPE Short = {"PrwV2MapFile_02", 137000, 274, 260, 262, 266, 270};
+const TABLE_SHAPE Long = {"PrwV2MapFile2_02", 267000, 534, 520, 522, 526, 530};
 
 struct WindowTraits {
     using Type = HWND;
@@ -60,8 +60,8 @@ int DumpInOtherProcess(const char* mapping, size_t offset, size_t length, std::s
     char tempDir[MAX_PATH] = {}, outFile[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, tempDir);
     GetTempFileNameA(tempDir, "wtd", 0, outFile);
-    std::string command = "\"" + ThisDirectory() + "wtdump.exe\" " + mapping + " " +
-                          std::to_string(offset) + " " + std::to_string(length) + " \"" + outFile + "\"";
+    std::string command = "\"" + ThisDirectory() + "wtdump.exe\" " + mapping + " " + std::to_string(offset) + " " +
+                          std::to_string(length) + " \"" + outFile + "\"";
     std::vector<char> line(command.begin(), command.end());
     line.push_back(0);
 
@@ -137,10 +137,9 @@ void ExpectRecord(const SEEN_RECORD& r, const std::string& name, DWORD status, D
 class CForeignTable {
 public:
     CForeignTable(const TABLE_SHAPE& shape, size_t size)
-        : m_mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                       static_cast<DWORD>(size), shape.mapping)),
-          m_view(m_mapping ? MapViewOfFile(m_mapping.Get(), FILE_MAP_ALL_ACCESS, 0, 0, size) : nullptr),
-          m_size(size) {}
+        : m_mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(size),
+                                       shape.mapping)),
+          m_view(m_mapping ? MapViewOfFile(m_mapping.Get(), FILE_MAP_ALL_ACCESS, 0, 0, size) : nullptr), m_size(size) {}
     bool IsValid() const { return m_view.IsValid(); }
     unsigned char* Bytes() const { return static_cast<unsigned char*>(m_view.Get()); }
     std::string Contents() const { return std::string(reinterpret_cast<const char*>(Bytes()), m_size); }
@@ -192,14 +191,14 @@ TEST_F(WindowTableTest, PrinterNameIsTheLocalNameElseTheNetworkName) {
         const char* network;
         const char* recorded;
     } cases[] = {
-        { "Local", "Net", "Local" },
-        { "", "Net", "Net" },
-        { nullptr, "Net", "Net" },
-        { "Local", nullptr, "Local" },
+        {"Local", "Net", "Local"},
+        {"", "Net", "Net"},
+        {nullptr, "Net", "Net"},
+        {"Local", nullptr, "Local"},
     };
     for (const auto& c : cases) {
-        const std::string label = std::string("local ") + (c.local ? c.local : "(null)") + ", network " +
-                                  (c.network ? c.network : "(null)");
+        const std::string label =
+            std::string("local ") + (c.local ? c.local : "(null)") + ", network " + (c.network ? c.network : "(null)");
         CKernelHandle table;
         ASSERT_EQ(0, RegisterWindow(c.local, c.network, WINDOW_TYPE_STATUS, NewWindow(), nullptr, table)) << label;
         EXPECT_EQ(c.recorded, Seen(Short, 0).name) << label;
@@ -213,7 +212,7 @@ TEST_F(WindowTableTest, SecondLiveWindowLearnsTheFirstAndLeavesTheTable) {
     const std::string before = Dump(Short, 0, 2);
 
     // Type 2 shares the status window's field, so it finds the same window.
-    for (int type : { WINDOW_TYPE_STATUS, WINDOW_TYPE_STATUS_ALIAS }) {
+    for (int type : {WINDOW_TYPE_STATUS, WINDOW_TYPE_STATUS_ALIAS}) {
         CKernelHandle second;
         HWND existing = nullptr;
         EXPECT_EQ(WINDOW_TABLE_EXISTS, RegisterWindow("Printer A", "", type, NewWindow(), &existing, second))
@@ -268,8 +267,8 @@ TEST_F(WindowTableTest, TakeOverReplacesOnlyTheHandleThatWasFound) {
 
 TEST_F(WindowTableTest, StatusAndPreferencesShareOneRecordUntilBothLeave) {
     // Either window may close first; the record is freed by the last one.
-    const int orders[2][2] = { { WINDOW_TYPE_STATUS, WINDOW_TYPE_PREFERENCES },
-                               { WINDOW_TYPE_PREFERENCES, WINDOW_TYPE_STATUS } };
+    const int orders[2][2] = {{WINDOW_TYPE_STATUS, WINDOW_TYPE_PREFERENCES},
+                              {WINDOW_TYPE_PREFERENCES, WINDOW_TYPE_STATUS}};
     for (const auto& order : orders) {
         const std::string label = "closing type " + std::to_string(order[0]) + " first";
         HWND status = NewWindow(), prefs = NewWindow();
@@ -321,7 +320,8 @@ TEST_F(WindowTableTest, NamesThatDifferOnlyInCaseShareARecord) {
     EXPECT_EQ(0xFF, Parse(Short, dump, 1).first);
 
     HWND existing = nullptr;
-    EXPECT_EQ(WINDOW_TABLE_EXISTS, RegisterWindow("Office", "", WINDOW_TYPE_STATUS, NewWindow(), &existing, thirdTable));
+    EXPECT_EQ(WINDOW_TABLE_EXISTS,
+              RegisterWindow("Office", "", WINDOW_TYPE_STATUS, NewWindow(), &existing, thirdTable));
     EXPECT_EQ(status, existing);
 
     UnregisterWindow(prefsTable, "oFFICE", "", WINDOW_TYPE_PREFERENCES, 0);
@@ -334,10 +334,10 @@ TEST_F(WindowTableTest, NameLengthChoosesTheTable) {
         const TABLE_SHAPE* in;
         const TABLE_SHAPE* notIn;
     } cases[] = {
-        { 1, &Short, &Long },
-        { 260, &Short, &Long },  // fills the field; the zero bytes after it end it
-        { 261, &Long, &Short },
-        { 520, &Long, &Short },
+        {1, &Short, &Long},
+        {260, &Short, &Long},  // fills the field; the zero bytes after it end it
+        {261, &Long, &Short},
+        {520, &Long, &Short},
     };
     for (const auto& c : cases) {
         const std::string label = std::to_string(c.length) + " characters";
@@ -362,16 +362,16 @@ TEST_F(WindowTableTest, EmptyAndOverlongNamesAreRefusedWithoutATable) {
         const char* network;
         const char* label;
     } cases[] = {
-        { overlong.c_str(), "", "521 characters" },
-        { "", huge.c_str(), "5000-character network name" },
-        { "", "", "both names empty" },
-        { nullptr, nullptr, "both names null" },
+        {overlong.c_str(), "", "521 characters"},
+        {"", huge.c_str(), "5000-character network name"},
+        {"", "", "both names empty"},
+        {nullptr, nullptr, "both names null"},
     };
     for (const auto& c : cases) {
         CKernelHandle table;
         HWND existing = reinterpret_cast<HWND>(1);
-        EXPECT_EQ(WINDOW_TABLE_BAD_NAME, RegisterWindow(c.local, c.network, WINDOW_TYPE_STATUS, NewWindow(), &existing,
-                                                        table))
+        EXPECT_EQ(WINDOW_TABLE_BAD_NAME,
+                  RegisterWindow(c.local, c.network, WINDOW_TYPE_STATUS, NewWindow(), &existing, table))
             << c.label;
         EXPECT_EQ(nullptr, existing) << c.label;
         EXPECT_FALSE(table.IsValid()) << c.label;
@@ -391,8 +391,9 @@ TEST_F(WindowTableTest, NameStartingWithTheEndMarkerIsNotRecorded) {
     const std::string before = Dump(Short, 0, 3);
 
     CKernelHandle table;
-    EXPECT_EQ(WINDOW_TABLE_REGISTERED, RegisterWindow("\xFF" "Printer C", "", WINDOW_TYPE_STATUS, NewWindow(), nullptr,
-                                                      table))
+    EXPECT_EQ(WINDOW_TABLE_REGISTERED, RegisterWindow("\xFF"
+                                                      "Printer C",
+                                                      "", WINDOW_TYPE_STATUS, NewWindow(), nullptr, table))
         << "the window goes on unregistered, as with a full table";
     EXPECT_EQ(before, Dump(Short, 0, 3)) << "nothing is written";
     CKernelHandle second;
@@ -403,7 +404,7 @@ TEST_F(WindowTableTest, NameStartingWithTheEndMarkerIsNotRecorded) {
 }
 
 TEST_F(WindowTableTest, TypesOutsideZeroToThreeAreRefused) {
-    for (int type : { -1, 4 }) {
+    for (int type : {-1, 4}) {
         CKernelHandle table;
         EXPECT_EQ(WINDOW_TABLE_BAD_NAME, RegisterWindow("Printer A", "", type, NewWindow(), nullptr, table))
             << "type " << type;
@@ -413,7 +414,7 @@ TEST_F(WindowTableTest, TypesOutsideZeroToThreeAreRefused) {
 
 // Garbage everywhere: no NUL ends a name and no record is the end marker.
 TEST_F(WindowTableTest, GarbageTableIsNeverReadOrWrittenPastItsEnd) {
-    for (const TABLE_SHAPE* shape : { &Short, &Long }) {
+    for (const TABLE_SHAPE* shape : {&Short, &Long}) {
         CForeignTable foreign(*shape, shape->size);
         ASSERT_TRUE(foreign.IsValid()) << shape->mapping;
         memset(foreign.Bytes(), 'A', shape->size);
@@ -454,9 +455,9 @@ TEST_F(WindowTableTest, FullTableLetsTheWindowGoOnUnregistered) {
         int freeAt;       // record index, or -1 for none
         bool recorded;
     } cases[] = {
-        { "500 records in use, no end marker", -1, -1, false },
-        { "499 records in use, end marker in the last record", 499, -1, false },
-        { "a free record among them", 499, 123, true },
+        {"500 records in use, no end marker", -1, -1, false},
+        {"499 records in use, end marker in the last record", 499, -1, false},
+        {"a free record among them", 499, 123, true},
     };
     for (const auto& c : cases) {
         CForeignTable foreign(Short, Short.size);
@@ -471,8 +472,7 @@ TEST_F(WindowTableTest, FullTableLetsTheWindowGoOnUnregistered) {
 
         HWND w = NewWindow();
         CKernelHandle table, again;
-        EXPECT_EQ(WINDOW_TABLE_REGISTERED, RegisterWindow("New", "", WINDOW_TYPE_STATUS, w, nullptr, table))
-            << c.label;
+        EXPECT_EQ(WINDOW_TABLE_REGISTERED, RegisterWindow("New", "", WINDOW_TYPE_STATUS, w, nullptr, table)) << c.label;
         EXPECT_TRUE(table.IsValid()) << c.label << ": the table stays usable";
         std::string after = WholeTable(Short);
         HWND existing = nullptr;
@@ -493,7 +493,8 @@ TEST_F(WindowTableTest, TableTooSmallToMapIsAViewFailure) {
     ASSERT_TRUE(foreign.IsValid());
     memset(foreign.Bytes(), 0xFF, 4096);
     CKernelHandle table;
-    EXPECT_EQ(WINDOW_TABLE_VIEW_FAILED, RegisterWindow("Printer A", "", WINDOW_TYPE_STATUS, NewWindow(), nullptr, table));
+    EXPECT_EQ(WINDOW_TABLE_VIEW_FAILED,
+              RegisterWindow("Printer A", "", WINDOW_TYPE_STATUS, NewWindow(), nullptr, table));
     EXPECT_FALSE(table.IsValid()) << "the handle is closed on a view failure";
 }
 
@@ -501,7 +502,8 @@ TEST_F(WindowTableTest, NameTakenByAnotherKindOfObjectGivesNoMapping) {
     CKernelHandle mutex(CreateMutexA(nullptr, FALSE, Short.mapping));
     ASSERT_TRUE(mutex.IsValid());
     CKernelHandle table;
-    EXPECT_EQ(WINDOW_TABLE_NO_MAPPING, RegisterWindow("Printer A", "", WINDOW_TYPE_STATUS, NewWindow(), nullptr, table));
+    EXPECT_EQ(WINDOW_TABLE_NO_MAPPING,
+              RegisterWindow("Printer A", "", WINDOW_TYPE_STATUS, NewWindow(), nullptr, table));
     EXPECT_FALSE(table.IsValid());
 }
 

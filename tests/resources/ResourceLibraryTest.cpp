@@ -22,7 +22,7 @@
 namespace {
 
 const char kLibrary[] = "PWRES.DLL";
-const size_t kButtonCaptionMax = 32;   // the status view loads captions into 32 characters
+const size_t kButtonCaptionMax = 32;  // the status view loads captions into 32 characters
 
 class ResourceLibraryTest : public testing::Test {
 protected:
@@ -73,7 +73,7 @@ int IntegerConversions(const std::string& text) {
 
 struct TEXT_NEED {
     UINT id;
-    int conversions;        // integer conversions the code formats the text with
+    int conversions;  // integer conversions the code formats the text with
     const char* use;
 };
 
@@ -144,8 +144,8 @@ TEST_F(ResourceLibraryTest, EveryStatusRecordHasItsTextsAndButtonCaptions) {
 }
 
 TEST_F(ResourceLibraryTest, ButtonCaptionsFitTheirBuffer) {
-    for (UINT id : {IDS_BUTTON_OK, IDS_STOP, IDS_BUTTON_PAUSE, IDS_BUTTON_RESUME, IDS_BUTTON_TIPS,
-                    IDS_DISCHARGE_PAPER, IDS_INK_CANCEL, IDS_BUTTON_SUB}) {
+    for (UINT id : {IDS_BUTTON_OK, IDS_STOP, IDS_BUTTON_PAUSE, IDS_BUTTON_RESUME, IDS_BUTTON_TIPS, IDS_DISCHARGE_PAPER,
+                    IDS_INK_CANCEL, IDS_BUTTON_SUB}) {
         std::string text;
         EXPECT_TRUE(Text(id, &text)) << "button " << id;
         EXPECT_LE(text.size(), kButtonCaptionMax) << "button " << id << " \"" << text << "\"";
@@ -209,17 +209,17 @@ struct GROUP_ICON_ENTRY {
 #pragma pack(pop)
 
 enum ICON_LOOK {
-    LOOK_PICTOGRAM,   // some pixels opaque, some transparent
-    LOOK_OVERLAY,     // a pictogram, and at the status picture's size mostly
-                      // transparent: the picture under it shows through
-    LOOK_EMPTY,       // every pixel transparent
+    LOOK_PICTOGRAM,  // some pixels opaque, some transparent
+    LOOK_OVERLAY,    // a pictogram, and at the status picture's size mostly
+                     // transparent: the picture under it shows through
+    LOOK_EMPTY,      // every pixel transparent
 };
 
-const SIZE kPictureSize = {75, 60};   // the status picture, and its overlay icons
+const SIZE kPictureSize = {75, 60};  // the status picture, and its overlay icons
 
 struct ICON_NEED {
     UINT id;
-    std::vector<SIZE> sizes;   // every size the library carries an image for
+    std::vector<SIZE> sizes;  // every size the library carries an image for
     ICON_LOOK look;
     const char* use;
 };
@@ -283,8 +283,8 @@ TEST_F(ResourceLibraryTest, EveryIconHasA32BitImageWithAlphaAtEachSize) {
             EXPECT_EQ(32, entry->wBitCount) << at;
 
             // What the system picks for that size is that very image.
-            const int picked = LookupIconIdFromDirectoryEx(const_cast<BYTE*>(group), TRUE, wanted.cx, wanted.cy,
-                                                           LR_DEFAULTCOLOR);
+            const int picked =
+                LookupIconIdFromDirectoryEx(const_cast<BYTE*>(group), TRUE, wanted.cx, wanted.cy, LR_DEFAULTCOLOR);
             EXPECT_EQ(entry->nId, picked) << "picked for " << at;
 
             DWORD imageSize = 0;
@@ -313,7 +313,11 @@ TEST_F(ResourceLibraryTest, EveryIconHasA32BitImageWithAlphaAtEachSize) {
 
 // The icons load through the system at the sizes the display asks for.
 TEST_F(ResourceLibraryTest, IconsLoadAtTheSizesTheDisplayDrawsThem) {
-    const struct { UINT id; int cx, cy; const char* use; } cases[] = {
+    const struct {
+        UINT id;
+        int cx, cy;
+        const char* use;
+    } cases[] = {
         {IDI_STATUS_READY, 32, 32, "status icon (LoadIconA size)"},
         {IDI_STATUS_BLINK_OFF, 32, 32, "status icon blink phase"},
         {IDI_OVERLAY_PAPER_OUT, kPictureSize.cx, kPictureSize.cy, "overlay at the picture size"},
@@ -346,12 +350,9 @@ struct BITMAP_NEED {
 };
 
 const BITMAP_NEED kBitmaps[] = {
-    {IDB_STATUS_WARNING, 75, 60, "status picture: warning"},
-    {IDB_STATUS_NORMAL, 75, 60, "status picture: normal"},
-    {IDB_STATUS_ERROR, 75, 60, "status picture: error"},
-    {IDB_PROGRESS_1, 100, 85, "progress frame 1"},
-    {IDB_PROGRESS_2, 100, 85, "progress frame 2"},
-    {IDB_PROGRESS_3, 100, 85, "progress frame 3"},
+    {IDB_STATUS_WARNING, 75, 60, "status picture: warning"}, {IDB_STATUS_NORMAL, 75, 60, "status picture: normal"},
+    {IDB_STATUS_ERROR, 75, 60, "status picture: error"},     {IDB_PROGRESS_1, 100, 85, "progress frame 1"},
+    {IDB_PROGRESS_2, 100, 85, "progress frame 2"},           {IDB_PROGRESS_3, 100, 85, "progress frame 3"},
 };
 
 // A 24-bit bottom-up DIB with a BITMAPINFOHEADER and no colour table, which
@@ -372,8 +373,8 @@ TEST_F(ResourceLibraryTest, EveryBitmapIsA24BitPictureOfItsSize) {
         DWORD size = 0;
         const BYTE* data = Resource(need.id, RT_BITMAP, &size);
         ASSERT_NE(nullptr, data) << "bitmap missing";
-        EXPECT_NE(nullptr, Dib24(data, size, need.width, need.height)) << "not a 24-bit DIB of " << need.width << "x"
-                                                                       << need.height;
+        EXPECT_NE(nullptr, Dib24(data, size, need.width, need.height))
+            << "not a 24-bit DIB of " << need.width << "x" << need.height;
         // The ink meter loads its marks with LoadBitmapA.
         HBITMAP bitmap = LoadBitmapA(m_module, MAKEINTRESOURCEA(need.id));
         ASSERT_NE(nullptr, bitmap);
@@ -402,7 +403,7 @@ TEST_F(ResourceLibraryTest, InkMarksComeLargestFirstAndAreWhiteWhereTheirMaskIsO
             const BYTE* maskData = Resource(id + kInkMarkMaskOffset, RT_BITMAP, &maskSize);
             ASSERT_NE(nullptr, Dib24(imageData, imageSize, size, size)) << "image of " << size << " pixels";
             ASSERT_NE(nullptr, Dib24(maskData, maskSize, size, size)) << "mask of " << size << " pixels";
-            HBITMAP loaded = LoadBitmapA(m_module, MAKEINTRESOURCEA(id));   // as the meter loads it
+            HBITMAP loaded = LoadBitmapA(m_module, MAKEINTRESOURCEA(id));  // as the meter loads it
             EXPECT_NE(nullptr, loaded);
             if (loaded) DeleteObject(loaded);
 
@@ -448,11 +449,12 @@ TEST_F(ResourceLibraryTest, EveryAppearanceNamesAPictureAndIconsOfTheLibrary) {
     };
     for (int i = 0; i < AppearanceRowCount(); ++i) {
         const APPEARANCE_ROW& row = AppearanceRow(i);
-        EXPECT_TRUE(isBitmap(row.nPicture, kPictureSize.cx, kPictureSize.cy)) << "category " << row.nCategory << ": picture " << row.nPicture;
+        EXPECT_TRUE(isBitmap(row.nPicture, kPictureSize.cx, kPictureSize.cy))
+            << "category " << row.nCategory << ": picture " << row.nPicture;
         EXPECT_TRUE(isIcon(row.nIcon, LOOK_PICTOGRAM)) << "category " << row.nCategory << ": icon " << row.nIcon;
         if (row.nOverlayIcon) {
-            EXPECT_TRUE(isIcon(row.nOverlayIcon, LOOK_OVERLAY)) << "category " << row.nCategory << ": overlay "
-                                                                << row.nOverlayIcon;
+            EXPECT_TRUE(isIcon(row.nOverlayIcon, LOOK_OVERLAY))
+                << "category " << row.nCategory << ": overlay " << row.nOverlayIcon;
         }
     }
 }
@@ -512,7 +514,8 @@ TEST(ResourceLibraryImage, HoldsNoCodeNoImportsAndNoExports) {
     bool resources = false;
     for (WORD i = 0; i < sectionCount; ++i) {
         const IMAGE_SECTION_HEADER& s = sections[i];
-        const std::string name(reinterpret_cast<const char*>(s.Name), strnlen(reinterpret_cast<const char*>(s.Name), 8));
+        const std::string name(reinterpret_cast<const char*>(s.Name),
+                               strnlen(reinterpret_cast<const char*>(s.Name), 8));
         if (name == ".rsrc") resources = true;
         if (!(s.Characteristics & (IMAGE_SCN_CNT_CODE | IMAGE_SCN_MEM_EXECUTE))) continue;
         const DWORD length = s.Misc.VirtualSize < s.SizeOfRawData ? s.Misc.VirtualSize : s.SizeOfRawData;

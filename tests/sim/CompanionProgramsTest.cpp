@@ -141,9 +141,7 @@ protected:
 
     // Runs the program, waits (at most 20 s) for it to end while this thread
     // takes its messages, then takes what it posted. The exit code, or -1.
-    long Run(const std::string& commandLine) {
-        return RunAndWait(ProgramDirectory() + "zbapiset.exe", commandLine);
-    }
+    long Run(const std::string& commandLine) { return RunAndWait(ProgramDirectory() + "zbapiset.exe", commandLine); }
     HWND m_window = nullptr;
     std::string m_record;
 };
@@ -161,11 +159,13 @@ TEST_F(LibrarySetupTest, AnswersWithMessage0x40A) {
         const char* label;
     };
     const Case cases[] = {
+        // clang-format off
         // agent  fail   exit  answer  allow  SAgent
         { "On",   false, 0,    1,      1,     true,  "switched on" },
         { "Off",  false, 0,    1,      0,     false, "switched off" },
         { "On",   true,  1,    0,      0,     false, "failing: nothing changes" },
         { "on",   false, 0,    1,      1,     true,  "either case" },
+        // clang-format on
     };
     for (const Case& c : cases) {
         SetEnvironmentVariableA(SIM_SETUP_FAIL_ENV, c.fail ? "1" : nullptr);
@@ -174,7 +174,7 @@ TEST_F(LibrarySetupTest, AnswersWithMessage0x40A) {
         const bool keyBefore = AgentKeyExists();
         const std::string line = CommandLine(c.agent);
         EXPECT_EQ(c.exitCode, Run(line)) << c.label;
-        EXPECT_EQ(std::vector<LPARAM>{ c.answer }, g_answers) << c.label;
+        EXPECT_EQ(std::vector<LPARAM>{c.answer}, g_answers) << c.label;
         EXPECT_EQ(c.fail ? allowBefore : c.allow, AllowMonitoring()) << c.label;
         EXPECT_EQ(c.fail ? keyBefore : c.agentKey, AgentKeyExists()) << c.label;
 
@@ -194,6 +194,7 @@ TEST_F(LibrarySetupTest, AnswersNothingToALineItDoesNotUnderstand) {
     snprintf(window, sizeof window, "%x", static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(m_window)));
     const std::string w = window;
     const Case cases[] = {
+        // clang-format off
         { " /Act=Ch /ZBP=A:NC /Ret=WM:" + w + ";40a /Agt=Maybe",  2, "unknown agent state" },
         { " /Act=Ch /ZBP=A:NC /Ret=WM:" + w + ";40a",             2, "no agent state" },
         { " /Act=Rm /ZBP=A:NC /Ret=WM:" + w + ";40a /Agt=On",     2, "another action" },
@@ -201,6 +202,7 @@ TEST_F(LibrarySetupTest, AnswersNothingToALineItDoesNotUnderstand) {
         { " /Act=Ch /ZBP=A:NC /Ret=WM:xyz;40a /Agt=On",           2, "window not in hex" },
         { " /Act=Ch /ZBP=A:NC /Ret=WM:123456789;40a /Agt=On",     2, "window too long" },
         { " /Act=Ch /ZBP=A:NC /Ret=WM:1;40a /Agt=On",             0, "no such window: switched, unanswered" },
+        // clang-format on
     };
     for (const Case& c : cases) {
         g_answers.clear();
@@ -222,9 +224,9 @@ TEST(TrayIconProgram, RecordsItsLineAndTheCommandFile) {
         const char* label;
     };
     const Case cases[] = {
-        { " /A \"" + file + "\"", "A", true, "an /A file is kept" },
-        { " /F \"" + file + "\"", "F", false, "an /F file is deleted" },
-        { " /P6 \"Office\" /O2 \"/F\" /M \"PX1\" ", "", true, "a line of options names no file" },
+        {" /A \"" + file + "\"", "A", true, "an /A file is kept"},
+        {" /F \"" + file + "\"", "F", false, "an /F file is deleted"},
+        {" /P6 \"Office\" /O2 \"/F\" /M \"PX1\" ", "", true, "a line of options names no file"},
     };
     for (const Case& c : cases) {
         WriteBytes(file, contents);

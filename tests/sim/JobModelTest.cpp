@@ -39,15 +39,15 @@ TEST(JobModel, AQueuePrintsItsJobsOneAfterTheOther) {
     struct {
         uint64_t at;
         uint32_t current;
-        uint32_t done7;   // progress of job 7 (0xDEADBEEF: cannot be read)
+        uint32_t done7;  // progress of job 7 (0xDEADBEEF: cannot be read)
         uint32_t done9;
         const char* label;
     } const kTimeline[] = {
-        {500,   0, 0xDEADBEEF, 0xDEADBEEF, "before either job enters the queue"},
-        {1000,  7, 0,   0xDEADBEEF, "job 7 enters"},
-        {3500,  7, 25,  0,   "job 9 waits behind job 7"},
-        {11000, 9, 100, 0,   "job 7 done: job 9 starts"},
-        {13500, 9, 100, 50,  "job 9 halfway"},
+        {500, 0, 0xDEADBEEF, 0xDEADBEEF, "before either job enters the queue"},
+        {1000, 7, 0, 0xDEADBEEF, "job 7 enters"},
+        {3500, 7, 25, 0, "job 9 waits behind job 7"},
+        {11000, 9, 100, 0, "job 7 done: job 9 starts"},
+        {13500, 9, 100, 50, "job 9 halfway"},
         {20000, 0, 100, 100, "both done"},
     };
     for (const auto& t : kTimeline) {
@@ -66,8 +66,9 @@ TEST(JobModel, AQueuePrintsItsJobsOneAfterTheOther) {
 
 TEST(JobModel, GivesEveryItemOfAJob) {
     CSimJobModel m;
-    m.Reset(Parse("[Job]\nPrinter = q\nJobId = 5\nDocument = abc\nSettings = 1, 2, 0x0303\nPages = 4\n"
-                  "Progress = 200\nDuration = 8000\nFlags = 0x08\n"));
+    m.Reset(
+        Parse("[Job]\nPrinter = q\nJobId = 5\nDocument = abc\nSettings = 1, 2, 0x0303\nPages = 4\n"
+              "Progress = 200\nDuration = 8000\nFlags = 0x08\n"));
     m.Advance(2500);  // 2500 of 8000 ms printed
     std::string item;
     ASSERT_TRUE(m.GetItem(5, SIMJOB_DOCUMENT, &item));
@@ -143,8 +144,9 @@ TEST(JobModel, AJobWaitsUntilEveryReasonIsCleared) {
 
 TEST(JobModel, AForgottenJobCannotBeReadAndTheNextOneGoesOn) {
     CSimJobModel m;
-    m.Reset(Parse("[Job]\nPrinter = q\nJobId = 5\nVanish = 2000\n[Job]\nPrinter = q\nJobId = 6\nVanish = 1000\n"
-                  "Start = 500\n[Job]\nPrinter = q\nJobId = 8\nDuration = 1000\n"));
+    m.Reset(
+        Parse("[Job]\nPrinter = q\nJobId = 5\nVanish = 2000\n[Job]\nPrinter = q\nJobId = 6\nVanish = 1000\n"
+              "Start = 500\n[Job]\nPrinter = q\nJobId = 8\nDuration = 1000\n"));
     m.Advance(1500);
     EXPECT_EQ(5u, m.CurrentJob("q"));
     EXPECT_FALSE(m.IsKnown(6)) << "job 6 vanished while it waited";

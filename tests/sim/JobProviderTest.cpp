@@ -20,9 +20,10 @@ typedef DWORD(WINAPI* PFN_GET)(DWORD, DWORD, DWORD, void*, DWORD, DWORD*);
 class JobProvider : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_scenario.Write("[Printer]\nName = PX-700\n[Printer]\nName = PX-900\n"
-                                     "[Job]\nPrinter = PX-700\nJobId = 7\nDocument = seven\nDuration = 60000\n"
-                                     "[Job]\nPrinter = px-900\nJobId = 9\nDuration = 60000\n"));
+        ASSERT_TRUE(
+            m_scenario.Write("[Printer]\nName = PX-700\n[Printer]\nName = PX-900\n"
+                             "[Job]\nPrinter = PX-700\nJobId = 7\nDocument = seven\nDuration = 60000\n"
+                             "[Job]\nPrinter = px-900\nJobId = 9\nDuration = 60000\n"));
         m_module.Reset(LoadLibraryA("vkjobi10.dll"));
         ASSERT_TRUE(m_module);
         Open = Entry<PFN_OPEN>(SIMJOB_ORD_OPEN_QUEUE);

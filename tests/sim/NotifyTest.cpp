@@ -43,8 +43,8 @@ protected:
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = kClassName;
         RegisterClassA(&wc);  // may exist from an earlier test of this process
-        m_window.Reset(CreateWindowExA(0, kClassName, "notify", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                                       nullptr, GetModuleHandleA(nullptr), nullptr));
+        m_window.Reset(CreateWindowExA(0, kClassName, "notify", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                       GetModuleHandleA(nullptr), nullptr));
         ASSERT_TRUE(m_window.IsValid()) << "CreateWindowEx failed: " << GetLastError();
         ASSERT_TRUE(m_scenario.Write(Scenario("Status = ready\n")));
         ASSERT_TRUE(m_zb.IsComplete());

@@ -89,40 +89,40 @@ TEST(ScenarioParser, RefusesMalformedLinesWithTheirLineNumber) {
         const char* pszLine;  // how the error must begin
         const char* pszLabel;
     } const kCases[] = {
-        {"Name = x\n",                                   "line 1:", "key before any section"},
-        {"[World]\n[Printers]\n",                        "line 2:", "unknown section"},
-        {"[World\n",                                     "line 1:", "header without ]"},
-        {"[World]\nSetupDir\n",                          "line 2:", "line without ="},
-        {"[World]\nColour = red\n",                      "line 2:", "unknown key"},
-        {"[World]\nName = x\n",                          "line 2:", "printer key in World"},
-        {"[World]\nReceiveWait = -5\n",                  "line 2:", "negative wait"},
-        {"[World]\nReceiveWait = 99999999999999\n",      "line 2:", "wait overflow"},
-        {"[World]\nFault = ZBFoo, -1\n",                 "line 2:", "unknown entry point"},
-        {"[World]\nFault = ZBSend, x\n",                 "line 2:", "fault result not a number"},
-        {"[Printer]\nName = a\nType = 2\n",              "line 3:", "type other than 0 or 1"},
-        {"[Printer]\nName = a\nChannel = 4\n",           "line 3:", "channel without attributes"},
-        {"[Printer]\nName = a\nChannel = 4, 0x10000\n",  "line 3:", "attribute word over 16 bits"},
-        {"[Printer]\nName = a\nChannel = 0x, 4\n",       "line 3:", "bare 0x"},
-        {"[Printer]\nName = a\nStep = 10, asleep, x\n",  "line 3:", "unknown step kind"},
-        {"[Printer]\nName = a\nStep = 10, status\n",     "line 3:", "status step without reply"},
-        {"[Printer]\nName = a\nStep = 10, lost, -3\n",   "line 3:", "lost step with payload"},
-        {"[Printer]\nName = a\nStep = 10, result, 5\n",  "line 3:", "non-negative result"},
-        {"[Printer]\nName = a\nStep = x, status, y\n",   "line 3:", "duration not a number"},
-        {"[Printer]\nName = a\nStep = 0, padded, 9\n",   "line 3:", "padded step without bytes"},
+        {"Name = x\n", "line 1:", "key before any section"},
+        {"[World]\n[Printers]\n", "line 2:", "unknown section"},
+        {"[World\n", "line 1:", "header without ]"},
+        {"[World]\nSetupDir\n", "line 2:", "line without ="},
+        {"[World]\nColour = red\n", "line 2:", "unknown key"},
+        {"[World]\nName = x\n", "line 2:", "printer key in World"},
+        {"[World]\nReceiveWait = -5\n", "line 2:", "negative wait"},
+        {"[World]\nReceiveWait = 99999999999999\n", "line 2:", "wait overflow"},
+        {"[World]\nFault = ZBFoo, -1\n", "line 2:", "unknown entry point"},
+        {"[World]\nFault = ZBSend, x\n", "line 2:", "fault result not a number"},
+        {"[Printer]\nName = a\nType = 2\n", "line 3:", "type other than 0 or 1"},
+        {"[Printer]\nName = a\nChannel = 4\n", "line 3:", "channel without attributes"},
+        {"[Printer]\nName = a\nChannel = 4, 0x10000\n", "line 3:", "attribute word over 16 bits"},
+        {"[Printer]\nName = a\nChannel = 0x, 4\n", "line 3:", "bare 0x"},
+        {"[Printer]\nName = a\nStep = 10, asleep, x\n", "line 3:", "unknown step kind"},
+        {"[Printer]\nName = a\nStep = 10, status\n", "line 3:", "status step without reply"},
+        {"[Printer]\nName = a\nStep = 10, lost, -3\n", "line 3:", "lost step with payload"},
+        {"[Printer]\nName = a\nStep = 10, result, 5\n", "line 3:", "non-negative result"},
+        {"[Printer]\nName = a\nStep = x, status, y\n", "line 3:", "duration not a number"},
+        {"[Printer]\nName = a\nStep = 0, padded, 9\n", "line 3:", "padded step without bytes"},
         {"[Printer]\nName = a\nStep = 0, padded, 0, x\n", "line 3:", "padded size 0"},
         {"[Printer]\nName = a\nStep = 0, padded, 2, xyz\n", "line 3:", "padded size below the reply"},
         {"[Printer]\nName = a\nStep = 0, padded, 268435457, x\n", "line 3:", "padded size over 256 MiB"},
-        {"[Printer]\nName = a\nReply = pex, 0, y\n",     "line 3:", "three-letter command"},
-        {"[Printer]\nName = a\nReply = pe, 0\n",         "line 3:", "reply without bytes"},
+        {"[Printer]\nName = a\nReply = pex, 0, y\n", "line 3:", "three-letter command"},
+        {"[Printer]\nName = a\nReply = pe, 0\n", "line 3:", "reply without bytes"},
         {"[Printer]\nName = a\nReply = pe, none\nReply = PE, 0, x\n", "line 4:", "second reply for a command"},
-        {"[Printer]\nName = a\nStatus = ab\\q\n",        "line 3:", "unknown escape"},
-        {"[Printer]\nName = a\nStatus = ab\\\n",         "line 3:", "escape at end of line"},
-        {"[Printer]\nName = a\nDefault = =1\n",          "line 3:", "default without key"},
-        {"[Printer]\nType = 1\n[Printer]\nName = b\n",   "line 3:", "printer without name"},
-        {"[Printer]\nName = a\\b\n",                     "line 3:", "local name with backslash"},
-        {"[Printer]\nName = a\n[Printer]\nName = A\n",   "line 5:", "two printers of one name"},
-        {"[Printer]\nName = a\nDriver = x\\y\n",       "line 4:", "driver with backslash"},
-        {"[Printer]\nName = a\x01z\n",                   "line 2:", "control byte in a name"},
+        {"[Printer]\nName = a\nStatus = ab\\q\n", "line 3:", "unknown escape"},
+        {"[Printer]\nName = a\nStatus = ab\\\n", "line 3:", "escape at end of line"},
+        {"[Printer]\nName = a\nDefault = =1\n", "line 3:", "default without key"},
+        {"[Printer]\nType = 1\n[Printer]\nName = b\n", "line 3:", "printer without name"},
+        {"[Printer]\nName = a\\b\n", "line 3:", "local name with backslash"},
+        {"[Printer]\nName = a\n[Printer]\nName = A\n", "line 5:", "two printers of one name"},
+        {"[Printer]\nName = a\nDriver = x\\y\n", "line 4:", "driver with backslash"},
+        {"[Printer]\nName = a\x01z\n", "line 2:", "control byte in a name"},
     };
     for (const auto& c : kCases) {
         SIM_SCENARIO s;
@@ -133,8 +133,9 @@ TEST(ScenarioParser, RefusesMalformedLinesWithTheirLineNumber) {
 }
 
 TEST(ScenarioParser, PaddedStepKeepsItsSizeAsANumber) {
-    const char text[] = "[Printer]\nName = a\nStep = 0, padded, 268435456, @BDC ST\\r\\nST:04;\\f\n"
-                        "Step = 0, padded, 3, a,b\n";
+    const char text[] =
+        "[Printer]\nName = a\nStep = 0, padded, 268435456, @BDC ST\\r\\nST:04;\\f\n"
+        "Step = 0, padded, 3, a,b\n";
     SIM_SCENARIO s;
     std::string error;
     ASSERT_EQ(1, ParseScenario(text, sizeof text - 1, &s, &error)) << error;
@@ -256,21 +257,21 @@ TEST(ScenarioParser, RefusesMalformedJobs) {
         const char* pszLine;
         const char* pszLabel;
     } const kCases[] = {
-        {"[Job]\nJobId = 1\n",                                   "line 3:", "job without printer"},
-        {"[Job]\nPrinter = p\n",                                 "line 3:", "job without identifier"},
-        {"[Job]\nPrinter = p\nJobId = 0\n",                      "line 3:", "identifier 0"},
+        {"[Job]\nJobId = 1\n", "line 3:", "job without printer"},
+        {"[Job]\nPrinter = p\n", "line 3:", "job without identifier"},
+        {"[Job]\nPrinter = p\nJobId = 0\n", "line 3:", "identifier 0"},
         {"[Job]\nPrinter = p\nJobId = 1\n[Job]\nPrinter = p\nJobId = 1\n", "line 7:", "two jobs of one identifier"},
-        {"[Job]\nPrinter = p\nJobId = 1\nDuration = 0\n",       "line 4:", "no printing time"},
-        {"[Job]\nPrinter = p\nJobId = 1\nSettings = 1, 2\n",    "line 4:", "two settings"},
+        {"[Job]\nPrinter = p\nJobId = 1\nDuration = 0\n", "line 4:", "no printing time"},
+        {"[Job]\nPrinter = p\nJobId = 1\nSettings = 1, 2\n", "line 4:", "two settings"},
         {"[Job]\nPrinter = p\nJobId = 1\nSettings = 1, 2, 0x10000\n", "line 4:", "setting over 16 bits"},
-        {"[Job]\nPrinter = p\nJobId = 1\nWait = 100\n",         "line 4:", "wait without mask"},
-        {"[Job]\nPrinter = p\nJobId = 1\nWait = 100, 0\n",      "line 4:", "wait with mask 0"},
+        {"[Job]\nPrinter = p\nJobId = 1\nWait = 100\n", "line 4:", "wait without mask"},
+        {"[Job]\nPrinter = p\nJobId = 1\nWait = 100, 0\n", "line 4:", "wait with mask 0"},
         {"[Job]\nPrinter = p\nJobId = 1\nDuration = 500\nWait = 500, 4\n", "line 6:", "wait at the end"},
-        {"[Job]\nPrinter = p\nJobId = 1\nTime = 2\n",           "line 4:", "time other than 0 or 1"},
-        {"[Job]\nPrinter = p\nJobId = 1\nRefuse = stop\n",      "line 4:", "unknown command"},
-        {"[Job]\nPrinter = p\nJobId = 1\nName = x\n",           "line 4:", "printer key in a job"},
-        {"[Printer]\nName = a\nJobId = 1\n",                     "line 3:", "job key in a printer"},
-        {"[Job]\nPrinter = p\nJobId = 1\nStart = -1\n",         "line 4:", "negative start"},
+        {"[Job]\nPrinter = p\nJobId = 1\nTime = 2\n", "line 4:", "time other than 0 or 1"},
+        {"[Job]\nPrinter = p\nJobId = 1\nRefuse = stop\n", "line 4:", "unknown command"},
+        {"[Job]\nPrinter = p\nJobId = 1\nName = x\n", "line 4:", "printer key in a job"},
+        {"[Printer]\nName = a\nJobId = 1\n", "line 3:", "job key in a printer"},
+        {"[Job]\nPrinter = p\nJobId = 1\nStart = -1\n", "line 4:", "negative start"},
     };
     for (const auto& c : kCases) {
         SIM_SCENARIO s;
@@ -286,16 +287,16 @@ TEST(ScenarioParser, DecodesEscapes) {
         int nOk;
         std::string strBytes;
     } const kCases[] = {
-        {"plain",          1, "plain"},
-        {"\\r\\n\\t\\f",   1, "\r\n\t\x0C"},
-        {"a\\0b",          1, std::string("a\0b", 3)},
-        {"\\\\",           1, "\\"},
+        {"plain", 1, "plain"},
+        {"\\r\\n\\t\\f", 1, "\r\n\t\x0C"},
+        {"a\\0b", 1, std::string("a\0b", 3)},
+        {"\\\\", 1, "\\"},
         {"\\x00\\xfF\\x7a", 1, std::string("\0\xFF\x7a", 3)},
-        {"\\x4",           0, ""},
-        {"\\x4g",          0, ""},
-        {"\\x",            0, ""},
-        {"\\",             0, ""},
-        {"\\e",            0, ""},
+        {"\\x4", 0, ""},
+        {"\\x4g", 0, ""},
+        {"\\x", 0, ""},
+        {"\\", 0, ""},
+        {"\\e", 0, ""},
     };
     for (const auto& c : kCases) {
         std::string out;
@@ -318,13 +319,13 @@ TEST(ScenarioParser, ParsesNumbersWithinTheirRange) {
         long long nValue;
     } const kCases[] = {
         {"0x10000005", 0, 0xFFFFFFFF, 1, 0x10000005},
-        {" -17 ",      -100, 0,       1, -17},
-        {"+3",         0, 10,         1, 3},
-        {"11",         0, 10,         0, 0},
-        {"",           0, 10,         0, 0},
-        {"-",          -10, 10,       0, 0},
-        {"1a",         0, 100,        0, 0},
-        {"0xZ",        0, 100,        0, 0},
+        {" -17 ", -100, 0, 1, -17},
+        {"+3", 0, 10, 1, 3},
+        {"11", 0, 10, 0, 0},
+        {"", 0, 10, 0, 0},
+        {"-", -10, 10, 0, 0},
+        {"1a", 0, 100, 0, 0},
+        {"0xZ", 0, 100, 0, 0},
         {"99999999999999999999999", 0, 0x7FFFFFFF, 0, 0},
     };
     for (const auto& c : kCases) {
@@ -348,9 +349,17 @@ TEST(ScenarioTimeline, FindsTheStepInForce) {
         uint64_t nElapsed;
         size_t nIndex;
     } const kCases[] = {
-        {false, 0, 0},    {false, 999, 0},  {false, 1000, 1}, {false, 1499, 1},
-        {false, 1500, 2}, {false, 3499, 2}, {false, 3500, 2}, {false, 1000000, 2},
-        {true, 3500, 0},  {true, 4600, 1},  {true, 3500ull * 1000000 + 1200, 1},
+        {false, 0, 0},
+        {false, 999, 0},
+        {false, 1000, 1},
+        {false, 1499, 1},
+        {false, 1500, 2},
+        {false, 3499, 2},
+        {false, 3500, 2},
+        {false, 1000000, 2},
+        {true, 3500, 0},
+        {true, 4600, 1},
+        {true, 3500ull * 1000000 + 1200, 1},
     };
     for (const auto& c : kCases) {
         p.bLoop = c.bLoop;

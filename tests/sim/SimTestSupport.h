@@ -65,8 +65,8 @@ public:
         char dir[MAX_PATH];
         DWORD n = GetTempPathA(sizeof dir, dir);
         static int s_serial = 0;
-        m_path = std::string(n && n < sizeof dir ? dir : ".\\") + "simtest_" +
-                 std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++s_serial) + ".txt";
+        m_path = std::string(n && n < sizeof dir ? dir : ".\\") + "simtest_" + std::to_string(GetCurrentProcessId()) +
+                 "_" + std::to_string(++s_serial) + ".txt";
         SetEnvironmentVariableA(SIM_SCENARIO_ENV, m_path.c_str());
     }
     ~CTestScenario() {

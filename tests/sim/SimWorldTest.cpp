@@ -111,7 +111,12 @@ TEST_F(SimWorld, ApplyWritesTheInstallationKeysAndSetupFiles) {
     std::string setup = std::string(kSetupDir) + "PX-700.ini";
     std::string networkSetup = std::string(kSetupDir) + "_PRN.ini";
     // root\key                                           value                     expected
-    const struct { const char* pszKey; const char* pszValue; std::string strExpected; } kValues[] = {
+    const struct {
+        const char* pszKey;
+        const char* pszValue;
+        std::string strExpected;
+    } kValues[] = {
+        // clang-format off
         {"software\\VESKA\\PRW3\\Profile",                "PX-700",                 setup},
         {"software\\VESKA\\PRW3\\Profile",                "PRN",                    networkSetup},
         {"software\\VESKA\\PRW3\\Driver\\VESKA PX-700",   "ZBAPI32",                "ZBAPI.DLL"},
@@ -120,12 +125,18 @@ TEST_F(SimWorld, ApplyWritesTheInstallationKeysAndSetupFiles) {
         {"software\\VESKA\\PRW3\\Driver\\VESKA PX-700",   "InstallPath",            "C:\\Printwatch\\SimTest"},
         {"software\\VESKA\\PRW3\\Driver\\PX-900",         "NetworkMonitoringTimer", "60"},
         {"Software\\PrintwatchSim",                       "Scenario",               m_scenario.Path()},
+        // clang-format on
     };
     for (const auto& v : kValues)
         EXPECT_EQ(v.strExpected, ReadString(v.pszKey, v.pszValue)) << v.pszKey << " " << v.pszValue;
 
     // section     key            expected
-    const struct { const char* pszSection; const char* pszKey; const char* pszExpected; } kIni[] = {
+    const struct {
+        const char* pszSection;
+        const char* pszKey;
+        const char* pszExpected;
+    } kIni[] = {
+        // clang-format off
         {"Language",  "DEUTSCH",          "07,01"},
         {"Language",  "ENGLISH",          "09,01"},
         {"DEUTSCH",   "ResDll",           "PWRES.DLL"},
@@ -137,8 +148,10 @@ TEST_F(SimWorld, ApplyWritesTheInstallationKeysAndSetupFiles) {
         {"PX-700",    "ITEMNUM",          "2"},
         {"PX-700",    "ITEM001",          "1"},
         {"PX-700",    "TrayIconEnable",   "<missing>"},
+        // clang-format on
     };
-    for (const auto& i : kIni) EXPECT_EQ(i.pszExpected, Ini(setup, i.pszSection, i.pszKey)) << i.pszSection << " " << i.pszKey;
+    for (const auto& i : kIni)
+        EXPECT_EQ(i.pszExpected, Ini(setup, i.pszSection, i.pszKey)) << i.pszSection << " " << i.pszKey;
     EXPECT_EQ("PX-900", Ini(networkSetup, "Install", "DRVNAME")) << "driver defaults to the name's last part";
     EXPECT_FALSE(KeyExists("System\\CurrentControlSet\\Control\\Print\\Printers\\PX-900"));
 
@@ -210,8 +223,9 @@ DWORD WINAPI PlayThread(void* path) { return SimPlayMarkers(static_cast<const ch
 
 TEST(SimMarker, PlayHoldsTheMarkerDuringPrintingSteps) {
     CTestScenario scenario;
-    ASSERT_TRUE(scenario.Write("[Printer]\nName = P1\nStep = 400, status, a\nStep = 400, printing, b\n"
-                               "Step = 0, status, c\n"));
+    ASSERT_TRUE(
+        scenario.Write("[Printer]\nName = P1\nStep = 400, status, a\nStep = 400, printing, b\n"
+                       "Step = 0, status, c\n"));
     std::vector<int> seen;  // 1 where the marker existed, sampled every 100 ms
     HANDLE thread = CreateThread(nullptr, 0, PlayThread, const_cast<char*>(scenario.Path().c_str()), 0, nullptr);
     ASSERT_NE(nullptr, thread);

@@ -40,7 +40,12 @@ const unsigned char kPj[] = {0x70, 0x6A, 0x01, 0x00, 0x01};
 const unsigned char kRs[] = {0x72, 0x73, 0x01, 0x00, 0x01};
 const unsigned char kIi[] = {0x69, 0x69, 0x01, 0x00, 0x01};
 
-enum EXPECT_KIND { IS, ABOVE_ZERO, AT_LEAST_ZERO, FAILS };  // FAILS: negative, not -4
+enum EXPECT_KIND {
+    IS,
+    ABOVE_ZERO,
+    AT_LEAST_ZERO,
+    FAILS
+};  // FAILS: negative, not -4
 
 struct CASE {
     const char* pszLabel;
@@ -79,47 +84,93 @@ TEST_F(ZbapiLibrary, HonoursEachResultTheProductReliesOn) {
     int size = 0;
     char buffer[256];
     int status = 0, command = 0, second = 0;
-    auto zero = [&] { size = 0; std::memset(buffer, 0x55, sizeof buffer); };
+    auto zero = [&] {
+        size = 0;
+        std::memset(buffer, 0x55, sizeof buffer);
+    };
     const CASE kCases[] = {
         {"ZBInitialize: 0 = ready", [&] { return m_zb.Initialize(); }, IS, 0, nullptr},
         {"channels, null buffer: -4 and the size",
-         [&] { zero(); return m_zb.GetAvailableChannel(1, "PX-700", nullptr, &size); }, IS, ZBR_MORE_DATA,
-         [&] { EXPECT_EQ(24, size); }},
-        {"channels, small buffer: -4 and the size",
-         [&] { size = 16; return m_zb.GetAvailableChannel(1, "PX-700", buffer, &size); }, IS, ZBR_MORE_DATA,
-         [&] { EXPECT_EQ(24, size); }},
-        {"channels, buffer: the number of 8-byte entries",
-         [&] { zero(); size = 24; return m_zb.GetAvailableChannel(1, "px-700", buffer, &size); }, IS, 3,
          [&] {
-             const unsigned char expected[24] = {0x04, 0, 0, 0,    0x04, 0,    0, 0, 0x05, 0, 0, 0x10,
-                                                 0x07, 0, 0, 0,    0x01, 0, 0, 0x02, 0x04, 0x80, 0, 0};
+             zero();
+             return m_zb.GetAvailableChannel(1, "PX-700", nullptr, &size);
+         },
+         IS, ZBR_MORE_DATA, [&] { EXPECT_EQ(24, size); }},
+        {"channels, small buffer: -4 and the size",
+         [&] {
+             size = 16;
+             return m_zb.GetAvailableChannel(1, "PX-700", buffer, &size);
+         },
+         IS, ZBR_MORE_DATA, [&] { EXPECT_EQ(24, size); }},
+        {"channels, buffer: the number of 8-byte entries",
+         [&] {
+             zero();
+             size = 24;
+             return m_zb.GetAvailableChannel(1, "px-700", buffer, &size);
+         },
+         IS, 3,
+         [&] {
+             const unsigned char expected[24] = {0x04, 0, 0, 0, 0x04, 0, 0, 0,    0x05, 0,    0, 0x10,
+                                                 0x07, 0, 0, 0, 0x01, 0, 0, 0x02, 0x04, 0x80, 0, 0};
              EXPECT_EQ(0, std::memcmp(expected, buffer, sizeof expected));
          }},
         {"channels of an unknown printer fail",
-         [&] { size = 0; return m_zb.GetAvailableChannel(1, "PX-701", nullptr, &size); }, FAILS, 0, nullptr},
+         [&] {
+             size = 0;
+             return m_zb.GetAvailableChannel(1, "PX-701", nullptr, &size);
+         },
+         FAILS, 0, nullptr},
         {"channels: the type must match",
-         [&] { size = 0; return m_zb.GetAvailableChannel(0, "PX-700", nullptr, &size); }, FAILS, 0, nullptr},
+         [&] {
+             size = 0;
+             return m_zb.GetAvailableChannel(0, "PX-700", nullptr, &size);
+         },
+         FAILS, 0, nullptr},
         {"device ID, null buffer: -4 and the size",
-         [&] { zero(); return m_zb.GetDeviceID(1, "PX-700", nullptr, &size); }, IS, ZBR_MORE_DATA,
-         [&] { EXPECT_EQ(static_cast<int>(std::strlen(kDeviceId)), size); }},
+         [&] {
+             zero();
+             return m_zb.GetDeviceID(1, "PX-700", nullptr, &size);
+         },
+         IS, ZBR_MORE_DATA, [&] { EXPECT_EQ(static_cast<int>(std::strlen(kDeviceId)), size); }},
         {"device ID, buffer of size + 1: 0 or more and the text",
-         [&] { zero(); size = static_cast<int>(std::strlen(kDeviceId)) + 1;
-               return m_zb.GetDeviceID(1, "PX-700", buffer, &size); }, AT_LEAST_ZERO, 0,
-         [&] { EXPECT_STREQ(kDeviceId, buffer); }},
+         [&] {
+             zero();
+             size = static_cast<int>(std::strlen(kDeviceId)) + 1;
+             return m_zb.GetDeviceID(1, "PX-700", buffer, &size);
+         },
+         AT_LEAST_ZERO, 0, [&] { EXPECT_STREQ(kDeviceId, buffer); }},
         {"device ID missing from the scenario fails",
-         [&] { size = 0; return m_zb.GetDeviceID(0, "\\\\srv\\PX-700", nullptr, &size); }, FAILS, 0, nullptr},
+         [&] {
+             size = 0;
+             return m_zb.GetDeviceID(0, "\\\\srv\\PX-700", nullptr, &size);
+         },
+         FAILS, 0, nullptr},
         {"open: a handle greater than 0",
-         [&] { status = m_zb.OpenChannel(1, "PX-700", 0x00000004); return status; }, ABOVE_ZERO, 0, nullptr},
+         [&] {
+             status = m_zb.OpenChannel(1, "PX-700", 0x00000004);
+             return status;
+         },
+         ABOVE_ZERO, 0, nullptr},
         {"open a second channel: another handle",
-         [&] { command = m_zb.OpenChannel(1, "PX-700", 0x10000005); return command; }, ABOVE_ZERO, 0,
-         [&] { EXPECT_NE(status, command); }},
+         [&] {
+             command = m_zb.OpenChannel(1, "PX-700", 0x10000005);
+             return command;
+         },
+         ABOVE_ZERO, 0, [&] { EXPECT_NE(status, command); }},
         {"open a channel the printer does not offer fails",
          [&] { return m_zb.OpenChannel(1, "PX-700", 0x10010003) > 0 ? 1 : 0; }, IS, 0, nullptr},
         {"status, null buffer: -4 and the size",
-         [&] { zero(); return m_zb.GetStatus(status, nullptr, &size); }, IS, ZBR_MORE_DATA,
-         [&] { EXPECT_EQ(static_cast<int>(sizeof kStatus - 1), size); }},
+         [&] {
+             zero();
+             return m_zb.GetStatus(status, nullptr, &size);
+         },
+         IS, ZBR_MORE_DATA, [&] { EXPECT_EQ(static_cast<int>(sizeof kStatus - 1), size); }},
         {"status, buffer: the reply bytes",
-         [&] { zero(); size = static_cast<int>(sizeof kStatus); return m_zb.GetStatus(status, buffer, &size); },
+         [&] {
+             zero();
+             size = static_cast<int>(sizeof kStatus);
+             return m_zb.GetStatus(status, buffer, &size);
+         },
          ABOVE_ZERO, 0,
          [&] {
              EXPECT_EQ(static_cast<int>(sizeof kStatus - 1), size);
@@ -127,42 +178,92 @@ TEST_F(ZbapiLibrary, HonoursEachResultTheProductReliesOn) {
              EXPECT_EQ(0, buffer[sizeof kStatus - 1]) << "ended with NUL when there is room";
          }},
         {"status of a printer without status: 0",
-         [&] { second = m_zb.OpenChannel(0, "\\\\srv\\PX-700", 0x10000005); size = 0;
-               return second > 0 ? m_zb.GetStatus(second, nullptr, &size) : -99; }, IS, 0, nullptr},
+         [&] {
+             second = m_zb.OpenChannel(0, "\\\\srv\\PX-700", 0x10000005);
+             size = 0;
+             return second > 0 ? m_zb.GetStatus(second, nullptr, &size) : -99;
+         },
+         IS, 0, nullptr},
         {"receive before any command: -10",
-         [&] { size = 0; return m_zb.Receive(command, nullptr, &size, 5000); }, IS, ZBR_NO_REPLY, nullptr},
-        {"send pe: not negative",
-         [&] { return m_zb.Send(command, kPe, sizeof kPe); }, AT_LEAST_ZERO, 0, nullptr},
+         [&] {
+             size = 0;
+             return m_zb.Receive(command, nullptr, &size, 5000);
+         },
+         IS, ZBR_NO_REPLY, nullptr},
+        {"send pe: not negative", [&] { return m_zb.Send(command, kPe, sizeof kPe); }, AT_LEAST_ZERO, 0, nullptr},
         {"receive, null buffer: -4 and the size",
-         [&] { zero(); return m_zb.Receive(command, nullptr, &size, 5000); }, IS, ZBR_MORE_DATA,
-         [&] { EXPECT_EQ(7, size); }},
+         [&] {
+             zero();
+             return m_zb.Receive(command, nullptr, &size, 5000);
+         },
+         IS, ZBR_MORE_DATA, [&] { EXPECT_EQ(7, size); }},
         {"receive, buffer: 0 or more and the reply",
-         [&] { zero(); size = 8; return m_zb.Receive(command, buffer, &size, 5000); }, AT_LEAST_ZERO, 0,
-         [&] { EXPECT_EQ(7, size); EXPECT_STREQ("PE:00;\x0C", buffer); }},
+         [&] {
+             zero();
+             size = 8;
+             return m_zb.Receive(command, buffer, &size, 5000);
+         },
+         AT_LEAST_ZERO, 0,
+         [&] {
+             EXPECT_EQ(7, size);
+             EXPECT_STREQ("PE:00;\x0C", buffer);
+         }},
         {"the reply is given once: -10 after it",
-         [&] { size = 0; return m_zb.Receive(command, nullptr, &size, 5000); }, IS, ZBR_NO_REPLY, nullptr},
+         [&] {
+             size = 0;
+             return m_zb.Receive(command, nullptr, &size, 5000);
+         },
+         IS, ZBR_NO_REPLY, nullptr},
         {"send rs (never answered), receive: -10",
-         [&] { m_zb.Send(command, kRs, sizeof kRs); size = 0; return m_zb.Receive(command, nullptr, &size, 5000); },
+         [&] {
+             m_zb.Send(command, kRs, sizeof kRs);
+             size = 0;
+             return m_zb.Receive(command, nullptr, &size, 5000);
+         },
          IS, ZBR_NO_REPLY, nullptr},
         {"send pj (no reply configured), receive: -10",
-         [&] { m_zb.Send(command, kPj, sizeof kPj); size = 0; return m_zb.Receive(command, nullptr, &size, 5000); },
+         [&] {
+             m_zb.Send(command, kPj, sizeof kPj);
+             size = 0;
+             return m_zb.Receive(command, nullptr, &size, 5000);
+         },
          IS, ZBR_NO_REPLY, nullptr},
         {"send ii (reply after 150 ms), receive waits for it",
-         [&] { m_zb.Send(command, kIi, sizeof kIi); size = 0; return m_zb.Receive(command, nullptr, &size, 5000); },
+         [&] {
+             m_zb.Send(command, kIi, sizeof kIi);
+             size = 0;
+             return m_zb.Receive(command, nullptr, &size, 5000);
+         },
          IS, ZBR_MORE_DATA, [&] { EXPECT_EQ(6, size); }},
         {"binary reply bytes arrive whole",
-         [&] { zero(); size = 6; return m_zb.Receive(command, buffer, &size, 5000); }, AT_LEAST_ZERO, 0,
-         [&] { EXPECT_EQ(0, std::memcmp("II:\x01\x00\xFF", buffer, 6)); }},
+         [&] {
+             zero();
+             size = 6;
+             return m_zb.Receive(command, buffer, &size, 5000);
+         },
+         AT_LEAST_ZERO, 0, [&] { EXPECT_EQ(0, std::memcmp("II:\x01\x00\xFF", buffer, 6)); }},
         {"send a single byte fails", [&] { return m_zb.Send(command, kPe, 1); }, FAILS, 0, nullptr},
         {"close", [&] { return m_zb.CloseChannel(command); }, AT_LEAST_ZERO, 0, nullptr},
         {"status on a closed handle fails",
-         [&] { size = 0; return m_zb.GetStatus(command, nullptr, &size); }, FAILS, 0, nullptr},
+         [&] {
+             size = 0;
+             return m_zb.GetStatus(command, nullptr, &size);
+         },
+         FAILS, 0, nullptr},
         {"send on a closed handle fails", [&] { return m_zb.Send(command, kPe, sizeof kPe); }, FAILS, 0, nullptr},
         {"set option 4 on a closed handle fails",
-         [&] { DWORD hwnd = 0; return m_zb.SetOption(command, ZB_OPTION_STATUS_WINDOW, &hwnd); }, FAILS, 0, nullptr},
+         [&] {
+             DWORD hwnd = 0;
+             return m_zb.SetOption(command, ZB_OPTION_STATUS_WINDOW, &hwnd);
+         },
+         FAILS, 0, nullptr},
         {"ZBRelease: 0 or more", [&] { return m_zb.Release(); }, AT_LEAST_ZERO, 0, nullptr},
         {"after release the library refuses",
-         [&] { size = 0; return m_zb.GetStatus(status, nullptr, &size); }, FAILS, 0, nullptr},
+         [&] {
+             size = 0;
+             return m_zb.GetStatus(status, nullptr, &size);
+         },
+         FAILS, 0, nullptr},
     };
     RunCases(kCases, sizeof kCases / sizeof kCases[0]);
 }
@@ -190,7 +291,10 @@ TEST_F(ZbapiLibrary, ReceiveCancelEndsAWaitAtOnce) {
     const unsigned char ex[] = {0x65, 0x78, 0x06, 0x00, 0, 0, 0, 0, 0x19, 0};
     ASSERT_GE(m_zb.Send(h, ex, sizeof ex), 0);
     CThread canceller;
-    ASSERT_TRUE(canceller.Start([&] { Sleep(100); m_zb.ReceiveCancel(h); }));
+    ASSERT_TRUE(canceller.Start([&] {
+        Sleep(100);
+        m_zb.ReceiveCancel(h);
+    }));
     int size = 0;
     DWORD start = GetTickCount();
     int got = m_zb.Receive(h, nullptr, &size, 5000);
@@ -207,13 +311,14 @@ TEST_F(ZbapiLibrary, FaultsForceResultsForTheirCount) {
         int nResults[4];  // four ZBGetStatus calls with a null buffer
     } const kCases[] = {
         {"Fault = ZBGetStatus, -17, 2", {-17, -17, ZBR_MORE_DATA, ZBR_MORE_DATA}},
-        {"Fault = ZBGetStatus, 0",      {0, 0, 0, 0}},
-        {"Fault = ZBGetStatus, -3, 1",  {-3, ZBR_MORE_DATA, ZBR_MORE_DATA, ZBR_MORE_DATA}},
-        {"Fault = ZBSend, -1",          {ZBR_MORE_DATA, ZBR_MORE_DATA, ZBR_MORE_DATA, ZBR_MORE_DATA}},
+        {"Fault = ZBGetStatus, 0", {0, 0, 0, 0}},
+        {"Fault = ZBGetStatus, -3, 1", {-3, ZBR_MORE_DATA, ZBR_MORE_DATA, ZBR_MORE_DATA}},
+        {"Fault = ZBSend, -1", {ZBR_MORE_DATA, ZBR_MORE_DATA, ZBR_MORE_DATA, ZBR_MORE_DATA}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.pszFault);
-        ASSERT_TRUE(m_scenario.Write(std::string("[World]\n") + c.pszFault + "\n" + (kScenario + std::strlen("[World]\n"))));
+        ASSERT_TRUE(
+            m_scenario.Write(std::string("[World]\n") + c.pszFault + "\n" + (kScenario + std::strlen("[World]\n"))));
         ASSERT_EQ(0, m_zb.Initialize());
         int h = m_zb.OpenChannel(1, "PX-700", 0x00000004);
         ASSERT_GT(h, 0);
@@ -231,11 +336,11 @@ TEST_F(ZbapiLibrary, InitializeFailsOnDemandOrWithoutAUsableScenario) {
         int nExpected;
         const char* pszLabel;
     } const kCases[] = {
-        {"[World]\nFault = ZBInitialize, 1\n",  1,          "forced positive result"},
-        {"[World]\nFault = ZBInitialize, -9\n", -9,         "forced negative result"},
-        {"[Printer]\nName = a\nType = 7\n",     ZBR_FAILED, "malformed scenario"},
-        {nullptr,                               ZBR_FAILED, "no scenario file"},
-        {"[World]\n",                           0,          "empty world"},
+        {"[World]\nFault = ZBInitialize, 1\n", 1, "forced positive result"},
+        {"[World]\nFault = ZBInitialize, -9\n", -9, "forced negative result"},
+        {"[Printer]\nName = a\nType = 7\n", ZBR_FAILED, "malformed scenario"},
+        {nullptr, ZBR_FAILED, "no scenario file"},
+        {"[World]\n", 0, "empty world"},
     };
     for (const auto& c : kCases) {
         if (c.pszText) {

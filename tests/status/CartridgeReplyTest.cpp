@@ -19,15 +19,42 @@ const std::string FF(1, '\xFF');
 // Expected contents of one record; starts as the unset record.
 struct Rec {
     KTAG_INFO info;
-    Rec& TSH(int v) { info.wTSH = static_cast<uint16_t>(v); return *this; }
-    Rec& Year(int v) { info.bYear = static_cast<uint8_t>(v); return *this; }
-    Rec& Month(int v) { info.bMonth = static_cast<uint8_t>(v); return *this; }
-    Rec& IC1(int v) { info.wIC1 = static_cast<uint16_t>(v); return *this; }
-    Rec& IC2(int v) { info.wIC2 = static_cast<uint16_t>(v); return *this; }
-    Rec& IK1(int v) { info.bIK1 = static_cast<uint8_t>(v); return *this; }
-    Rec& IK2(int v) { info.bIK2 = static_cast<uint8_t>(v); return *this; }
-    Rec& TOV(int v) { info.bTOV = static_cast<uint8_t>(v); return *this; }
-    Rec& TVU(int v) { info.bTVU = static_cast<uint8_t>(v); return *this; }
+    Rec& TSH(int v) {
+        info.wTSH = static_cast<uint16_t>(v);
+        return *this;
+    }
+    Rec& Year(int v) {
+        info.bYear = static_cast<uint8_t>(v);
+        return *this;
+    }
+    Rec& Month(int v) {
+        info.bMonth = static_cast<uint8_t>(v);
+        return *this;
+    }
+    Rec& IC1(int v) {
+        info.wIC1 = static_cast<uint16_t>(v);
+        return *this;
+    }
+    Rec& IC2(int v) {
+        info.wIC2 = static_cast<uint16_t>(v);
+        return *this;
+    }
+    Rec& IK1(int v) {
+        info.bIK1 = static_cast<uint8_t>(v);
+        return *this;
+    }
+    Rec& IK2(int v) {
+        info.bIK2 = static_cast<uint8_t>(v);
+        return *this;
+    }
+    Rec& TOV(int v) {
+        info.bTOV = static_cast<uint8_t>(v);
+        return *this;
+    }
+    Rec& TVU(int v) {
+        info.bTVU = static_cast<uint8_t>(v);
+        return *this;
+    }
     Rec& Log(const std::string& text) {
         std::memcpy(info.strLog, text.c_str(), text.size() + 1);
         return *this;
@@ -96,11 +123,31 @@ TEST(CartridgeInfoReply, TwoCartridgesWithEveryField) {
                               "TVU:18;TOV:17;IK2:16;IK1:15;IC2:1314;IC1:1112;PDM:01;PDY:63;TSH:0000;LOG:VESKA-2;"
                               "PDY:99;garbage without end",
                          r));
-    ExpectRecord(Rec().TSH(0xFFFE).Year(0x10).Month(12).IC1(0x0102).IC2(0x0304).IK1(5).IK2(6).TOV(7).TVU(8)
-                     .Log("VESKA first").info,
+    ExpectRecord(Rec()
+                     .TSH(0xFFFE)
+                     .Year(0x10)
+                     .Month(12)
+                     .IC1(0x0102)
+                     .IC2(0x0304)
+                     .IK1(5)
+                     .IK2(6)
+                     .TOV(7)
+                     .TVU(8)
+                     .Log("VESKA first")
+                     .info,
                  r[0], "first");
-    ExpectRecord(Rec().TSH(0).Year(99).Month(1).IC1(0x1112).IC2(0x1314).IK1(0x15).IK2(0x16).TOV(0x17).TVU(0x18)
-                     .Log("VESKA-2").info,
+    ExpectRecord(Rec()
+                     .TSH(0)
+                     .Year(99)
+                     .Month(1)
+                     .IC1(0x1112)
+                     .IC2(0x1314)
+                     .IK1(0x15)
+                     .IK2(0x16)
+                     .TOV(0x17)
+                     .TVU(0x18)
+                     .Log("VESKA-2")
+                     .info,
                  r[1], "second");
 }
 
@@ -116,53 +163,65 @@ TEST(CartridgeInfoReply, AcceptsAndRejectsReplies) {
     const std::string FFc = "\x0C";
     const IICase cases[] = {
         // Header and fixed part.
-        { "header in lower case", "@bdc ps\r\nII:00;LOG:A;LOG:B;", -1, Rec(), Rec() },
-        { "status reply header", "@BDC ST\r\nII:00;LOG:A;LOG:B;", -1, Rec(), Rec() },
-        { "shorter than the header", "@BDC P", -1, Rec(), Rec() },
-        { "header only", H, -1, Rec(), Rec() },
-        { "tag cut short", H + "II", -1, Rec(), Rec() },
-        { "an IR: reply", H + "IR:00320014;", -1, Rec(), Rec() },
-        { "cut before the first semicolon", H + "II:00", -1, Rec(), Rec() },
-        { "no semicolon at offset 14", H + "II:000PDY:03;\x0C", -1, Rec(), Rec() },
-        { "tag in lower case", H + "ii:00;\x0C", 1, Rec(), Rec() },
-        { "nothing before the terminator", II + FFc, 1, Rec(), Rec() },
-        { "0xFF terminates", II + "PDY:03;" + FF, 1, Rec().Year(3), Rec() },
-        { "unread characters may be anything", H + "II:\x0C\xFF;PDY:03;\x0C", 1, Rec().Year(3), Rec() },
+        {"header in lower case", "@bdc ps\r\nII:00;LOG:A;LOG:B;", -1, Rec(), Rec()},
+        {"status reply header", "@BDC ST\r\nII:00;LOG:A;LOG:B;", -1, Rec(), Rec()},
+        {"shorter than the header", "@BDC P", -1, Rec(), Rec()},
+        {"header only", H, -1, Rec(), Rec()},
+        {"tag cut short", H + "II", -1, Rec(), Rec()},
+        {"an IR: reply", H + "IR:00320014;", -1, Rec(), Rec()},
+        {"cut before the first semicolon", H + "II:00", -1, Rec(), Rec()},
+        {"no semicolon at offset 14", H + "II:000PDY:03;\x0C", -1, Rec(), Rec()},
+        {"tag in lower case", H + "ii:00;\x0C", 1, Rec(), Rec()},
+        {"nothing before the terminator", II + FFc, 1, Rec(), Rec()},
+        {"0xFF terminates", II + "PDY:03;" + FF, 1, Rec().Year(3), Rec()},
+        {"unread characters may be anything", H + "II:\x0C\xFF;PDY:03;\x0C", 1, Rec().Year(3), Rec()},
         // Fields.
-        { "fields in any order", II + "IK2:05;IC1:0001;PDY:02;\x0C", 1, Rec().IK2(5).IC1(1).Year(2), Rec() },
-        { "later field wins", II + "PDY:03;PDY:04;\x0C", 1, Rec().Year(4), Rec() },
-        { "unknown tags skipped", II + "XYZ:12;PDY:03;ABCD;\x0C", 1, Rec().Year(3), Rec() },
-        { "form feed in skipped bytes ends the reply", II + "PDY:03;XY\x0C" "PDM:01;\x0C", 1, Rec().Year(3), Rec() },
-        { "binary bytes skipped", II + "\x01\x80\xFE" "PDY:03;\x0C", 1, Rec().Year(3), Rec() },
-        { "first LOG closes the first record", II + "PDY:01;LOG:A;PDY:02;\x0C", 1, Rec().Year(1).Log("A"),
-          Rec().Year(2) },
-        { "second LOG ends without terminator", II + "LOG:A;LOG:B;", 1, Rec().Log("A"), Rec().Log("B") },
+        {"fields in any order", II + "IK2:05;IC1:0001;PDY:02;\x0C", 1, Rec().IK2(5).IC1(1).Year(2), Rec()},
+        {"later field wins", II + "PDY:03;PDY:04;\x0C", 1, Rec().Year(4), Rec()},
+        {"unknown tags skipped", II + "XYZ:12;PDY:03;ABCD;\x0C", 1, Rec().Year(3), Rec()},
+        {"form feed in skipped bytes ends the reply",
+         II + "PDY:03;XY\x0C"
+              "PDM:01;\x0C",
+         1, Rec().Year(3), Rec()},
+        {"binary bytes skipped",
+         II + "\x01\x80\xFE"
+              "PDY:03;\x0C",
+         1, Rec().Year(3), Rec()},
+        {"first LOG closes the first record", II + "PDY:01;LOG:A;PDY:02;\x0C", 1, Rec().Year(1).Log("A"),
+         Rec().Year(2)},
+        {"second LOG ends without terminator", II + "LOG:A;LOG:B;", 1, Rec().Log("A"), Rec().Log("B")},
         // Values that are not all hex digits leave their field unset; decoding goes on.
-        { "non-hex byte value", II + "PDY:0G;PDM:05;\x0C", 1, Rec().Month(5), Rec() },
-        { "non-hex low pair of a word", II + "IC1:1AZZ;IC2:0002;\x0C", 1, Rec().IC2(2), Rec() },
-        { "non-hex high pair of a word", II + "TSH:ZZ01;\x0C", 1, Rec(), Rec() },
-        { "sign is no digit", II + "IK1:-1;\x0C", 1, Rec(), Rec() },
-        { "bad duplicate keeps the earlier value", II + "PDY:03;PDY:x3;\x0C", 1, Rec().Year(3), Rec() },
+        {"non-hex byte value", II + "PDY:0G;PDM:05;\x0C", 1, Rec().Month(5), Rec()},
+        {"non-hex low pair of a word", II + "IC1:1AZZ;IC2:0002;\x0C", 1, Rec().IC2(2), Rec()},
+        {"non-hex high pair of a word", II + "TSH:ZZ01;\x0C", 1, Rec(), Rec()},
+        {"sign is no digit", II + "IK1:-1;\x0C", 1, Rec(), Rec()},
+        {"bad duplicate keeps the earlier value", II + "PDY:03;PDY:x3;\x0C", 1, Rec().Year(3), Rec()},
         // Values of the wrong width, or without their semicolon.
-        { "odd digit count in a byte", II + "PDY:3;PDM:0B;\x0C", -1, Rec(), Rec() },
-        { "odd digit count in a word", II + "IC1:1A2;\x0C", -1, Rec(), Rec() },
-        { "word given two digits", II + "IC1:1A;IC2:0001;\x0C", -1, Rec(), Rec() },
-        { "byte given four digits", II + "PDY:0003;\x0C", -1, Rec(), Rec() },
-        { "comma instead of semicolon", II + "PDY:03,\x0C", -1, Rec(), Rec() },
-        { "field cut in its value", II + "PDY:0", -1, Rec(), Rec() },
-        { "field cut before its semicolon", II + "IC1:1A2B", -1, Rec(), Rec() },
-        { "tag cut at the end", II + "PDY:03;PD", -1, Rec().Year(3), Rec() },
-        { "error after a good field keeps it", II + "PDY:03;PDM:0B!", -1, Rec().Year(3), Rec() },
+        {"odd digit count in a byte", II + "PDY:3;PDM:0B;\x0C", -1, Rec(), Rec()},
+        {"odd digit count in a word", II + "IC1:1A2;\x0C", -1, Rec(), Rec()},
+        {"word given two digits", II + "IC1:1A;IC2:0001;\x0C", -1, Rec(), Rec()},
+        {"byte given four digits", II + "PDY:0003;\x0C", -1, Rec(), Rec()},
+        {"comma instead of semicolon", II + "PDY:03,\x0C", -1, Rec(), Rec()},
+        {"field cut in its value", II + "PDY:0", -1, Rec(), Rec()},
+        {"field cut before its semicolon", II + "IC1:1A2B", -1, Rec(), Rec()},
+        {"tag cut at the end", II + "PDY:03;PD", -1, Rec().Year(3), Rec()},
+        {"error after a good field keeps it", II + "PDY:03;PDM:0B!", -1, Rec().Year(3), Rec()},
         // The text field.
-        { "semicolon right after LOG is text", II + "LOG:;AB;\x0C", 1, Rec().Log(";AB"), Rec() },
-        { "LOG of one semicolon then nothing", II + "LOG:;", -1, Rec(), Rec() },
-        { "LOG at the very end", II + "LOG:", -1, Rec(), Rec() },
-        { "LOG without its semicolon is not stored", II + "PDY:03;LOG:VESKA", -1, Rec().Year(3), Rec() },
-        { "terminator inside LOG is text", II + "LOG:A\x0C" "B;\x0C", 1, Rec().Log("A\x0C" "B"), Rec() },
-        { "tags inside LOG are text", II + "LOG:PDY:03;\x0C", 1, Rec().Log("PDY:03"), Rec() },
-        { "zero byte ends the kept text", II + std::string("LOG:AB\0CD;PDY:05;\x0C", 18), 1, Rec().Log("AB"),
-          Rec().Year(5) },
-        { "length counting the closing zero", kExample + std::string(1, '\0'), -1, kExampleFirst, Rec() },
+        {"semicolon right after LOG is text", II + "LOG:;AB;\x0C", 1, Rec().Log(";AB"), Rec()},
+        {"LOG of one semicolon then nothing", II + "LOG:;", -1, Rec(), Rec()},
+        {"LOG at the very end", II + "LOG:", -1, Rec(), Rec()},
+        {"LOG without its semicolon is not stored", II + "PDY:03;LOG:VESKA", -1, Rec().Year(3), Rec()},
+        {"terminator inside LOG is text",
+         II + "LOG:A\x0C"
+              "B;\x0C",
+         1,
+         Rec().Log("A\x0C"
+                   "B"),
+         Rec()},
+        {"tags inside LOG are text", II + "LOG:PDY:03;\x0C", 1, Rec().Log("PDY:03"), Rec()},
+        {"zero byte ends the kept text", II + std::string("LOG:AB\0CD;PDY:05;\x0C", 18), 1, Rec().Log("AB"),
+         Rec().Year(5)},
+        {"length counting the closing zero", kExample + std::string(1, '\0'), -1, kExampleFirst, Rec()},
     };
     for (const IICase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -194,7 +253,7 @@ TEST(CartridgeInfoReply, VendorTextIsBounded) {
     const struct {
         int length;
         const char* label;
-    } cases[] = { { kept, "fits" }, { kept + 1, "one over" }, { 1000000, "a megabyte" } };
+    } cases[] = {{kept, "fits"}, {kept + 1, "one over"}, {1000000, "a megabyte"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         std::string text(c.length, 'v');
@@ -229,8 +288,9 @@ void ExpectFieldsFromFullOrUnset(const KTAG_INFO& full, const KTAG_INFO& cut) {
 // sanitizers catch a read past it) and as a shorter length over the whole reply
 // (the bytes after the length, which would complete it, must change nothing).
 TEST(CartridgeInfoReply, EveryTruncationFailsWithinItsBytes) {
-    const std::string full = II + "TSH:0102;PDY:03;PDM:0B;IC1:1A2B;IC2:0001;IK1:04;IK2:05;TOV:06;TVU:07;LOG:VESKA;"
-                                  "XY:1;IC1:2A2B;IK2:09;LOG:;Log;";
+    const std::string full = II +
+                             "TSH:0102;PDY:03;PDM:0B;IC1:1A2B;IC2:0001;IK1:04;IK2:05;TOV:06;TVU:07;LOG:VESKA;"
+                             "XY:1;IC1:2A2B;IK2:09;LOG:;Log;";
     KTAG_INFO whole[2];
     ASSERT_EQ(1, ParseII(full, whole));
     ASSERT_STREQ(";Log", whole[1].strLog);
@@ -251,36 +311,36 @@ struct IRCase {
     const char* label;
     std::string reply;
     int result;
-    int first;   // -1: left as preset
+    int first;  // -1: left as preset
     int second;
 };
 
 TEST(CartridgeStatusReply, ValuesAndResults) {
     const IRCase cases[] = {
-        { "two values", H + "IR:00320014;", 1, 50, 20 },
-        { "longer than the closing semicolon", H + "IR:00320014;\x0C", 1, 50, 20 },
-        { "tag and digits in lower case", H + "ir:00ff0a0B;", 1, 255, 0x0A0B },
-        { "largest and smallest", H + "IR:FFFF0000;", 1, 65535, 0 },
-        { "exactly 20 bytes", H + "IR:00320014", -1, 50, 20 },
-        { "other byte instead of the semicolon", H + "IR:00320014,", -1, 50, 20 },
-        { "NAVL in the first slot", H + "IR:NAVL0014;", 0, -1, -1 },
-        { "BUSY in the second slot", H + "IR:0032BUSY;", 0, -1, -1 },
-        { "BUSY and NAVL", H + "IR:BUSYNAVL;", 0, -1, -1 },
-        { "NAVL beside garbage", H + "IR:NAVLzz!?;", 0, -1, -1 },
-        { "NAVL without the semicolon", H + "IR:0032NAVL", 0, -1, -1 },
-        { "navl in lower case is not the word", H + "IR:navl0014;", -1, -1, -1 },
-        { "non-hex digit in the first slot", H + "IR:003G0014;", -1, -1, -1 },
-        { "non-hex digit in the second slot", H + "IR:0032001x;", -1, -1, -1 },
-        { "three digits and a semicolon", H + "IR:032;0014;", -1, -1, -1 },
-        { "cartridge information reply", H + "II:00;LOG:A;LOG:B;", 0, -1, -1 },
-        { "other reply of 12 bytes", H + "XX:", 0, -1, -1 },
-        { "19 bytes", H + "IR:0032001", -1, -1, -1 },
-        { "tag only", H + "IR:", -1, -1, -1 },
-        { "tag cut short", H + "IR", -1, -1, -1 },
-        { "header only", H, -1, -1, -1 },
-        { "shorter than the header", "@BD", -1, -1, -1 },
-        { "header in lower case", "@bdc ps\r\nIR:00320014;", -1, -1, -1 },
-        { "status reply header", "@BDC ST\r\nIR:00320014;", -1, -1, -1 },
+        {"two values", H + "IR:00320014;", 1, 50, 20},
+        {"longer than the closing semicolon", H + "IR:00320014;\x0C", 1, 50, 20},
+        {"tag and digits in lower case", H + "ir:00ff0a0B;", 1, 255, 0x0A0B},
+        {"largest and smallest", H + "IR:FFFF0000;", 1, 65535, 0},
+        {"exactly 20 bytes", H + "IR:00320014", -1, 50, 20},
+        {"other byte instead of the semicolon", H + "IR:00320014,", -1, 50, 20},
+        {"NAVL in the first slot", H + "IR:NAVL0014;", 0, -1, -1},
+        {"BUSY in the second slot", H + "IR:0032BUSY;", 0, -1, -1},
+        {"BUSY and NAVL", H + "IR:BUSYNAVL;", 0, -1, -1},
+        {"NAVL beside garbage", H + "IR:NAVLzz!?;", 0, -1, -1},
+        {"NAVL without the semicolon", H + "IR:0032NAVL", 0, -1, -1},
+        {"navl in lower case is not the word", H + "IR:navl0014;", -1, -1, -1},
+        {"non-hex digit in the first slot", H + "IR:003G0014;", -1, -1, -1},
+        {"non-hex digit in the second slot", H + "IR:0032001x;", -1, -1, -1},
+        {"three digits and a semicolon", H + "IR:032;0014;", -1, -1, -1},
+        {"cartridge information reply", H + "II:00;LOG:A;LOG:B;", 0, -1, -1},
+        {"other reply of 12 bytes", H + "XX:", 0, -1, -1},
+        {"19 bytes", H + "IR:0032001", -1, -1, -1},
+        {"tag only", H + "IR:", -1, -1, -1},
+        {"tag cut short", H + "IR", -1, -1, -1},
+        {"header only", H, -1, -1, -1},
+        {"shorter than the header", "@BD", -1, -1, -1},
+        {"header in lower case", "@bdc ps\r\nIR:00320014;", -1, -1, -1},
+        {"status reply header", "@BDC ST\r\nIR:00320014;", -1, -1, -1},
     };
     for (const IRCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -330,9 +390,8 @@ TEST(CartridgeHexPair, DigitsOfBothCases) {
         int result;
         int value;
     } cases[] = {
-        { "00", 1, 0x00 }, { "1A", 1, 0x1A }, { "ff", 1, 0xFF }, { "fF", 1, 0xFF }, { "0b", 1, 0x0B },
-        { "G0", 0, 0 }, { "0g", 0, 0 }, { "0:", 0, 0 }, { "/9", 0, 0 }, { "@A", 0, 0 }, { "`a", 0, 0 },
-        { " 1", 0, 0 }, { "1;", 0, 0 },
+        {"00", 1, 0x00}, {"1A", 1, 0x1A}, {"ff", 1, 0xFF}, {"fF", 1, 0xFF}, {"0b", 1, 0x0B}, {"G0", 0, 0}, {"0g", 0, 0},
+        {"0:", 0, 0},    {"/9", 0, 0},    {"@A", 0, 0},    {"`a", 0, 0},    {" 1", 0, 0},    {"1;", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -8,8 +8,7 @@
 class ExactBuffer {
 public:
     explicit ExactBuffer(const std::string& bytes) : ExactBuffer(bytes.data(), static_cast<int>(bytes.size())) {}
-    ExactBuffer(const char* bytes, int length)
-        : m_data(new char[length > 0 ? length : 1]), m_length(length) {
+    ExactBuffer(const char* bytes, int length) : m_data(new char[length > 0 ? length : 1]), m_length(length) {
         if (length > 0) std::memcpy(m_data.get(), bytes, length);
     }
     const char* Data() const { return m_data.get(); }

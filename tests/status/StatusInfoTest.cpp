@@ -42,9 +42,9 @@ struct RecordCase {
     DWORD channel;
     bool withReply;
     std::string reply;
-    int statusNo;            // given
+    int statusNo;  // given
     int network;
-    int kind;                // expected record
+    int kind;  // expected record
     int recordStatusNo;
     int messageText;
     int mainButton;
@@ -54,20 +54,23 @@ struct RecordCase {
 
 TEST(StatusInfoCreate, RecordsForRepliesAndNumbers) {
     const RecordCase cases[] = {
-        { "text: ER 4", TEXT_CHANNEL, true, H + "ST:00;ER:04;\x0C", 0, 0, 1, 6, 3510, 1605, 0, 1 },
-        { "text: ST 3 is printing", TEXT_CHANNEL, true, H + "ST:03;\x0C", 0, 0, 1, 11, 3502, 1600, 0, 2 },
-        { "text: sub button kept", 0x10000003, true, H + "ST:00;ER:06;\x0C", 0, 0, 1, 5, 3512, 1606, 1608, 1 },
-        { "text, network: 1605 becomes 1601", TEXT_CHANNEL, true, H + "ST:00;ER:04;\x0C", 0, 1, 1, 6, 3510, 1601, 0, 1 },
-        { "text, network: sub button dropped", TEXT_CHANNEL, true, H + "ST:00;ER:06;\x0C", 0, 1, 1, 5, 3512, 1601, 0, 1 },
-        { "text, network: no button stays", TEXT_CHANNEL, true, H + "ST:04;\x0C", 0, 1, 1, 1, 3504, 1600, 0, 1 },
-        { "text: number given replaces the reply's", TEXT_CHANNEL, true, H + "ST:04;\x0C", 21, 0, 1, 21, 3528, 1601, 0, 1 },
-        { "text: number without record falls back", TEXT_CHANNEL, true, H + "ST:04;\x0C", 8, 0, 1, -1, 3529, 1601, 0, 1 },
-        { "binary: 22", BINARY_CHANNEL, true, "hbm" + Bytes({ 0x01, 0x01, 0x00, 0xFE, 0x01, 22, 0xFF }), 0, 0, 2, 22, 3528, 1601, 0, 0 },
-        { "binary: 7 falls back", BINARY_CHANNEL, true, "hbm" + Bytes({ 0xFE, 0x01, 7, 0xFF }), 0, 0, 2, -1, 3530, 1601, 0, 0 },
-        { "unlisted channel: end record", OTHER_CHANNEL, true, H + "ST:04;\x0C", 0, 0, 0, -1, 3528, 1600, 0, 0 },
-        { "no reply, 1000: start state", OTHER_CHANNEL, false, "", 1000, 0, 0, 1000, 3527, 1600, 0, 0 },
-        { "no reply on a text channel, 16", TEXT_CHANNEL, false, "", 16, 0, 1, 16, 3525, 1601, 0, 0 },
-        { "no reply, channel 0, 21: end record", 0, false, "", 21, 0, 0, -1, 3528, 1600, 0, 0 },
+        {"text: ER 4", TEXT_CHANNEL, true, H + "ST:00;ER:04;\x0C", 0, 0, 1, 6, 3510, 1605, 0, 1},
+        {"text: ST 3 is printing", TEXT_CHANNEL, true, H + "ST:03;\x0C", 0, 0, 1, 11, 3502, 1600, 0, 2},
+        {"text: sub button kept", 0x10000003, true, H + "ST:00;ER:06;\x0C", 0, 0, 1, 5, 3512, 1606, 1608, 1},
+        {"text, network: 1605 becomes 1601", TEXT_CHANNEL, true, H + "ST:00;ER:04;\x0C", 0, 1, 1, 6, 3510, 1601, 0, 1},
+        {"text, network: sub button dropped", TEXT_CHANNEL, true, H + "ST:00;ER:06;\x0C", 0, 1, 1, 5, 3512, 1601, 0, 1},
+        {"text, network: no button stays", TEXT_CHANNEL, true, H + "ST:04;\x0C", 0, 1, 1, 1, 3504, 1600, 0, 1},
+        {"text: number given replaces the reply's", TEXT_CHANNEL, true, H + "ST:04;\x0C", 21, 0, 1, 21, 3528, 1601, 0,
+         1},
+        {"text: number without record falls back", TEXT_CHANNEL, true, H + "ST:04;\x0C", 8, 0, 1, -1, 3529, 1601, 0, 1},
+        {"binary: 22", BINARY_CHANNEL, true, "hbm" + Bytes({0x01, 0x01, 0x00, 0xFE, 0x01, 22, 0xFF}), 0, 0, 2, 22, 3528,
+         1601, 0, 0},
+        {"binary: 7 falls back", BINARY_CHANNEL, true, "hbm" + Bytes({0xFE, 0x01, 7, 0xFF}), 0, 0, 2, -1, 3530, 1601, 0,
+         0},
+        {"unlisted channel: end record", OTHER_CHANNEL, true, H + "ST:04;\x0C", 0, 0, 0, -1, 3528, 1600, 0, 0},
+        {"no reply, 1000: start state", OTHER_CHANNEL, false, "", 1000, 0, 0, 1000, 3527, 1600, 0, 0},
+        {"no reply on a text channel, 16", TEXT_CHANNEL, false, "", 16, 0, 1, 16, 3525, 1601, 0, 0},
+        {"no reply, channel 0, 21: end record", 0, false, "", 21, 0, 0, -1, 3528, 1600, 0, 0},
     };
     for (const RecordCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -93,11 +96,11 @@ TEST(StatusInfoCreate, RejectedReplies) {
         DWORD channel;
         std::string reply;
     } cases[] = {
-        { "text without ST", TEXT_CHANNEL, H + "ER:04;\x0C" },
-        { "text without terminator", TEXT_CHANNEL, H + "ST:04;" },
-        { "binary without status record", BINARY_CHANNEL, "hbm" + Bytes({ 0x01, 0x01, 0x05, 0xFF }) },
-        { "binary status record cut off", BINARY_CHANNEL, "hbm" + Bytes({ 0xFE, 0x02 }) },
-        { "text reply on the binary channel", BINARY_CHANNEL, H + "ST:04;\x0C" },
+        {"text without ST", TEXT_CHANNEL, H + "ER:04;\x0C"},
+        {"text without terminator", TEXT_CHANNEL, H + "ST:04;"},
+        {"binary without status record", BINARY_CHANNEL, "hbm" + Bytes({0x01, 0x01, 0x05, 0xFF})},
+        {"binary status record cut off", BINARY_CHANNEL, "hbm" + Bytes({0xFE, 0x02})},
+        {"text reply on the binary channel", BINARY_CHANNEL, H + "ST:04;\x0C"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -113,16 +116,16 @@ TEST(StatusInfoCreate, TextReplyIsKeptWithItsInkIndication) {
     const std::string reply = H + "ST:00;ER:05;IQ:320A404040RE40;WR:11,20;\x0C";
     ObjectPtr obj = Create(info, TEXT_CHANNEL, &reply);
     ASSERT_TRUE(obj);
-    EXPECT_EQ(24, obj->GetStatusNo());   // a colour marked RE
+    EXPECT_EQ(24, obj->GetStatusNo());  // a colour marked RE
     StatusReply r;
     ASSERT_EQ(1, obj->GetReply(&r));
     EXPECT_EQ(5, r.ER);
     EXPECT_EQ(7, r.IQNum);
     EXPECT_EQ(0xFE, r.IQ[5]);
     EXPECT_EQ(2, r.WRNum);
-    EXPECT_EQ(0x100, r.InkIndication);   // 0x1000000 has no bits in the low word
+    EXPECT_EQ(0x100, r.InkIndication);  // 0x1000000 has no bits in the low word
 
-    const std::string binary = "hbm" + Bytes({ 0xFE, 0x01, 22, 0xFF });
+    const std::string binary = "hbm" + Bytes({0xFE, 0x01, 22, 0xFF});
     obj = Create(info, BINARY_CHANNEL, &binary);
     ASSERT_TRUE(obj);
     EXPECT_EQ(0, obj->GetReply(&r));
@@ -261,12 +264,12 @@ TEST_F(StatusSupportTest, BuiltInHelpResourceOfTheTopic) {
         const std::string* reply;
         int kind;
     } cases[] = {
-        { "TSS001=1", true, "TSS001=1\r\n", &kStatus3, SUPPORT_RESOURCE },
-        { "TSS001=0", true, "TSS001=0\r\n", &kStatus3, SUPPORT_NONE },
-        { "no TSS001", true, "TSS002=1\r\n", &kStatus3, SUPPORT_NONE },
-        { "no language section reads as -1", false, "", &kStatus3, SUPPORT_RESOURCE },
-        { "topic 2 has no resource", true, "TSS002=1\r\n", &kStatus6, SUPPORT_NONE },
-        { "utility named but missing", true, "TSS001=1\r\nUTILITY=NOUTIL.DLL\r\n", &kStatus3, SUPPORT_RESOURCE },
+        {"TSS001=1", true, "TSS001=1\r\n", &kStatus3, SUPPORT_RESOURCE},
+        {"TSS001=0", true, "TSS001=0\r\n", &kStatus3, SUPPORT_NONE},
+        {"no TSS001", true, "TSS002=1\r\n", &kStatus3, SUPPORT_NONE},
+        {"no language section reads as -1", false, "", &kStatus3, SUPPORT_RESOURCE},
+        {"topic 2 has no resource", true, "TSS002=1\r\n", &kStatus6, SUPPORT_NONE},
+        {"utility named but missing", true, "TSS001=1\r\nUTILITY=NOUTIL.DLL\r\n", &kStatus3, SUPPORT_RESOURCE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -379,14 +382,15 @@ TEST_F(StatusUtilityTest, LocalOrNetworkForm) {
         int kind;
         int value;
     } cases[] = {
-        { "local printer", "StatusLocal", "", "STUTIL.DLL", &kStatus3, SUPPORT_LOCAL_UTILITY, 0 },
-        { "network printer", "", "\\\\server\\StatusNet", "STUTIL.DLL", &kStatus3, SUPPORT_NETWORK_UTILITY, 1 },
-        { "network printer, value 2", "", "\\\\server\\StatusNet", "STUTIL.DLL", &kStatus4, SUPPORT_NETWORK_UTILITY, 2 },
-        { "local name, network bit", "StatusLocalNet", "", "STUTIL.DLL", &kStatus3, SUPPORT_NETWORK_UTILITY, 1 },
-        { "local name, no test channel", "StatusLocalNoCmd", "", "STUTIL.DLL", &kStatus4, SUPPORT_NETWORK_UTILITY, 2 },
-        { "unknown printer counts as network", "NoSuchPrinter", "", "STUTIL.DLL", &kStatus3, SUPPORT_NETWORK_UTILITY, 1 },
-        { "local printer, utility without local form", "StatusLocal", "", "STUTILN.DLL", &kStatus3, SUPPORT_RESOURCE, 0 },
-        { "network printer, network form only", "", "\\\\server\\StatusNet", "STUTILN.DLL", &kStatus3, SUPPORT_NETWORK_UTILITY, 1 },
+        {"local printer", "StatusLocal", "", "STUTIL.DLL", &kStatus3, SUPPORT_LOCAL_UTILITY, 0},
+        {"network printer", "", "\\\\server\\StatusNet", "STUTIL.DLL", &kStatus3, SUPPORT_NETWORK_UTILITY, 1},
+        {"network printer, value 2", "", "\\\\server\\StatusNet", "STUTIL.DLL", &kStatus4, SUPPORT_NETWORK_UTILITY, 2},
+        {"local name, network bit", "StatusLocalNet", "", "STUTIL.DLL", &kStatus3, SUPPORT_NETWORK_UTILITY, 1},
+        {"local name, no test channel", "StatusLocalNoCmd", "", "STUTIL.DLL", &kStatus4, SUPPORT_NETWORK_UTILITY, 2},
+        {"unknown printer counts as network", "NoSuchPrinter", "", "STUTIL.DLL", &kStatus3, SUPPORT_NETWORK_UTILITY, 1},
+        {"local printer, utility without local form", "StatusLocal", "", "STUTILN.DLL", &kStatus3, SUPPORT_RESOURCE, 0},
+        {"network printer, network form only", "", "\\\\server\\StatusNet", "STUTILN.DLL", &kStatus3,
+         SUPPORT_NETWORK_UTILITY, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -52,7 +52,7 @@ struct ParseCase {
     const char* label;
     std::string text;
     int result;
-    int st;     // expected ST when result is 1
+    int st;  // expected ST when result is 1
     int er;
     int iqNum;
     int wrNum;
@@ -61,40 +61,46 @@ struct ParseCase {
 TEST(StatusReplyParse, AcceptsAndRejectsReplies) {
     const std::string FFc = "\x0C";
     const ParseCase cases[] = {
-        { "header in lower case", "@bdc st\r\nST:00;\x0C", 0, 0, 0, 0, 0 },
-        { "header without line feed", "@BDC ST\rST:00;\x0C", 0, 0, 0, 0, 0 },
-        { "header cut short", "@BDC S", 0, 0, 0, 0, 0 },
-        { "header only", H, 0, 0, 0, 0, 0 },
-        { "tag in lower case", H + "st:04;er:0a;\x0C", 1, 0x04, 0x0A, 0, 0 },
-        { "lower-case hex digits", H + "ST:0a;\x0C", 1, 0x0A, 0xFF, 0, 0 },
-        { "no ST field", H + "ER:05;IQ:4B;\x0C", 0, 0, 0, 0, 0 },
-        { "0xFF terminates", H + "ST:01;" + FF, 1, 0x01, 0xFF, 0, 0 },
-        { "no terminator after last field", H + "ST:00;", 0, 0, 0, 0, 0 },
-        { "field cut in its value", H + "ST:0", 0, 0, 0, 0, 0 },
-        { "field cut before semicolon", H + "ST:00", 0, 0, 0, 0, 0 },
-        { "tag cut at the end", H + "ST:00;ER", 0, 0, 0, 0, 0 },
-        { "non-hex ST value", H + "ST:0G;\x0C", 0, 0, 0, 0, 0 },
-        { "comma instead of semicolon", H + "ST:00,\x0C", 0, 0, 0, 0, 0 },
-        { "later ST field wins", H + "ST:00;ST:04;\x0C", 1, 0x04, 0xFF, 0, 0 },
-        { "seven IQ items", H + "ST:00;IQ:4B4B4B4B4B4B4B;\x0C", 1, 0, 0xFF, 7, 0 },
-        { "eighth IQ item", H + "ST:00;IQ:4B4B4B4B4B4B4B4B;\x0C", 0, 0, 0, 0, 0 },
-        { "IQ item of one character", H + "ST:00;IQ:4B4;\x0C", 0, 0, 0, 0, 0 },
-        { "IQ empty", H + "ST:00;IQ:;\x0C", 0, 0, 0, 0, 0 },
-        { "WR comma after last code", H + "ST:00;WR:10,11,;\x0C", 1, 0, 0xFF, 0, 2 },
-        { "WR without commas", H + "ST:00;WR:1011;\x0C", 1, 0, 0xFF, 0, 2 },
-        { "WR second semicolon skipped", H + "ST:00;WR:10;;\x0C", 1, 0, 0xFF, 0, 1 },
-        { "WR two commas", H + "ST:00;WR:10,,11;\x0C", 0, 0, 0, 0, 0 },
-        { "WR ten codes", H + "ST:00;WR:01,02,03,04,05,06,07,08,09,0A;\x0C", 1, 0, 0xFF, 0, 10 },
-        { "WR eleventh code", H + "ST:00;WR:01,02,03,04,05,06,07,08,09,0A,0B;\x0C", 0, 0, 0, 0, 0 },
-        { "RV of two digits", H + "ST:00;RV:12;\x0C", 0, 0, 0, 0, 0 },
-        { "RV not hex", H + "ST:00;RV:x;\x0C", 0, 0, 0, 0, 0 },
-        { "TC of three digits", H + "ST:00;TC:010;\x0C", 0, 0, 0, 0, 0 },
-        { "RC with any characters", H + "ST:00;RC:z\x01;\x0C", 1, 0, 0xFF, 0, 0 },
-        { "RC without semicolon", H + "ST:00;RC:00" + FFc, 0, 0, 0, 0, 0 },
-        { "unknown tag skipped", H + "XY:12;ST:02;ER:01;\x0C", 1, 0x02, 0x01, 0, 0 },
-        { "form feed in skipped bytes ends the reply", H + "ST:00;XY:\x0C;ER:05;\x0C", 1, 0, 0xFF, 0, 0 },
-        { "binary bytes after the header skipped", H + "\x01\x80\xFE" "ST:03;\x0C", 1, 0x03, 0xFF, 0, 0 },
-        { "terminator before any ST field", H + "ER:01;\x0C" "ST:00;\x0C", 0, 0, 0, 0, 0 },
+        {"header in lower case", "@bdc st\r\nST:00;\x0C", 0, 0, 0, 0, 0},
+        {"header without line feed", "@BDC ST\rST:00;\x0C", 0, 0, 0, 0, 0},
+        {"header cut short", "@BDC S", 0, 0, 0, 0, 0},
+        {"header only", H, 0, 0, 0, 0, 0},
+        {"tag in lower case", H + "st:04;er:0a;\x0C", 1, 0x04, 0x0A, 0, 0},
+        {"lower-case hex digits", H + "ST:0a;\x0C", 1, 0x0A, 0xFF, 0, 0},
+        {"no ST field", H + "ER:05;IQ:4B;\x0C", 0, 0, 0, 0, 0},
+        {"0xFF terminates", H + "ST:01;" + FF, 1, 0x01, 0xFF, 0, 0},
+        {"no terminator after last field", H + "ST:00;", 0, 0, 0, 0, 0},
+        {"field cut in its value", H + "ST:0", 0, 0, 0, 0, 0},
+        {"field cut before semicolon", H + "ST:00", 0, 0, 0, 0, 0},
+        {"tag cut at the end", H + "ST:00;ER", 0, 0, 0, 0, 0},
+        {"non-hex ST value", H + "ST:0G;\x0C", 0, 0, 0, 0, 0},
+        {"comma instead of semicolon", H + "ST:00,\x0C", 0, 0, 0, 0, 0},
+        {"later ST field wins", H + "ST:00;ST:04;\x0C", 1, 0x04, 0xFF, 0, 0},
+        {"seven IQ items", H + "ST:00;IQ:4B4B4B4B4B4B4B;\x0C", 1, 0, 0xFF, 7, 0},
+        {"eighth IQ item", H + "ST:00;IQ:4B4B4B4B4B4B4B4B;\x0C", 0, 0, 0, 0, 0},
+        {"IQ item of one character", H + "ST:00;IQ:4B4;\x0C", 0, 0, 0, 0, 0},
+        {"IQ empty", H + "ST:00;IQ:;\x0C", 0, 0, 0, 0, 0},
+        {"WR comma after last code", H + "ST:00;WR:10,11,;\x0C", 1, 0, 0xFF, 0, 2},
+        {"WR without commas", H + "ST:00;WR:1011;\x0C", 1, 0, 0xFF, 0, 2},
+        {"WR second semicolon skipped", H + "ST:00;WR:10;;\x0C", 1, 0, 0xFF, 0, 1},
+        {"WR two commas", H + "ST:00;WR:10,,11;\x0C", 0, 0, 0, 0, 0},
+        {"WR ten codes", H + "ST:00;WR:01,02,03,04,05,06,07,08,09,0A;\x0C", 1, 0, 0xFF, 0, 10},
+        {"WR eleventh code", H + "ST:00;WR:01,02,03,04,05,06,07,08,09,0A,0B;\x0C", 0, 0, 0, 0, 0},
+        {"RV of two digits", H + "ST:00;RV:12;\x0C", 0, 0, 0, 0, 0},
+        {"RV not hex", H + "ST:00;RV:x;\x0C", 0, 0, 0, 0, 0},
+        {"TC of three digits", H + "ST:00;TC:010;\x0C", 0, 0, 0, 0, 0},
+        {"RC with any characters", H + "ST:00;RC:z\x01;\x0C", 1, 0, 0xFF, 0, 0},
+        {"RC without semicolon", H + "ST:00;RC:00" + FFc, 0, 0, 0, 0, 0},
+        {"unknown tag skipped", H + "XY:12;ST:02;ER:01;\x0C", 1, 0x02, 0x01, 0, 0},
+        {"form feed in skipped bytes ends the reply", H + "ST:00;XY:\x0C;ER:05;\x0C", 1, 0, 0xFF, 0, 0},
+        {"binary bytes after the header skipped",
+         H + "\x01\x80\xFE"
+             "ST:03;\x0C",
+         1, 0x03, 0xFF, 0, 0},
+        {"terminator before any ST field",
+         H + "ER:01;\x0C"
+             "ST:00;\x0C",
+         0, 0, 0, 0, 0},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -115,8 +121,8 @@ TEST(StatusReplyParse, InkItems) {
         const char* item;
         int value;
     } cases[] = {
-        { "00", 0 }, { "0A", 10 }, { "64", 100 }, { "65", 100 }, { "FF", 100 },
-        { "NA", 0xFF }, { "na", 0xFF }, { "RE", 0xFE }, { "we", 0xFE }, { "We", 0xFE },
+        {"00", 0},    {"0A", 10},   {"64", 100},  {"65", 100},  {"FF", 100},
+        {"NA", 0xFF}, {"na", 0xFF}, {"RE", 0xFE}, {"we", 0xFE}, {"We", 0xFE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -146,8 +152,7 @@ TEST(StatusReplyParse, RepeatedListFieldsAddUpWithinTheirLimits) {
         {"ST:00;IQ:01020304050607;IQ:0A;", "eight ink values over two fields"},
         {"ST:00;WR:01,02,03,04,05,06,07,08,09,0A;WR:20;", "eleven codes over two fields"},
     };
-    for (const auto& c : overflows)
-        EXPECT_EQ(0, Parse(H + c.fields + "\x0C", &r)) << c.label;
+    for (const auto& c : overflows) EXPECT_EQ(0, Parse(H + c.fields + "\x0C", &r)) << c.label;
 }
 
 TEST(StatusReplyParse, ValuesOfWarningVersionAndCounterFields) {
@@ -184,8 +189,8 @@ TEST(StatusReplyHexByte, DigitsOfBothCases) {
         int result;
         int value;
     } cases[] = {
-        { "00", 1, 0x00 }, { "09", 1, 0x09 }, { "ff", 1, 0xFF }, { "Af", 1, 0xAF }, { "9a", 1, 0x9A },
-        { "g0", 0, 0 }, { "0:", 0, 0 }, { "/0", 0, 0 }, { "@A", 0, 0 }, { "`a", 0, 0 }, { "0G", 0, 0 },
+        {"00", 1, 0x00}, {"09", 1, 0x09}, {"ff", 1, 0xFF}, {"Af", 1, 0xAF}, {"9a", 1, 0x9A}, {"g0", 0, 0},
+        {"0:", 0, 0},    {"/0", 0, 0},    {"@A", 0, 0},    {"`a", 0, 0},    {"0G", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -204,27 +209,27 @@ std::string Bytes(std::initializer_list<int> values) {
 struct BinaryCase {
     const char* label;
     std::string reply;
-    int found;               // ParseBinaryStatus result
+    int found;  // ParseBinaryStatus result
     int statusNo;
 };
 
 TEST(StatusReplyBinary, StatusNumberFromTheStatusRecord) {
     const BinaryCase cases[] = {
-        { "record after another", "hbm" + Bytes({ 0x01, 0x02, 0xAA, 0xBB, 0xFE, 0x01, 0x07, 0xFF }), 1, 7 },
-        { "header in upper case", "HBM" + Bytes({ 0xFE, 0x01, 0x16, 0xFF }), 1, 22 },
-        { "largest number", "hBm" + Bytes({ 0xFE, 0x02, 0xFF, 0x00, 0xFF }), 1, 255 },
-        { "end record before the status record", "hbm" + Bytes({ 0x01, 0x00, 0xFF, 0xFE, 0x01, 0x07 }), 0, 0 },
-        { "no status record", "hbm" + Bytes({ 0x01, 0x01, 0x05, 0xFF }), 0, 0 },
-        { "not a binary reply", "hbx" + Bytes({ 0xFE, 0x01, 0x07, 0xFF }), 0, 0 },
-        { "text reply", "@BDC ST\r\nST:00;\x0C", 0, 0 },
-        { "status record without data", "hbm" + Bytes({ 0xFE, 0x00, 0xFF }), 0, 0 },
-        { "status record cut before its data", "hbm" + Bytes({ 0xFE, 0x03 }), 0, 0 },
-        { "status record cut after its type", "hbm" + Bytes({ 0xFE }), 0, 0 },
-        { "status record data cut short", "hbm" + Bytes({ 0xFE, 0x04, 0x09 }), 1, 9 },
-        { "no end record", "hbm" + Bytes({ 0x01, 0x01, 0xAA }), 0, 0 },
-        { "record length past the end", "hbm" + Bytes({ 0x01, 0xF0, 0xFE, 0x01, 0x07 }), 0, 0 },
-        { "header only", "hbm", 0, 0 },
-        { "shorter than the header", "hb", 0, 0 },
+        {"record after another", "hbm" + Bytes({0x01, 0x02, 0xAA, 0xBB, 0xFE, 0x01, 0x07, 0xFF}), 1, 7},
+        {"header in upper case", "HBM" + Bytes({0xFE, 0x01, 0x16, 0xFF}), 1, 22},
+        {"largest number", "hBm" + Bytes({0xFE, 0x02, 0xFF, 0x00, 0xFF}), 1, 255},
+        {"end record before the status record", "hbm" + Bytes({0x01, 0x00, 0xFF, 0xFE, 0x01, 0x07}), 0, 0},
+        {"no status record", "hbm" + Bytes({0x01, 0x01, 0x05, 0xFF}), 0, 0},
+        {"not a binary reply", "hbx" + Bytes({0xFE, 0x01, 0x07, 0xFF}), 0, 0},
+        {"text reply", "@BDC ST\r\nST:00;\x0C", 0, 0},
+        {"status record without data", "hbm" + Bytes({0xFE, 0x00, 0xFF}), 0, 0},
+        {"status record cut before its data", "hbm" + Bytes({0xFE, 0x03}), 0, 0},
+        {"status record cut after its type", "hbm" + Bytes({0xFE}), 0, 0},
+        {"status record data cut short", "hbm" + Bytes({0xFE, 0x04, 0x09}), 1, 9},
+        {"no end record", "hbm" + Bytes({0x01, 0x01, 0xAA}), 0, 0},
+        {"record length past the end", "hbm" + Bytes({0x01, 0xF0, 0xFE, 0x01, 0x07}), 0, 0},
+        {"header only", "hbm", 0, 0},
+        {"shorter than the header", "hb", 0, 0},
     };
     for (const BinaryCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -242,35 +247,35 @@ TEST(StatusReplyBinary, FindBinaryRecordResults) {
         int type;
         int capacity;
         int result;
-        std::string copied;   // bytes expected at the start of the output
+        std::string copied;  // bytes expected at the start of the output
     } cases[] = {
-        { "found", "hbm" + Bytes({ 0x05, 0x03, 0x01, 0x02, 0x03, 0xFF }), 0x05, 8, 0, Bytes({ 1, 2, 3 }) },
-        { "capacity limits the copy", "hbm" + Bytes({ 0x05, 0x04, 0x01, 0x02, 0x03, 0x04, 0xFF }), 0x05, 2, 0, Bytes({ 1, 2 }) },
-        { "record claiming more than remains", "hbm" + Bytes({ 0x05, 0x09, 0x07, 0x08 }), 0x05, 8, 0, Bytes({ 7, 8 }) },
-        { "second record", "hbm" + Bytes({ 0x01, 0x01, 0xAA, 0x05, 0x01, 0xBB, 0xFF }), 0x05, 8, 0, Bytes({ 0xBB }) },
-        { "end record stops the search", "hbm" + Bytes({ 0xFF, 0x05, 0x01, 0xBB }), 0x05, 8, 1, "" },
-        { "reply ending without end record", "hbm" + Bytes({ 0x01, 0x01, 0xAA }), 0x05, 8, 1, "" },
-        { "jump past the end", "hbm" + Bytes({ 0x01, 0x80, 0x05 }), 0x05, 8, 1, "" },
-        { "length byte missing", "hbm" + Bytes({ 0x01 }), 0x05, 8, 1, "" },
-        { "bad header", "xbm" + Bytes({ 0x05, 0x01, 0x01, 0xFF }), 0x05, 8, -1, "" },
-        { "zero capacity", "hbm" + Bytes({ 0x05, 0x01, 0x01, 0xFF }), 0x05, 0, 0, "" },
+        {"found", "hbm" + Bytes({0x05, 0x03, 0x01, 0x02, 0x03, 0xFF}), 0x05, 8, 0, Bytes({1, 2, 3})},
+        {"capacity limits the copy", "hbm" + Bytes({0x05, 0x04, 0x01, 0x02, 0x03, 0x04, 0xFF}), 0x05, 2, 0,
+         Bytes({1, 2})},
+        {"record claiming more than remains", "hbm" + Bytes({0x05, 0x09, 0x07, 0x08}), 0x05, 8, 0, Bytes({7, 8})},
+        {"second record", "hbm" + Bytes({0x01, 0x01, 0xAA, 0x05, 0x01, 0xBB, 0xFF}), 0x05, 8, 0, Bytes({0xBB})},
+        {"end record stops the search", "hbm" + Bytes({0xFF, 0x05, 0x01, 0xBB}), 0x05, 8, 1, ""},
+        {"reply ending without end record", "hbm" + Bytes({0x01, 0x01, 0xAA}), 0x05, 8, 1, ""},
+        {"jump past the end", "hbm" + Bytes({0x01, 0x80, 0x05}), 0x05, 8, 1, ""},
+        {"length byte missing", "hbm" + Bytes({0x01}), 0x05, 8, 1, ""},
+        {"bad header", "xbm" + Bytes({0x05, 0x01, 0x01, 0xFF}), 0x05, 8, -1, ""},
+        {"zero capacity", "hbm" + Bytes({0x05, 0x01, 0x01, 0xFF}), 0x05, 0, 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         ExactBuffer buf(c.reply);
         std::vector<unsigned char> out(c.capacity + 1, 0xCC);
-        EXPECT_EQ(c.result, FindBinaryRecord(buf.Data(), buf.Length(), static_cast<unsigned char>(c.type),
-                                             out.data(), c.capacity));
+        EXPECT_EQ(c.result, FindBinaryRecord(buf.Data(), buf.Length(), static_cast<unsigned char>(c.type), out.data(),
+                                             c.capacity));
         for (size_t i = 0; i < c.copied.size(); ++i)
             EXPECT_EQ(static_cast<unsigned char>(c.copied[i]), out[i]) << "byte " << i;
         // Nothing beyond the copied bytes is written.
-        for (size_t i = c.copied.size(); i < out.size(); ++i)
-            EXPECT_EQ(0xCC, out[i]) << "byte " << i;
+        for (size_t i = c.copied.size(); i < out.size(); ++i) EXPECT_EQ(0xCC, out[i]) << "byte " << i;
     }
 }
 
 TEST(StatusReplyBinary, EveryTruncationStaysWithinItsBytes) {
-    const std::string full = "hbm" + Bytes({ 0x01, 0x02, 0xAA, 0xBB, 0x03, 0x00, 0xFE, 0x01, 0x07, 0xFF });
+    const std::string full = "hbm" + Bytes({0x01, 0x02, 0xAA, 0xBB, 0x03, 0x00, 0xFE, 0x01, 0x07, 0xFF});
     for (size_t n = 0; n <= full.size(); ++n) {
         SCOPED_TRACE("length " + std::to_string(n));
         ExactBuffer buf(full.substr(0, n));

@@ -13,9 +13,15 @@ std::vector<LOGGED_MESSAGE> g_log;
 
 // Names for the messages tests look at; the others print as numbers.
 std::string MessageName(UINT message) {
-    static const struct { UINT nMessage; const char* pszName; } kNames[] = {
-        {WM_COMMAND, "WM_COMMAND"},   {WM_COPYDATA, "WM_COPYDATA"},         {WM_TIMER, "WM_TIMER"},
-        {WM_CLOSE, "WM_CLOSE"},       {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"},
+    static const struct {
+        UINT nMessage;
+        const char* pszName;
+    } kNames[] = {
+        {WM_COMMAND, "WM_COMMAND"},
+        {WM_COPYDATA, "WM_COPYDATA"},
+        {WM_TIMER, "WM_TIMER"},
+        {WM_CLOSE, "WM_CLOSE"},
+        {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"},
     };
     for (const auto& entry : kNames)
         if (entry.nMessage == message) return entry.pszName;
@@ -94,9 +100,7 @@ LRESULT CALLBACK CMessageLog::GetProc(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-std::vector<LOGGED_MESSAGE> CMessageLog::Messages(UINT message) const {
-    return Sequence({message});
-}
+std::vector<LOGGED_MESSAGE> CMessageLog::Messages(UINT message) const { return Sequence({message}); }
 
 std::vector<LOGGED_MESSAGE> CMessageLog::Sequence(const std::vector<UINT>& messages, HWND window) const {
     CLock lock(g_logLock);

@@ -15,8 +15,7 @@ void DeleteRegistryTree(HKEY root, const std::string& path) {
         char name[MAX_PATH];
         for (DWORD i = 0;; ++i) {
             DWORD length = sizeof name;
-            if (RegEnumKeyExA(key.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-                break;
+            if (RegEnumKeyExA(key.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
             children.push_back(name);
         }
     }
@@ -29,8 +28,7 @@ bool RegistryKeyExists(HKEY root, const std::string& path) {
     return RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Put()) == ERROR_SUCCESS;
 }
 
-bool WriteRegistryRaw(HKEY root, const std::string& path, const char* name, DWORD type, const void* data,
-                      DWORD size) {
+bool WriteRegistryRaw(HKEY root, const std::string& path, const char* name, DWORD type, const void* data, DWORD size) {
     CRegKeyHandle key;
     if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Put(), nullptr) !=
         ERROR_SUCCESS)
@@ -84,9 +82,7 @@ CTestKey::CTestKey() : m_path("Software\\PrintwatchTest\\" + CurrentTestName()) 
     DeleteRegistryTree(HKEY_CURRENT_USER, m_path);
 }
 
-CTestKey::~CTestKey() {
-    DeleteRegistryTree(HKEY_CURRENT_USER, m_path);
-}
+CTestKey::~CTestKey() { DeleteRegistryTree(HKEY_CURRENT_USER, m_path); }
 
 void CTestKey::SetRaw(const char* name, DWORD type, const void* data, DWORD size) const {
     ASSERT_TRUE(WriteRegistryRaw(HKEY_CURRENT_USER, m_path, name, type, data, size)) << m_path << " " << name;

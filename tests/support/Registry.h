@@ -15,8 +15,7 @@ bool WriteRegistryString(HKEY root, const std::string& path, const char* name, c
 bool WriteRegistryDword(HKEY root, const std::string& path, const char* name, DWORD value);
 bool WriteRegistryBinary(HKEY root, const std::string& path, const char* name, const std::string& bytes);
 // Writes a value exactly as given, with no terminator added.
-bool WriteRegistryRaw(HKEY root, const std::string& path, const char* name, DWORD type, const void* data,
-                      DWORD size);
+bool WriteRegistryRaw(HKEY root, const std::string& path, const char* name, DWORD type, const void* data, DWORD size);
 
 // The value's bytes when it exists with this type; false otherwise.
 bool ReadRegistryValue(HKEY root, const std::string& path, const char* name, DWORD type, std::vector<BYTE>* data);

@@ -19,9 +19,7 @@ void CreateFolders(const std::string& file) {
 
 }  // namespace
 
-CSimPrinter::CSimPrinter(std::string scenarioPath) : m_path(std::move(scenarioPath)) {
-    CreateFolders(m_path);
-}
+CSimPrinter::CSimPrinter(std::string scenarioPath) : m_path(std::move(scenarioPath)) { CreateFolders(m_path); }
 
 CSimPrinter::~CSimPrinter() {
     SimClearWorld();

@@ -16,7 +16,8 @@ LOGGED_MESSAGE Logged(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
 }  // namespace
 
 TEST(MessageSequence, MatchesOnlyTheSameMessagesInTheSameOrder) {
-    const std::vector<LOGGED_MESSAGE> got = {Logged(WM_COMMAND, 214), Logged(WM_USER + 6), Logged(WM_USER + 5, 2, 1234)};
+    const std::vector<LOGGED_MESSAGE> got = {Logged(WM_COMMAND, 214), Logged(WM_USER + 6),
+                                             Logged(WM_USER + 5, 2, 1234)};
     const struct {
         std::vector<EXPECTED_MESSAGE> expected;
         bool matches;
@@ -24,7 +25,8 @@ TEST(MessageSequence, MatchesOnlyTheSameMessagesInTheSameOrder) {
     } cases[] = {
         {{{WM_COMMAND}, {WM_USER + 6}, {WM_USER + 5}}, true, "numbers only"},
         {{{WM_COMMAND, MSG_LOWORD_WPARAM, 214}, {WM_USER + 6}, {WM_USER + 5, MSG_WPARAM | MSG_LPARAM, 2, 1234}},
-         true, "with parameters"},
+         true,
+         "with parameters"},
         {{{WM_COMMAND, MSG_WPARAM, 215}, {WM_USER + 6}, {WM_USER + 5}}, false, "another wParam"},
         {{{WM_COMMAND}, {WM_USER + 6}, {WM_USER + 5, MSG_LPARAM, 0, 1235}}, false, "another lParam"},
         {{{WM_USER + 6}, {WM_COMMAND}, {WM_USER + 5}}, false, "another order"},

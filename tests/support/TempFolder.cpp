@@ -43,13 +43,9 @@ CTempDir::CTempDir() {
     CreateDirectoryA(m_path.c_str(), nullptr);
 }
 
-CTempDir::~CTempDir() {
-    RemoveTree(m_path);
-}
+CTempDir::~CTempDir() { RemoveTree(m_path); }
 
-bool FileExists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::string ReadWholeFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);

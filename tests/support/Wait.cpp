@@ -24,9 +24,7 @@ void PumpDialogMessages(HWND dialog) {
     }
 }
 
-void PumpMessages() {
-    PumpDialogMessages(nullptr);
-}
+void PumpMessages() { PumpDialogMessages(nullptr); }
 
 void PumpFor(DWORD ms) {
     const DWORD start = GetTickCount();

@@ -54,7 +54,9 @@ protected:
         std::string setup = SetupFile();
         std::string local = localName;
         m_thread.reset(new CWindowThread(
-            [detail, setup, local] { return detail->StartView(local.c_str(), local.c_str(), kProfile, setup.c_str(), 0); },
+            [detail, setup, local] {
+                return detail->StartView(local.c_str(), local.c_str(), kProfile, setup.c_str(), 0);
+            },
             startNow));
         return *m_thread;
     }
@@ -74,9 +76,7 @@ bool HasSysMenuItem(HWND window, UINT id) {
     return GetMenuState(GetSystemMenu(window, FALSE), id, MF_BYCOMMAND) != static_cast<UINT>(-1);
 }
 
-UINT SysMenuState(HWND window, UINT id) {
-    return GetMenuState(GetSystemMenu(window, FALSE), id, MF_BYCOMMAND);
-}
+UINT SysMenuState(HWND window, UINT id) { return GetMenuState(GetSystemMenu(window, FALSE), id, MF_BYCOMMAND); }
 
 }  // namespace
 
@@ -110,7 +110,12 @@ TEST_F(DetailTest, DetailRequestShowsTheDetailLayoutCentred) {
     EXPECT_EQ(0u, SysMenuState(window, SC_CLOSE) & MF_GRAYED) << "the plain OK button leaves the close box on";
 
     // Detail layout: status, ink with its information row, support; no progress, no tips.
-    const struct { int id; bool visible; const char* name; } controls[] = {
+    const struct {
+        int id;
+        bool visible;
+        const char* name;
+    } controls[] = {
+        // clang-format off
         {IDC_STATUS_TEXT, true, "status text"},     {IDC_MESSAGE_TEXT, true, "message text"},
         {IDC_OK_BTN, true, "OK button"},            {IDC_BLACK_METER, true, "black ink meter"},
         {IDC_INKINFO_BTN, true, "ink information"}, {IDC_SUPPORT_PAGE_BTN, true, "support page"},
@@ -119,6 +124,7 @@ TEST_F(DetailTest, DetailRequestShowsTheDetailLayoutCentred) {
         {IDC_TIP_TEXT, false, "tip"},               {IDC_MARK_INK, false, "marker"},
         {IDC_SUPPORT_BTN, false, "help (Ready offers no support)"},
         {IDC_PRNCANCEL_BTN, false, "job cancel (no job)"},
+        // clang-format on
     };
     for (const auto& c : controls) EXPECT_EQ(c.visible, ControlVisible(window, c.id)) << c.name;
     EXPECT_EQ("OK", ControlText(window, IDC_OK_BTN));
@@ -146,7 +152,11 @@ TEST_F(DetailTest, DetailRequestShowsTheDetailLayoutCentred) {
 }
 
 TEST_F(DetailTest, ModelNameMustEqualTheProfileName) {
-    const struct { const char* deviceId; UINT text; const char* label; } cases[] = {
+    const struct {
+        const char* deviceId;
+        UINT text;
+        const char* label;
+    } cases[] = {
         {"MFG:VESKA;MDL:PX-T;CLS:PRINTER;", kReady, "same model"},
         {"MFG:VESKA;MDL:px-t;CLS:PRINTER;", kWrongModel, "differs in letter case only"},
         {"MFG:VESKA;MDL:PX-T2;CLS:PRINTER;", kWrongModel, "another model"},
@@ -191,7 +201,11 @@ TEST_F(DetailTest, PrintingMarkerTakesTheStatusFromTheRegistry) {
 
 TEST_F(DetailTest, PopupRequestClosesUnlessTheStatusIsNotified) {
     // The printer does not answer: the status is "no status" (21, notify item 11).
-    const struct { bool notify; int result; const char* label; } cases[] = {
+    const struct {
+        bool notify;
+        int result;
+        const char* label;
+    } cases[] = {
         {false, 2, "nothing to notify: the automatic window closes by itself"},
         {true, 1, "notified: the window stays until OK"},
     };
@@ -243,7 +257,12 @@ TEST_F(DetailTest, CloseBoxFollowsTheStatusButton) {
 }
 
 TEST_F(DetailTest, PollingIntervalComesFromTimerOrTheDefault) {
-    const struct { const char* channel; DWORD timer; int interval; const char* label; } cases[] = {
+    const struct {
+        const char* channel;
+        DWORD timer;
+        int interval;
+        const char* label;
+    } cases[] = {
         {"Channel = 0x00000004, 0x0007\n", 0, 10, "no Timer: the default"},
         {"Channel = 0x00000004, 0x0007\n", 25, 25, "Timer 25"},
         {"Channel = 0x00000004, 0x8007\n", 0, 30, "printer on the network: three times as long"},
@@ -252,8 +271,8 @@ TEST_F(DetailTest, PollingIntervalComesFromTimerOrTheDefault) {
         // The first channel line of a printer wins, so the case's line goes first.
         ApplyScenario(std::string("[World]\nSetupDir = C:\\Printwatch\\Test\\\nReceiveWait = 200\n\n[Printer]\n") +
                       "Name = " + kPrinter + "\nType = 1\nDriver = " + kDriver + "\nProfile = " + kProfile +
-                      "\nDeviceID = " + kDeviceId + "\n" + c.channel +
-                      "Channel = 0x10000005, 0x0003\n" + StatusLine(kReadyReply));
+                      "\nDeviceID = " + kDeviceId + "\n" + c.channel + "Channel = 0x10000005, 0x0003\n" +
+                      StatusLine(kReadyReply));
         CreateTarget();
         UnloadLibrary();
         if (c.timer) WriteTargetDword(nullptr, "Timer", c.timer);
@@ -276,7 +295,10 @@ TEST_F(DetailTest, ProgressRequestReadsItsBlock) {
         bool showsDetail;                        // ends up as a visible detail window
         const char* label;
     } cases[] = {
-        {REQUEST_PROGRESS, &job, {{WM_USERADDJOB, MSG_WPARAM | MSG_LPARAM, 2, 1234}}, false,
+        {REQUEST_PROGRESS,
+         &job,
+         {{WM_USERADDJOB, MSG_WPARAM | MSG_LPARAM, 2, 1234}},
+         false,
          "a job: followed, the hidden window closes when none is listed"},
         {REQUEST_PROGRESS, &detailOnly, {{WM_USERDETAIL}}, true, "no job: the window becomes a detail window"},
         {REQUEST_PROGRESS, nullptr, {}, false, "request 3 without a block asks for nothing"},
@@ -298,8 +320,7 @@ TEST_F(DetailTest, ProgressRequestReadsItsBlock) {
             EXPECT_TRUE(thread.Join(5000)) << c.label;
             EXPECT_EQ(2, thread.Result()) << c.label;
             for (const LOGGED_MESSAGE& m : log.Messages(WM_WINDOWPOSCHANGED))
-                EXPECT_EQ(0u, m.posFlags & SWP_SHOWWINDOW)
-                    << c.label << ": the hidden progress window was shown";
+                EXPECT_EQ(0u, m.posFlags & SWP_SHOWWINDOW) << c.label << ": the hidden progress window was shown";
         }
         EXPECT_TRUE(MatchesSequence(log.Sequence({WM_USERADDJOB, WM_USERDETAIL}), c.requests)) << c.label;
         if (c.block == &job) {
@@ -315,11 +336,16 @@ TEST_F(DetailTest, InstallationErrorBoxesComeOnceWhenThePrinterCannotBeIdentifie
     WriteTargetDword(nullptr, "Timer", 1);
     const char common[] = "software\\VESKA\\PRW3\\PRWCommon";
     HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, common, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                             &key, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExA(HKEY_LOCAL_MACHINE, common, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
     // value            set
-    const struct { const char* name; DWORD value; } values[] = {
-        {"RST_FREPLACE", 1}, {"ERR_ZBAPIINUSE", 0}, {"ERR_OTHERS", 1},
+    const struct {
+        const char* name;
+        DWORD value;
+    } values[] = {
+        {"RST_FREPLACE", 1},
+        {"ERR_ZBAPIINUSE", 0},
+        {"ERR_OTHERS", 1},
     };
     for (const auto& v : values)
         RegSetValueExA(key, v.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v.value), sizeof(DWORD));

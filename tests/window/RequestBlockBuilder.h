@@ -19,15 +19,21 @@ inline void PutU32(std::vector<unsigned char>& block, size_t offset, uint32_t va
 
 // Field offsets of the header and of an item entry.
 enum : size_t {
-    BLOCK_TOTAL = 0, BLOCK_TABLE_OFFSET = 4, BLOCK_TABLE_SIZE = 8, BLOCK_COUNT = 16, BLOCK_FLAGS = 20,
-    ITEM_OFFSET = 0, ITEM_SIZE = 4, ITEM_TYPE = 8,
+    BLOCK_TOTAL = 0,
+    BLOCK_TABLE_OFFSET = 4,
+    BLOCK_TABLE_SIZE = 8,
+    BLOCK_COUNT = 16,
+    BLOCK_FLAGS = 20,
+    ITEM_OFFSET = 0,
+    ITEM_SIZE = 4,
+    ITEM_TYPE = 8,
 };
 const size_t kBlockTable = 24;
 
 inline size_t ItemEntry(size_t index) { return kBlockTable + 16 * index; }
 
 inline std::vector<unsigned char> BuildRequestBlock(const std::vector<BLOCK_ITEM>& items,
-                                                     const std::string& flags = std::string()) {
+                                                    const std::string& flags = std::string()) {
     std::vector<unsigned char> block(kBlockTable + 16 * items.size() + flags.size(), 0);
     std::memcpy(block.data() + kBlockTable + 16 * items.size(), flags.data(), flags.size());
     for (size_t i = 0; i < items.size(); ++i) {

@@ -58,8 +58,8 @@ public:
         STARTUPINFOA startup = {};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION process = {};
-        if (!ready || !CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                      &process))
+        if (!ready ||
+            !CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
             return;
         CloseHandle(process.hThread);
         m_process.Reset(process.hProcess);
@@ -129,9 +129,13 @@ TEST_F(ViewExportTest, SecondWindowHandsItsRequestOver) {
         std::vector<EXPECTED_MESSAGE> expected;  // what the running window receives, in order
         const char* label;
     } cases[] = {
-        {REQUEST_DETAIL, "", {{WM_COMMAND, MSG_WPARAM | MSG_LPARAM, IDC_HANDOVER_DETAIL, 0}, {WM_USERDETAIL}},
+        {REQUEST_DETAIL,
+         "",
+         {{WM_COMMAND, MSG_WPARAM | MSG_LPARAM, IDC_HANDOVER_DETAIL, 0}, {WM_USERDETAIL}},
          "detail request"},
-        {REQUEST_PROGRESS, " 1234 2", {{WM_COPYDATA}, {WM_USERADDJOB, MSG_WPARAM | MSG_LPARAM, 2, 1234}},
+        {REQUEST_PROGRESS,
+         " 1234 2",
+         {{WM_COPYDATA}, {WM_USERADDJOB, MSG_WPARAM | MSG_LPARAM, 2, 1234}},
          "progress request with a block"},
         {REQUEST_POPUP, "", {{WM_USERPOPUP}}, "popup request"},
     };
@@ -192,7 +196,11 @@ TEST_F(ViewExportTest, ProgressRequestBlockCountsFromFourArguments) {
     SetUpPrinter(std::string("Status = ") + kReadyReply + "\n");
     CreateTarget();
     std::vector<unsigned char> block = JobBlock("1234", "2");
-    const struct { DWORD count; size_t jobs; const char* label; } cases[] = {
+    const struct {
+        DWORD count;
+        size_t jobs;
+        const char* label;
+    } cases[] = {
         {3, 0, "three valid arguments: the block is not read"},
         {4, 1, "four: the block is read"},
     };
@@ -202,8 +210,10 @@ TEST_F(ViewExportTest, ProgressRequestBlockCountsFromFourArguments) {
         unsigned char* data = block.data();
         const DWORD count = c.count;
         CWindowThread thread(
-            [=] { return startView(REQUEST_PROGRESS, kPrinter, kDriver, kPrinter, kProfile, setup.c_str(),
-                                   "PWRES.DLL", data, count); },
+            [=] {
+                return startView(REQUEST_PROGRESS, kPrinter, kDriver, kPrinter, kProfile, setup.c_str(), "PWRES.DLL",
+                                 data, count);
+            },
             false);
         CMessageLog log(thread.ThreadId());
         ASSERT_TRUE(log.IsInstalled());
@@ -273,11 +283,13 @@ TEST_F(ViewExportTest, RegisteredWindowThatIsNoRunningStatusWindowCountsAsAbsent
             hung.reset(new CHungWindowProcess(kPrinter));
             ASSERT_TRUE(hung->IsReady()) << "pwhungwindow did not register its window";
             CKernelHandle probe;
-            ASSERT_EQ(WINDOW_TABLE_EXISTS, RegisterWindow(kPrinter, kPrinter, 1, GetDesktopWindow(), &registered, probe));
+            ASSERT_EQ(WINDOW_TABLE_EXISTS,
+                      RegisterWindow(kPrinter, kPrinter, 1, GetDesktopWindow(), &registered, probe));
         } else {
             registered = GetDesktopWindow();
             HWND existing = nullptr;
-            ASSERT_EQ(WINDOW_TABLE_REGISTERED, RegisterWindow(kPrinter, kPrinter, 1, registered, &existing, desktopRecord));
+            ASSERT_EQ(WINDOW_TABLE_REGISTERED,
+                      RegisterWindow(kPrinter, kPrinter, 1, registered, &existing, desktopRecord));
         }
 
         // The second view gives up on the registered window within the hand-over's

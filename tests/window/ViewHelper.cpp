@@ -16,8 +16,8 @@
 
 namespace {
 
-typedef int(__cdecl* PFN_PrStartView)(int, const char*, const char*, const char*, const char*, const char*,
-                                       const char*, void*, DWORD);
+typedef int(__cdecl* PFN_PrStartView)(int, const char*, const char*, const char*, const char*, const char*, const char*,
+                                      void*, DWORD);
 
 bool g_shown = false;
 
@@ -59,8 +59,7 @@ int RunView(int argc, char** argv) {
 int Send(HWND window, const std::vector<unsigned char>& bytes, size_t claimed) {
     COPYDATASTRUCT data = {0, static_cast<DWORD>(claimed), const_cast<unsigned char*>(bytes.data())};
     DWORD_PTR answer = 0;
-    return SendMessageTimeoutA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 5000,
-                               &answer)
+    return SendMessageTimeoutA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 5000, &answer)
                ? 0
                : 1;
 }

@@ -11,13 +11,9 @@ const char kReadyReply[] = "@BDC ST\\r\\nST:04;\\f";
 const char kPrintingReply[] = "@BDC ST\\r\\nST:03;\\f";
 const char kPaperOutReply[] = "@BDC ST\\r\\nST:00;ER:06;\\f";
 
-void WindowTest::SetUp() {
-    ExportsTest::SetUp();
-}
+void WindowTest::SetUp() { ExportsTest::SetUp(); }
 
-void WindowTest::TearDown() {
-    ExportsTest::TearDown();
-}
+void WindowTest::TearDown() { ExportsTest::TearDown(); }
 
 void WindowTest::SetUpPrinter(const std::string& printerLines, const std::string& worldLines) {
     ApplyScenario(PrinterScenario("Channel = 0x10000005, 0x0003\n" + printerLines, worldLines));
@@ -57,15 +53,13 @@ std::unique_ptr<CWindowThread> WindowTest::StartView(int request, const std::vec
     std::string setup = SetupFile();
     void* data = block ? const_cast<unsigned char*>(block->data()) : nullptr;
     return std::unique_ptr<CWindowThread>(new CWindowThread(
-        [=] {
-            return startView(request, kPrinter, kDriver, kPrinter, kProfile, setup.c_str(), "PWRES.DLL", data, 9);
-        },
+        [=] { return startView(request, kPrinter, kDriver, kPrinter, kProfile, setup.c_str(), "PWRES.DLL", data, 9); },
         startNow));
 }
 
 std::string WindowTest::HelperViewArguments(int request) const {
-    return "view " + std::to_string(request) + " \"" + kPrinter + "\" \"" + kDriver + "\" \"" + kProfile +
-           "\" \"" + SetupFile() + "\"";
+    return "view " + std::to_string(request) + " \"" + kPrinter + "\" \"" + kDriver + "\" \"" + kProfile + "\" \"" +
+           SetupFile() + "\"";
 }
 
 int WindowTest::RunHelper(const std::string& arguments, DWORD ms) {
@@ -86,9 +80,7 @@ int WindowTest::RunHelper(const std::string& arguments, DWORD ms) {
     return static_cast<int>(code);
 }
 
-std::string StatusTextOf(UINT stringId) {
-    return ResourceString(stringId);
-}
+std::string StatusTextOf(UINT stringId) { return ResourceString(stringId); }
 
 ::testing::AssertionResult WindowTest::ShowsStatus(HWND window, UINT textId, DWORD ms) {
     const std::string wanted = ResourceString(textId);

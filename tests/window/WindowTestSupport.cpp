@@ -65,7 +65,12 @@ HWND CWindowThread::WaitForWindow(DWORD ms) const {
 
 HWND CWindowThread::WaitForVisibleWindow(DWORD ms) const {
     HWND window = nullptr;
-    WaitUntil([&] { window = Window(); return (window && IsWindowVisible(window)) || m_done; }, ms);
+    WaitUntil(
+        [&] {
+            window = Window();
+            return (window && IsWindowVisible(window)) || m_done;
+        },
+        ms);
     return window && IsWindowVisible(window) ? window : nullptr;
 }
 

@@ -32,8 +32,8 @@ struct OPTIONS {
     std::string setupFile;
     std::string resourceLibrary = "PWRES.DLL";
     int polls = 16;
-    int intervalMs = 0;     // 0: the printer's polling interval
-    int viewRequest = 0;    // 1 to 4: open the status window with this request
+    int intervalMs = 0;          // 0: the printer's polling interval
+    int viewRequest = 0;         // 1 to 4: open the status window with this request
     std::string playedScenario;  // the scenario file of the simulated world, when one plays
 };
 
@@ -72,20 +72,31 @@ bool ParseOptions(int argc, char** argv, OPTIONS* options) {
         if (arg == "--help" || arg == "-h") return false;
         if (i + 1 >= argc) return false;
         std::string value = argv[++i];
-        if (arg == "--scenario") options->scenario = value;
-        else if (arg == "--printer") { options->localName = value; options->simulated = false; }
-        else if (arg == "--network") options->networkName = value;
-        else if (arg == "--driver") options->driverName = value;
-        else if (arg == "--profile") options->profileName = value;
-        else if (arg == "--setup") options->setupFile = value;
-        else if (arg == "--resdll") options->resourceLibrary = value;
-        else if (arg == "--polls") options->polls = atoi(value.c_str());
-        else if (arg == "--interval") options->intervalMs = atoi(value.c_str());
-        else if (arg == "--view") options->viewRequest = atoi(value.c_str());
-        else return false;
+        if (arg == "--scenario")
+            options->scenario = value;
+        else if (arg == "--printer") {
+            options->localName = value;
+            options->simulated = false;
+        } else if (arg == "--network")
+            options->networkName = value;
+        else if (arg == "--driver")
+            options->driverName = value;
+        else if (arg == "--profile")
+            options->profileName = value;
+        else if (arg == "--setup")
+            options->setupFile = value;
+        else if (arg == "--resdll")
+            options->resourceLibrary = value;
+        else if (arg == "--polls")
+            options->polls = atoi(value.c_str());
+        else if (arg == "--interval")
+            options->intervalMs = atoi(value.c_str());
+        else if (arg == "--view")
+            options->viewRequest = atoi(value.c_str());
+        else
+            return false;
     }
-    if (!options->simulated && (options->driverName.empty() || options->profileName.empty()))
-        return false;
+    if (!options->simulated && (options->driverName.empty() || options->profileName.empty())) return false;
     return options->polls > 0;
 }
 
@@ -108,13 +119,12 @@ bool SetUpSimulatedWorld(OPTIONS* options) {
     // The first printer of the scenario is the one the host monitors.
     std::string text;
     {
-        CFileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, 0, nullptr));
+        CFileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, 0, nullptr));
         if (!file) return false;
         char chunk[4096];
         DWORD got = 0;
-        while (ReadFile(file.Get(), chunk, sizeof(chunk), &got, nullptr) && got > 0)
-            text.append(chunk, got);
+        while (ReadFile(file.Get(), chunk, sizeof(chunk), &got, nullptr) && got > 0) text.append(chunk, got);
     }
     SIM_SCENARIO scenario;
     std::string error;
@@ -152,8 +162,7 @@ std::string StatusText(HMODULE resources, DWORD channelId, int statusNo) {
 std::string InkLevels(const OPTIONS& options) {
     const bool network = options.localName.empty();
     char keyPath[MAX_PATH] = {0};
-    if (FindTarget(network ? options.networkName.c_str() : options.localName.c_str(),
-                   network ? 1 : 0, keyPath) != 0)
+    if (FindTarget(network ? options.networkName.c_str() : options.localName.c_str(), network ? 1 : 0, keyPath) != 0)
         return "";
     CRegKeyHandle key;
     HKEY raw = nullptr;
@@ -161,20 +170,21 @@ std::string InkLevels(const OPTIONS& options) {
     key.Reset(raw);
     BYTE data[1024];
     DWORD size = sizeof(data), type = 0;
-    if (RegQueryValueExA(key.Get(), "Status", nullptr, &type, data, &size) != ERROR_SUCCESS ||
-        type != REG_BINARY)
+    if (RegQueryValueExA(key.Get(), "Status", nullptr, &type, data, &size) != ERROR_SUCCESS || type != REG_BINARY)
         return "";
     StatusReply reply;
-    if (!ParseStatusReply(&reply, reinterpret_cast<const char*>(data), static_cast<int>(size)))
-        return "";
+    if (!ParseStatusReply(&reply, reinterpret_cast<const char*>(data), static_cast<int>(size))) return "";
     static const char* const kInks[7] = {"K", "C", "M", "Y", "LC", "LM", "DY"};
     std::string out = "ink";
     for (int i = 0; i < reply.IQNum && i < 7; ++i) {
         char item[16];
         int v = reply.IQ[i];
-        if (v == 0xFF) snprintf(item, sizeof(item), " %s --", kInks[i]);
-        else if (v == 0xFE) snprintf(item, sizeof(item), " %s ??", kInks[i]);
-        else snprintf(item, sizeof(item), " %s %d%%", kInks[i], v);
+        if (v == 0xFF)
+            snprintf(item, sizeof(item), " %s --", kInks[i]);
+        else if (v == 0xFE)
+            snprintf(item, sizeof(item), " %s ??", kInks[i]);
+        else
+            snprintf(item, sizeof(item), " %s %d%%", kInks[i], v);
         out += item;
     }
     return out;
@@ -250,8 +260,8 @@ private:
 };
 
 int Run(const OPTIONS& options, const EXPORTS& pr) {
-    printf("printer \"%s\" (driver \"%s\", profile \"%s\")\n", options.localName.c_str(),
-           options.driverName.c_str(), options.profileName.c_str());
+    printf("printer \"%s\" (driver \"%s\", profile \"%s\")\n", options.localName.c_str(), options.driverName.c_str(),
+           options.profileName.c_str());
     const char* setup = options.setupFile.empty() ? nullptr : options.setupFile.c_str();
 
     // The window is up before the session starts, so that its own set-up of the
@@ -271,30 +281,27 @@ int Run(const OPTIONS& options, const EXPORTS& pr) {
         // What the printer's installer does once: the user's defaults from the
         // setup file, the notification switches among them.
         result = pr.SetRegDefaultValue(options.localName.c_str(), options.driverName.c_str(),
-                                       options.networkName.c_str(), options.profileName.c_str(),
-                                       setup);
+                                       options.networkName.c_str(), options.profileName.c_str(), setup);
         printf("PrSetRegDefaultValue: %d\n", result);
     }
-    result = pr.MonitoringStart(0, options.localName.c_str(), options.driverName.c_str(),
-                                    options.networkName.c_str(), options.profileName.c_str(),
-                                    setup, options.resourceLibrary.c_str(), nullptr);
+    result = pr.MonitoringStart(0, options.localName.c_str(), options.driverName.c_str(), options.networkName.c_str(),
+                                options.profileName.c_str(), setup, options.resourceLibrary.c_str(), nullptr);
     printf("PrMonitoringStart: %d\n", result);
     if (result != 0) return 1;
 
     DWORD mainId = 0, subId = 0;
     result = pr.GetChannel(&mainId, &subId);
-    printf("PrGetChannel: %d  main channel %08lx  sub channel %08lx\n", result,
-           static_cast<unsigned long>(mainId), static_cast<unsigned long>(subId));
+    printf("PrGetChannel: %d  main channel %08lx  sub channel %08lx\n", result, static_cast<unsigned long>(mainId),
+           static_cast<unsigned long>(subId));
 
     int network = 0;
     int interval = pr.GetTimerValue(mainId, &network);
     printf("PrGetTimerValue: %d s (%s)\n", interval, network ? "network" : "local");
     DWORD waitMs = options.intervalMs > 0 ? static_cast<DWORD>(options.intervalMs)
-                   : interval > 0          ? static_cast<DWORD>(interval) * 1000u
-                                           : 1000u;
+                   : interval > 0         ? static_cast<DWORD>(interval) * 1000u
+                                          : 1000u;
 
-    CModule resources(LoadLibraryExA(options.resourceLibrary.c_str(), nullptr,
-                                     LOAD_LIBRARY_AS_DATAFILE));
+    CModule resources(LoadLibraryExA(options.resourceLibrary.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
 
     // While the polls run, the simulated world holds the printing marker during
     // the scenario's printing steps, as a printing job would.
@@ -328,10 +335,10 @@ int Run(const OPTIONS& options, const EXPORTS& pr) {
         }
         // A substituted status (the printer did not answer) comes with status
         // number 0 and only its notify class.
-        std::string text = statusNo != 0 ? StatusText(resources.Get(), mainId, statusNo)
-                                         : "(no answer: communication lost)";
-        printf("%6.1fs  %6d  %-40s %6d %5d %5d  %5d  %s\n", seconds, statusNo, text.c_str(),
-               notify, sound, notifyClass, printState, statusNo != 0 ? InkLevels(options).c_str() : "");
+        std::string text =
+            statusNo != 0 ? StatusText(resources.Get(), mainId, statusNo) : "(no answer: communication lost)";
+        printf("%6.1fs  %6d  %-40s %6d %5d %5d  %5d  %s\n", seconds, statusNo, text.c_str(), notify, sound, notifyClass,
+               printState, statusNo != 0 ? InkLevels(options).c_str() : "");
         fflush(stdout);
     }
 

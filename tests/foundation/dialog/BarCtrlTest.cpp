@@ -11,8 +11,7 @@ constexpr COLORREF kBackground = RGB(0, 0, 255);
 // A bar on a static control of the given client size.
 class CShownBar {
 public:
-    CShownBar(int direction, int width, int height)
-        : m_host(width + 20, height + 20), m_bar(direction) {
+    CShownBar(int direction, int width, int height) : m_host(width + 20, height + 20), m_bar(direction) {
         m_static = m_host.AddChild("STATIC", SS_LEFT, 10, 10, width, height);
         m_bar.SubclassControl(m_static);
         m_bar.SetBarColor(kBar, FALSE);
@@ -44,14 +43,14 @@ private:
     HWND m_static = nullptr;
 };
 
-constexpr int kNone = -2;   // no bar pixel at all
+constexpr int kNone = -2;  // no bar pixel at all
 
 TEST(BarCtrlTest, BarCoversStartToBoundaryInEachDirection) {
     struct Case {
         int direction;
-        int length;   // client pixels along the axis
+        int length;  // client pixels along the axis
         int minimum, maximum, position;
-        int first, last;   // bar pixels along the axis, kNone for none
+        int first, last;  // bar pixels along the axis, kNone for none
         const char* label;
     } cases[] = {
         {0, 101, 0, 100, 50, 0, 50, "left to right, half: boundary x = 50"},

@@ -14,8 +14,11 @@ class CShownDialog {
 public:
     explicit CShownDialog(UINT templateId)
         : m_hwnd(CreateDialogParamA(TestModule(), MAKEINTRESOURCEA(templateId), nullptr, PlainProc, 0)) {}
-    ~CShownDialog() { if (m_hwnd) DestroyWindow(m_hwnd); }
+    ~CShownDialog() {
+        if (m_hwnd) DestroyWindow(m_hwnd);
+    }
     HWND Get() const { return m_hwnd; }
+
 private:
     static INT_PTR CALLBACK PlainProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
     HWND m_hwnd;
@@ -73,7 +76,7 @@ TEST(DialogFontTest, ReplacementFollowsFaceAndPointSize) {
     struct Case {
         UINT templateId;
         bool replaced;
-        bool stockHeight;   // else 10 points
+        bool stockHeight;  // else 10 points
         const char* label;
     } cases[] = {
         {IDD_TEST_DIALOG, true, true, "MS Sans Serif 8: stock font, stock height"},

@@ -45,8 +45,18 @@ public:
     int DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) override {
         switch (message) {
         case WM_INITDIALOG: return OnInitDialog(hwnd);
-        case WM_COMMAND: if (LOWORD(wParam) == IDOK) { Close(hwnd, m_code); return TRUE; } break;
-        case WM_TIMER: if (wParam == kWatchdogTimer) { Close(hwnd, kWatchdogCode); return TRUE; } break;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK) {
+                Close(hwnd, m_code);
+                return TRUE;
+            }
+            break;
+        case WM_TIMER:
+            if (wParam == kWatchdogTimer) {
+                Close(hwnd, kWatchdogCode);
+                return TRUE;
+            }
+            break;
         }
         return FALSE;
     }
@@ -228,7 +238,11 @@ TEST_F(DialogTest, ObjectHearsNothingBeforeOnAttach) {
         int DialogProc(HWND hwnd, UINT message, WPARAM, LPARAM) override {
             if (!attached) messages.push_back(message);
             if (message == WM_INITDIALOG) PostMessageA(hwnd, WM_CLOSE, 0, 0);
-            if (message == WM_CLOSE) { EndDialog(hwnd, 0); PostQuitMessage(8); return TRUE; }
+            if (message == WM_CLOSE) {
+                EndDialog(hwnd, 0);
+                PostQuitMessage(8);
+                return TRUE;
+            }
             return FALSE;
         }
     } dialog;

@@ -17,14 +17,14 @@ constexpr int kHeight = 24;
 constexpr int kIconSize = 16;
 constexpr int kMargin = 3;
 constexpr COLORREF kUnpainted = RGB(255, 0, 255);
-constexpr DWORD kErrorIcon = 32513;   // a user32 icon
+constexpr DWORD kErrorIcon = 32513;  // a user32 icon
 
 // The button drawn once into its own bitmap.
 class CDrawnButton {
 public:
     CDrawnButton(CIconButton& button, UINT state, UINT action = ODA_DRAWENTIRE)
-        : m_screen(nullptr), m_dc(m_screen.Get()),
-          m_bitmap(CreateCompatibleBitmap(m_screen.Get(), kWidth, kHeight)), m_select(m_dc.Get(), m_bitmap.Get()) {
+        : m_screen(nullptr), m_dc(m_screen.Get()), m_bitmap(CreateCompatibleBitmap(m_screen.Get(), kWidth, kHeight)),
+          m_select(m_dc.Get(), m_bitmap.Get()) {
         RECT all = {0, 0, kWidth, kHeight};
         CGdiObject fill(CreateSolidBrush(kUnpainted));
         FillRect(m_dc.Get(), &all, static_cast<HBRUSH>(fill.Get()));
@@ -85,11 +85,20 @@ TEST_F(IconButtonTest, FrameShowsTheButtonState) {
         Probe probes[4];
         const char* label;
     } cases[] = {
-        {0, {{0, 0, Highlight}, {kWidth - 1, kHeight - 1, DarkShadow}, {kWidth - 2, kHeight - 2, Shadow}, {kWidth / 2, 2, Face}},
+        {0,
+         {{0, 0, Highlight},
+          {kWidth - 1, kHeight - 1, DarkShadow},
+          {kWidth - 2, kHeight - 2, Shadow},
+          {kWidth / 2, 2, Face}},
          "raised"},
-        {ODS_SELECTED, {{0, 0, DarkShadow}, {1, 1, Shadow}, {kWidth - 1, kHeight - 1, DarkShadow}, {kWidth / 2, 2, Face}},
+        {ODS_SELECTED,
+         {{0, 0, DarkShadow}, {1, 1, Shadow}, {kWidth - 1, kHeight - 1, DarkShadow}, {kWidth / 2, 2, Face}},
          "pressed"},
-        {ODS_FOCUS, {{0, 0, DarkShadow}, {1, 1, Highlight}, {kWidth - 1, kHeight - 1, DarkShadow}, {kWidth - 3, kHeight - 3, Shadow}},
+        {ODS_FOCUS,
+         {{0, 0, DarkShadow},
+          {1, 1, Highlight},
+          {kWidth - 1, kHeight - 1, DarkShadow},
+          {kWidth - 3, kHeight - 3, Shadow}},
          "default-button frame"},
     };
     for (const Case& c : cases) {

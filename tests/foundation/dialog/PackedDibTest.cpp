@@ -38,7 +38,7 @@ TEST(PackedDibTest, FindsTheBitsAfterTheColourTable) {
     struct Case {
         std::vector<BYTE> dib;
         bool valid;
-        int bitsOffset;   // from the start of the block
+        int bitsOffset;  // from the start of the block
         int colours;
         const char* label;
     } cases[] = {

@@ -10,8 +10,8 @@ namespace {
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr int kBitmapSize = 2;       // every test bitmap is 2 x 2
-constexpr int kControlSize = 40;     // before the control fits itself to a bitmap
+constexpr int kBitmapSize = 2;    // every test bitmap is 2 x 2
+constexpr int kControlSize = 40;  // before the control fits itself to a bitmap
 
 class CShownPicture {
 public:

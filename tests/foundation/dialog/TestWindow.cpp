@@ -55,6 +55,5 @@ HINSTANCE TestModule() { return GetModuleHandleA(nullptr); }
 
 void DiscardQuit() {
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
+    while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
 }

@@ -14,6 +14,7 @@ public:
     HWND Get() const { return m_hwnd; }
     // A child control of `className` at (x, y) in the host's client area.
     HWND AddChild(const char* className, DWORD style, int x, int y, int width, int height, int id = 0) const;
+
 private:
     HWND m_hwnd;
 };
