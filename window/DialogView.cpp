@@ -1,5 +1,7 @@
 #include "window/DialogView.h"
 
+#include "controls/ControlClasses.h"
+#include "foundation/AppContext.h"
 #include "foundation/Trace.h"
 #include "resources/ResourceIds.h"
 #include "status/DialogCondition.h"
@@ -68,6 +70,9 @@ CDialogView::CDialogView()
     : m_hWnd(nullptr), m_hModule(nullptr), m_bShown(0), m_nDialogType(0), m_nWidth(0), m_nHeight(0), m_nLastStatusNo(0),
       m_nOkButtonId(IDS_BUTTON_OK), m_nSubButtonId(0), m_nInkMode(0), m_nInkShortHeight(0), m_nInkDetailHeight(0),
       m_nSupportKind(SUPPORT_NONE) {
+    // The template's ink meters are of this class, registered under the
+    // resource library before the window is made.
+    RegisterControlClasses(GetResourceInstance());
     // controls          upper marker      lower marker
     const VIEW_BAND bands[VIEW_COUNT] = {
         // clang-format off
@@ -81,7 +86,7 @@ CDialogView::CDialogView()
     for (int i = 0; i < VIEW_COUNT; ++i) m_views[i] = bands[i];
 }
 
-CDialogView::~CDialogView() = default;
+CDialogView::~CDialogView() { UnregisterControlClasses(GetResourceInstance()); }
 
 void CDialogView::SetPrinterNames(const char* localName, const char* networkName) {
     m_strLocalName = localName ? localName : "";

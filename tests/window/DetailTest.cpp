@@ -29,6 +29,7 @@ protected:
     void TearDown() override {
         m_thread.reset();
         m_detail.reset();
+        SetResourceInstance(nullptr);
         if (m_hResources) FreeLibrary(m_hResources);
         WindowTest::TearDown();
     }
@@ -44,6 +45,10 @@ protected:
     CWindowThread& Run(int request, const void* block = nullptr, bool startNow = true,
                        const char* localName = kPrinter) {
         m_thread.reset();
+        m_detail.reset();
+        // As PrStartView does: the window's resource library is the resource
+        // instance while the window is made (its control classes register under it).
+        SetResourceInstance(m_hResources);
         m_detail.reset(new CDetail(nullptr));
         m_detail->SetRequest(request);
         m_detail->SetRequestBlock(block);

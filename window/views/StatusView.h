@@ -1,0 +1,59 @@
+// CStatusView: the status band. Status picture (210) with its blinking overlay
+// icon, the animated status icon (383), the status text (212, placed by the
+// compact or full layout), the message text (384, 12 points), the document name
+// (307), the OK (1) and sub (325) buttons and the action button (215, with 241)
+// that opens the status's support.
+#pragma once
+#include "foundation/Handle.h"
+#include "foundation/RefString.h"
+#include "foundation/dialog/AnimIconCtrl.h"
+#include "foundation/dialog/PictureCtrl.h"
+#include "window/views/ViewBase.h"
+
+enum {
+    STATUS_LAYOUT_COMPACT = 1,
+    STATUS_LAYOUT_FULL = 2,
+};
+
+class CStatusView : public CViewBase {
+public:
+    CStatusView();
+    ~CStatusView() override;
+
+    int Init(HWND hwnd, HINSTANCE module, const char* setupFile, const char* profileName) override;
+    void Release() override;
+    int SetActive(int flag) override;
+    int SetShown(int flag) override;
+    int OnTypeChanged() override;
+    int SetViewStatus(const CStatusObject* record, const CCurrentJob* job) override;
+
+    // 1 compact, 2 full. -> 1, or 0 for any other value.
+    int SetLayout(int layout);
+    int GetLayout() const { return m_nLayout; }
+    // Captions of the OK and sub buttons (string IDs; a missing string hides the button).
+    void SetButtons(int okId, int subId);
+    // For 1, 210, 212, 215, 241, 307, 310, 325, 383 and 384; other IDs read as 0
+    // and are not written.
+    int GetControlState(int id) const;
+    void SetControlState(int id, int state);
+    // For 1, 215, 310 and 325 only. -> 1 when set.
+    int SetControlText(int id, const char* text);
+    // The support kind of the record shown last.
+    int GetSupportKind() const { return m_nSupportKind; }
+
+private:
+    void SetIconList(int icon, int flag, int restart);
+
+    int m_nLayout;
+    RECT m_rcCompactText;  // control 212 in client coordinates, per layout
+    RECT m_rcFullText;
+    int m_bOkEnabled;   // the OK button's enabled state from SetButtons or SetControlState
+    int m_bSubEnabled;  // the sub button's, likewise
+    int m_nSupportKind;
+    int m_nLastIcon;
+    int m_nLastOverlay;
+    CRefString m_strStatusText;  // the text set into 212 last
+    CGdiObject m_messageFont;    // the 12-point font of 384
+    CPictureCtrl m_picture;
+    CAnimIconCtrl m_statusIcon;
+};
