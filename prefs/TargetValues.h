@@ -13,6 +13,8 @@ constexpr char kTargetComStatus[] = "ComStatus";  // COMSTATUS_ below
 constexpr char kTargetSoundNotifyEnable[] = "SoundNotifyEnable";
 constexpr char kTargetPopupX[] = "PopupPOSX";  // the popup window's last position
 constexpr char kTargetPopupY[] = "PopupPOSY";
+constexpr char kTargetDisplayTips[] = "DisplayTips";  // 0: the status window hides its tip row
+constexpr char kTargetTipIndex[] = "TipIndex";        // the tip shown last
 // Subkey: one DWORD per notification item, named by the item as three digits.
 constexpr char kTargetNotifySubkey[] = "Notify";
 

@@ -166,6 +166,7 @@ int CDetail::OnInitDialog() {
     m_progressMeter.SetOption(METER_OPT_AUTOCLEAR, kAutoClearAll);
 
     m_dialogView.SetPrinterNames(m_strLocalName, m_strNetworkName);
+    m_dialogView.SetTargetKey(m_szTargetKey);
     m_dialogView.InitViews(m_hWnd, m_hResource, m_strSetupFile, m_strProfileName);
 
     if (m_nRequest == REQUEST_POPUP) {

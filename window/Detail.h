@@ -86,6 +86,7 @@ public:
 private:
     // Message handlers.
     int OnCommand(WORD id);
+    void OnTipsButton();
     int OnSysCommand(WPARAM command);
     int OnClose();
     int OnTimer(UINT_PTR id);

@@ -22,7 +22,7 @@ int CDetail::DialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_WINDOWPOSCHANGING: return OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
     case WM_SIZE: return OnSize(wParam);
     case WM_MOVING: return OnMoving(reinterpret_cast<RECT*>(lParam));
-    case WM_DRAWITEM: return 1;  // no owner-drawn control yet
+    case WM_DRAWITEM: m_dialogView.DrawItem(wParam, lParam); return 1;
     case WM_ACTIVATE: return OnActivate(wParam);
     case WM_COPYDATA: return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_ENTERSIZEMOVE: m_bMoving = 1; return 1;
@@ -43,9 +43,10 @@ int CDetail::DialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
 int CDetail::OnCommand(WORD id) {
     switch (id) {
     case IDOK: OnOK(); break;
+    case IDC_TIPS_BTN: OnTipsButton(); break;
     // The service call (91), the status's support (215), the job buttons (308 to
-    // 310), the tips toggle (317), help (320), the sub button (325), the support
-    // page (386) and the ink information dialog (30600) are not wired up yet.
+    // 310), the tip's help (320), the sub button (325), the support page (386)
+    // and the ink information dialog (30600) are not wired up yet.
     default: break;
     }
     return 1;
@@ -62,6 +63,12 @@ void CDetail::OnOK() {
     }
     m_bAutomatic = 1;
     m_dialogView.ChangeDialogType(DIALOG_TYPE_HIDEPROGRESS);
+}
+
+void CDetail::OnTipsButton() {
+    CTraceScope scope("IDC_TIPS_BTN");
+    CTipsView& tips = m_dialogView.GetTipsView();
+    m_dialogView.SetTipsShown(tips.IsTipTextShown() ? 0 : 1);
 }
 
 int CDetail::OnSysCommand(WPARAM) {

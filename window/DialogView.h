@@ -1,21 +1,18 @@
-// CDialogView: the status window's view switcher. It owns the five bands of the
-// template (status, progress, ink, tips, support), shows the bands a dialog
-// type uses, stacks them, sizes the window to them and builds its title.
-//
-// The views here are bands of controls that are shown, hidden, enabled and
-// moved together, and the status band shows the status and message texts, the
-// status picture, the document name and the OK and sub buttons. What each view
-// draws beyond that (ink meters and their levels, the "IR:" text, the progress
-// counters and bar, the rotating tips, the support page, the compact and full
-// status layouts, the blinking icons, owner-drawn buttons) comes with the views
-// themselves; so does the ink information dialog that leaving type 2 closes.
+// CDialogView: the status window's view switcher. It owns the five views (status,
+// progress, ink, tips, support), sets each one's layout, mode, shown and active
+// state for a dialog type, stacks the shown views and sizes the window to them,
+// hands every status record and job record to the views and builds the title.
 #pragma once
 #include <windows.h>
 
 #include "foundation/RefString.h"
-#include "foundation/dialog/PictureCtrl.h"
 #include "status/StatusObject.h"
 #include "window/ProgressMeter.h"
+#include "window/views/InkTankView.h"
+#include "window/views/ProgressView.h"
+#include "window/views/StatusView.h"
+#include "window/views/SupportView.h"
+#include "window/views/TipsView.h"
 
 // The views, in the order every operation walks them.
 enum {
@@ -27,13 +24,6 @@ enum {
     VIEW_COUNT
 };
 
-// Ink band modes: 1 and 3 the short band, 2 with the ink information row.
-enum {
-    INK_MODE_SHORT = 1,
-    INK_MODE_DETAIL = 2,
-    INK_MODE_HIDDEN = 3
-};
-
 class CDialogView {
 public:
     CDialogView();
@@ -41,9 +31,12 @@ public:
     CDialogView(const CDialogView&) = delete;
     CDialogView& operator=(const CDialogView&) = delete;
 
-    // The printer names of the title.
+    // The printer names of the title and of the progress view's paper names.
     void SetPrinterNames(const char* localName, const char* networkName);
-    // -> 1, or 0 when a band's marker controls are missing from the template.
+    // The printer's monitoring target key under HKEY_CURRENT_USER ("DisplayTips",
+    // "TipIndex"); empty: none.
+    void SetTargetKey(const char* path);
+    // -> 1, or 0 when a view cannot bind to the template.
     int InitViews(HWND hwnd, HINSTANCE module, const char* setupFile, const char* profileName);
     int SetViewStatus(const CStatusObject* record, const CCurrentJob* job);
     // -> the previous type; switching to the current type changes nothing.
@@ -53,36 +46,49 @@ public:
     // 0: the current type.
     void BringToFront(int type);
     void ShowDialog(int command);
+    void SetTipsShown(int flag);
     CRefString GetTitle() const;
     void ReleaseViews();
+    // WM_DRAWITEM, for every view.
+    void DrawItem(WPARAM wParam, LPARAM lParam);
+
+    // The job and printer commands' buttons: OK with the sub button, stop (308)
+    // with cancel (310), pause (309). Clears or sets each control's enabled bit.
+    void EnableOkButtons(int enable);
+    void EnableStopButtons(int enable);
+    void EnablePauseButton(int enable);
+
+    // The ink information dialog registers its window here while it runs;
+    // leaving the detail layout closes it.
+    void SetInkInfoDialog(HWND dialog) { m_hInkInfoDialog = dialog; }
 
     int GetWidth() const { return m_nWidth; }
     int GetHeight() const { return m_nHeight; }
     int IsShown() const { return m_bShown; }
     int GetOkButtonId() const { return m_nOkButtonId; }
-    int IsViewShown(int view) const { return m_views[view].bShown; }
+    int GetSubButtonId() const { return m_nSubButtonId; }
+    int IsViewShown(int view) const { return m_pViews[view]->IsShown(); }
+    int IsViewActive(int view) const { return m_pViews[view]->IsActive(); }
+
+    CStatusView& GetStatusView() { return m_statusView; }
+    CProgressView& GetProgressView() { return m_progressView; }
+    CInkTankView& GetInkTankView() { return m_inkTankView; }
+    CTipsView& GetTipsView() { return m_tipsView; }
+    CSupportView& GetSupportView() { return m_supportView; }
 
 private:
-    struct VIEW_BAND {
-        const int* pControls;  // the band's controls, 0-ended
-        int nUpperMarker;      // 0: the client top
-        int nLowerMarker;      // 0: the client bottom
-        int nTop;              // client y of the band's top in the template
-        int nHeight;
-        int nY;  // client y the band's controls are at now
-        int bShown;
-        int bActive;
-    };
-
     void SetView(int view, int shown, int active);
-    void SetInkMode(int mode);
-    void SetButtons(int okId, int subId);
-    void ShowControl(int id, int show, int enable);
-    void MoveBand(VIEW_BAND& band, int y);
-    int MarkerTop(int id) const;
-    void EnableSysCommand(UINT command, UINT state);
+    void SetSysCommand(UINT command, UINT state);
     void SetMinimizeBox(int on);
+    void KeepOnScreen();
 
+    HWND m_hInkInfoDialog;
+    CStatusView m_statusView;
+    CProgressView m_progressView;
+    CInkTankView m_inkTankView;
+    CTipsView m_tipsView;
+    CSupportView m_supportView;
+    CViewBase* m_pViews[VIEW_COUNT];
     HWND m_hWnd;
     HINSTANCE m_hModule;
     int m_bShown;
@@ -92,13 +98,7 @@ private:
     int m_nLastStatusNo;
     int m_nOkButtonId;
     int m_nSubButtonId;
-    int m_nInkMode;
-    int m_nInkShortHeight;
-    int m_nInkDetailHeight;
-    int m_nSupportKind;  // of the record shown last: the status band's help button needs one
-    VIEW_BAND m_views[VIEW_COUNT];
     CRefString m_strLocalName;
     CRefString m_strNetworkName;
-    CRefString m_strLastStatusText;
-    CPictureCtrl m_statusPicture;
+    CRefString m_strTargetKey;
 };
