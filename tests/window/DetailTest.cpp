@@ -403,3 +403,82 @@ TEST_F(DetailTest, CartridgeReplyArrivesThroughTheReadNotification) {
     const size_t scope = text.rfind("WM_ZBAPI_READ", text.find("Buffer : pe:01:"));
     EXPECT_NE(std::string::npos, scope) << text;
 }
+
+TEST_F(DetailTest, PopupPositionComesBackOnTheScreen) {
+    const int areaWidth = GetSystemMetrics(SM_CXFULLSCREEN);
+    const int areaHeight = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION);
+    // stored x and y (binary: values of the wrong type); each coordinate that
+    // would leave the window off the screen is replaced by the default, centred
+    // in the work area, and then both are written back
+    const struct {
+        bool store;
+        bool binary;
+        DWORD x;
+        DWORD y;
+        bool keepX;
+        bool keepY;
+        const char* label;
+    } cases[] = {
+        {false, false, 0, 0, false, false, "nothing stored: the default, written back"},
+        {true, false, 100, 120, true, true, "a place on the screen is kept"},
+        {true, false, 5000, 120, false, true, "off the screen to the right: the default x"},
+        {true, false, 100, static_cast<DWORD>(-2000), true, false, "above the screen: the default y"},
+        {true, true, 100, 120, false, false, "values of the wrong type read as missing"},
+    };
+    for (const auto& c : cases) {
+        Prepare("Step = 0, lost\n");
+        WriteTargetDword("Notify", "011", 1);
+        if (c.store && c.binary) {
+            WriteTargetBinary("PopupPOSX", std::string(reinterpret_cast<const char*>(&c.x), sizeof(c.x)));
+            WriteTargetBinary("PopupPOSY", std::string(reinterpret_cast<const char*>(&c.y), sizeof(c.y)));
+        } else if (c.store) {
+            WriteTargetDword(nullptr, "PopupPOSX", c.x);
+            WriteTargetDword(nullptr, "PopupPOSY", c.y);
+        }
+        CWindowThread& thread = Run(REQUEST_POPUP);
+        HWND window = thread.WaitForVisibleWindow(5000);
+        ASSERT_NE(nullptr, window) << c.label;
+        EXPECT_TRUE(ShowsStatus(window, kNoStatus)) << c.label;
+        RECT frame;
+        GetWindowRect(window, &frame);
+        const LONG defaultX = (areaWidth - (frame.right - frame.left)) / 2;
+        const LONG defaultY = (areaHeight - (frame.bottom - frame.top)) / 2;
+        EXPECT_EQ(c.keepX ? static_cast<LONG>(c.x) : defaultX, frame.left) << c.label;
+        EXPECT_EQ(c.keepY ? static_cast<LONG>(c.y) : defaultY, frame.top) << c.label;
+        DWORD x = 0, y = 0;
+        ASSERT_TRUE(ReadTargetDword("PopupPOSX", &x) && ReadTargetDword("PopupPOSY", &y)) << c.label;
+        EXPECT_EQ(static_cast<LONG>(x), frame.left) << c.label;
+        EXPECT_EQ(static_cast<LONG>(y), frame.top) << c.label;
+        Close(window, 2);
+    }
+}
+
+TEST_F(DetailTest, DraggedWindowKeepsItsSizeAndItsPlaceIsRemembered) {
+    Prepare("Step = 0, lost\n");
+    WriteTargetDword("Notify", "011", 1);
+    CWindowThread& thread = Run(REQUEST_POPUP);
+    HWND window = thread.WaitForVisibleWindow(5000);
+    ASSERT_NE(nullptr, window);
+    RECT frame;
+    GetWindowRect(window, &frame);
+    RECT dragged = {200, 150, 260, 170};
+    SendMessageA(window, WM_MOVING, WMSZ_TOPLEFT, reinterpret_cast<LPARAM>(&dragged));
+    EXPECT_EQ(200, dragged.left);
+    EXPECT_EQ(150, dragged.top);
+    EXPECT_EQ(200 + frame.right - frame.left, dragged.right) << "the layout's width";
+    EXPECT_EQ(150 + frame.bottom - frame.top, dragged.bottom) << "the layout's height";
+
+    SetWindowPos(window, nullptr, 210, 160, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    DWORD x = 0, y = 0;
+    EXPECT_TRUE(WaitUntil([&] { return ReadTargetDword("PopupPOSX", &x) && x == 210; }, 3000));
+    EXPECT_TRUE(ReadTargetDword("PopupPOSY", &y));
+    EXPECT_EQ(160u, y);
+
+    // The tips button switches the tip row and remembers it.
+    DWORD tips = 7;
+    PostMessageA(window, WM_COMMAND, IDC_TIPS_BTN, 0);
+    EXPECT_TRUE(WaitUntil([&] { return ReadTargetDword("DisplayTips", &tips) && tips == 0; }, 3000)) << tips;
+    PostMessageA(window, WM_COMMAND, IDC_TIPS_BTN, 0);
+    EXPECT_TRUE(WaitUntil([&] { return ReadTargetDword("DisplayTips", &tips) && tips == 1; }, 3000)) << tips;
+    Close(window, 2);
+}
