@@ -294,7 +294,8 @@ TEST_F(DialogViewTest, LeavingTheDetailTypeClosesTheInkInformationDialog) {
     cls.hInstance = GetModuleHandleA(nullptr);
     cls.lpszClassName = "InkInfoStandIn";
     RegisterClassA(&cls);
-    HWND inkInfo = CreateWindowA("InkInfoStandIn", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, cls.hInstance, nullptr);
+    HWND inkInfo =
+        CreateWindowA("InkInfoStandIn", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, cls.hInstance, nullptr);
     ASSERT_NE(nullptr, inkInfo);
     m_view->SetInkInfoDialog(inkInfo);
     m_view->ChangeDialogType(DIALOG_TYPE_DETAIL);
