@@ -12,9 +12,13 @@
 namespace {
 
 // The controls the band moves.
-const int kInkControls[] = {IDC_BLACK_METER,  IDC_COLOR_METER, IDC_INK_LABEL,    IDC_BLACK_LABEL,
-                            IDC_COLOR_LABEL,  IDC_INKINFO_BTN, IDC_IR_TEXT,      IDC_INKINFO_MARK,
-                            IDC_BLACK_LABEL2, IDC_COLOR_LABEL2, 0};
+// clang-format off
+const int kInkControls[] = {
+    IDC_BLACK_METER, IDC_COLOR_METER, IDC_INK_LABEL, IDC_BLACK_LABEL, IDC_COLOR_LABEL,
+    IDC_INKINFO_BTN, IDC_IR_TEXT, IDC_INKINFO_MARK, IDC_BLACK_LABEL2, IDC_COLOR_LABEL2,
+    0,
+};
+// clang-format on
 
 const int kInkCount = 7;
 const int kMaxLevel = 100;
