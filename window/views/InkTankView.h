@@ -2,8 +2,11 @@
 // "VKInkMeterLIB" class, their labels, the ink label of the short modes (311),
 // and in the detail mode the ink information button (30600, with 30602) and the
 // "IR:" text (30601). Constructing the view registers the meter and track bar
-// classes under the resource library; Release unregisters them.
+// classes under the resource library; Release unregisters them, and the
+// destructor does so when Release could not (a class cannot go while windows of
+// it live), so that no class outlives the window.
 #pragma once
+#include "foundation/RefString.h"
 #include "window/views/ViewBase.h"
 
 enum {
@@ -38,10 +41,22 @@ public:
     // The two values of an "IR:" reply; -1 means none.
     void SetIRValues(int first, int second);
     const INK_LEVEL_BLOCK& GetLevels() const { return m_levels; }
+    // Whether the meter classes are still registered on the view's behalf.
+    int IsRegistered() const { return m_bRegistered; }
+
+    // The "IR:" texts are resource strings, outside input: the first integer
+    // conversion (%d or %i, with flags, a width and a precision of at most two
+    // digits, one l or h) takes the value, "%%" is a percent sign, and any other
+    // conversion is copied as it stands, so no argument but the one is read.
+    static CRefString FormatCount(const char* format, int value);
 
 private:
     void ResetLevels();
+    // No usable reply: the levels reset, meters, labels and the "IR:" text off.
     void DisableAll();
+    int InkLabel() const;
+    void SendCode(int meter, int code, const void* block) const;
+    void UnregisterClasses();
 
     int m_nMode;
     int m_nShortHeight;   // band down to 381
