@@ -30,8 +30,7 @@ int ReadCapability(const char* device, const char* port, WORD capability, const 
     if (count <= 0 || count > limit) return 0;
     items->reset(new (std::nothrow) BYTE[static_cast<size_t>(count) * itemSize]());
     if (!*items) return 0;
-    const int filled =
-        DeviceCapabilitiesA(device, port, capability, reinterpret_cast<LPSTR>(items->get()), mode);
+    const int filled = DeviceCapabilitiesA(device, port, capability, reinterpret_cast<LPSTR>(items->get()), mode);
     if (filled <= 0) return 0;
     return filled < count ? filled : count;
 }
@@ -57,8 +56,7 @@ std::unique_ptr<BYTE[]> DefaultDevMode(const char* device) {
 // The name of `code` among the papers of the source the DEVMODE selects.
 int FindInSource(const char* device, const char* port, const DEVMODEA* mode, WORD code, CRefString* name) {
     std::unique_ptr<BYTE[]> names;
-    const int nameCount =
-        ReadCapability(device, port, DC_PAPERNAMES, mode, kPaperNameChars, kMaxPapers, &names);
+    const int nameCount = ReadCapability(device, port, DC_PAPERNAMES, mode, kPaperNameChars, kMaxPapers, &names);
     if (nameCount == 0) return 0;
     std::unique_ptr<BYTE[]> papers;
     const int paperCount = ReadCapability(device, port, DC_PAPERS, mode, sizeof(WORD), kMaxPapers, &papers);

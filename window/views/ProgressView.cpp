@@ -78,8 +78,8 @@ int MediaNameId(WORD code) {
     return IDS_MEDIA_OTHER;
 }
 
-CProgressView::CProgressView() : m_job(), m_bUpdated(0), m_dwLastJobId(0), m_wLastSettings{0, 0, 0},
-                                 m_bSettingsShown(0) {}
+CProgressView::CProgressView()
+    : m_job(), m_bUpdated(0), m_dwLastJobId(0), m_wLastSettings{0, 0, 0}, m_bSettingsShown(0) {}
 
 CProgressView::~CProgressView() = default;
 

@@ -80,11 +80,42 @@ protected:
                "\r\n";
     }
 
-    // Pixels of the bar's colour in the middle row of the bar.
+    // The control's pixels as the screen shows them. Other window tests may
+    // stand over the dialog: it is raised, and the copy taken only while every
+    // corner and the middle of the control are the dialog's own.
+    ::testing::AssertionResult Capture(HWND control, CClientPixels* out) const {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            SetWindowPos(Dialog(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            PaintNow(control);
+            if (Uncovered(control)) {
+                CClientPixels pixels(control);
+                if (Uncovered(control)) {
+                    *out = pixels;
+                    return ::testing::AssertionSuccess();
+                }
+            }
+            PumpFor(50);
+        }
+        return ::testing::AssertionFailure() << "control " << GetDlgCtrlID(control) << " stays covered";
+    }
+    bool Uncovered(HWND control) const {
+        RECT rc;
+        if (!GetWindowRect(control, &rc)) return false;
+        const POINT points[] = {{rc.left, rc.top},
+                                {rc.right - 1, rc.top},
+                                {rc.left, rc.bottom - 1},
+                                {rc.right - 1, rc.bottom - 1},
+                                {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}};
+        for (const POINT& point : points)
+            if (GetAncestor(WindowFromPoint(point), GA_ROOT) != Dialog()) return false;
+        return true;
+    }
+
+    // Pixels of the bar's colour in the middle row of the bar; -1 when it
+    // cannot be seen.
     int BarPixels() const {
-        HWND bar = Item(IDC_PROGRESS_BAR);
-        PaintNow(bar);
-        CClientPixels pixels(bar);
+        CClientPixels pixels(nullptr);
+        if (!Capture(Item(IDC_PROGRESS_BAR), &pixels)) return -1;
         int count = 0;
         for (int x = 0; x < pixels.Width(); ++x)
             if (pixels.At(x, pixels.Height() / 2) == GetSysColor(COLOR_ACTIVECAPTION)) ++count;
@@ -110,9 +141,9 @@ TEST_F(ProgressViewTest, BandRunsFromItsMarkerToTheWindowBottomAndMovesItsContro
     EXPECT_EQ(window.right - window.left - 2 * frame, width);
     EXPECT_FALSE(Visible(IDC_MARK_PROGRESS));
 
-    const int ids[] = {IDC_PROGRESS_DOCUMENT, IDC_PROGRESS_PAGES, IDC_PROGRESS_TIME, IDC_PROGRESS_LABEL,
-                       IDC_PROGRESS_PICTURE,  IDC_PROGRESS_BAR,   IDC_PROGRESS_SETTINGS, IDC_PRNSTOP_BTN,
-                       IDC_PRNPAUSE_BTN};
+    const int ids[] = {IDC_PROGRESS_DOCUMENT, IDC_PROGRESS_PAGES,   IDC_PROGRESS_TIME,
+                       IDC_PROGRESS_LABEL,    IDC_PROGRESS_PICTURE, IDC_PROGRESS_BAR,
+                       IDC_PROGRESS_SETTINGS, IDC_PRNSTOP_BTN,      IDC_PRNPAUSE_BTN};
     std::vector<int> tops;
     for (int id : ids) tops.push_back(WindowTop(id));
     m_view.SetViewPos(m_view.GetViewX(), top - 50);
@@ -170,10 +201,9 @@ TEST_F(ProgressViewTest, MediaNameOfTheSecondSettingsCode) {
         UINT stringId;
     } kCases[] = {
         // code  string
-        {1, 1562},   {2, 1567},   {257, 1563}, {258, 1565}, {259, 1566},   {260, 1564},
-        {261, 1568}, {262, 1569}, {264, 1571}, {266, 1573}, {267, 1574},   {268, 1575},
-        {271, 1578}, {272, 1581}, {283, 1582}, {285, 1583}, {263, 1561},   {0, 1561},
-        {3, 1561},   {256, 1561}, {265, 1561}, {286, 1561}, {0xFFFF, 1561},
+        {1, 1562},   {2, 1567},   {257, 1563}, {258, 1565}, {259, 1566}, {260, 1564}, {261, 1568},    {262, 1569},
+        {264, 1571}, {266, 1573}, {267, 1574}, {268, 1575}, {271, 1578}, {272, 1581}, {283, 1582},    {285, 1583},
+        {263, 1561}, {0, 1561},   {3, 1561},   {256, 1561}, {265, 1561}, {286, 1561}, {0xFFFF, 1561},
     };
     for (const auto& c : kCases) {
         EXPECT_EQ(static_cast<int>(c.stringId), MediaNameId(c.code)) << "code " << c.code;
@@ -254,19 +284,19 @@ TEST_F(ProgressViewTest, BarShowsThePositionInItsRange) {
     info.dwProgress = 1;
     info.dwProgressMax = 4;
     Show(info);
-    HWND bar = Item(IDC_PROGRESS_BAR);
-    CClientPixels pixels(bar);
+    CClientPixels pixels(nullptr);
+    ASSERT_TRUE(Capture(Item(IDC_PROGRESS_BAR), &pixels));
     EXPECT_EQ(0xFFFFFFu, pixels.At(pixels.Width() - 1, pixels.Height() / 2) & 0xFFFFFF);
 }
 
 TEST_F(ProgressViewTest, APausedJobTurnsThePauseButtonIntoResumeAndShowsThePausedSign) {
     HWND picture = Item(IDC_PROGRESS_PICTURE);
     // The sign's middle, between its two bars, is blue.
-    const auto signShown = [picture]() {
+    const auto signShown = [this, picture]() {
         // It blinks: watch a little longer than one period.
         for (int i = 0; i < 8; ++i) {
-            PaintNow(picture);
-            CClientPixels pixels(picture);
+            CClientPixels pixels(nullptr);
+            EXPECT_TRUE(Capture(picture, &pixels));
             const COLORREF c = pixels.At(48, 16);
             if (GetBValue(c) > 140 && GetRValue(c) < 110 && GetGValue(c) < 180) return true;
             PumpFor(90);
@@ -381,9 +411,9 @@ TEST_F(ProgressViewTest, NoJobShowsAnEmptyRecord) {
 }
 
 TEST_F(ProgressViewTest, EveryControlFollowsTheShownAndActiveFlags) {
-    const int ids[] = {IDC_PROGRESS_DOCUMENT, IDC_PROGRESS_PAGES, IDC_PROGRESS_TIME, IDC_PROGRESS_LABEL,
-                       IDC_PROGRESS_PICTURE,  IDC_PROGRESS_BAR,   IDC_PROGRESS_SETTINGS, IDC_PRNSTOP_BTN,
-                       IDC_PRNPAUSE_BTN};
+    const int ids[] = {IDC_PROGRESS_DOCUMENT, IDC_PROGRESS_PAGES,   IDC_PROGRESS_TIME,
+                       IDC_PROGRESS_LABEL,    IDC_PROGRESS_PICTURE, IDC_PROGRESS_BAR,
+                       IDC_PROGRESS_SETTINGS, IDC_PRNSTOP_BTN,      IDC_PRNPAUSE_BTN};
     EXPECT_EQ(1, m_view.SetShown(0));
     EXPECT_EQ(1, m_view.SetActive(0));
     for (int id : ids) {
@@ -443,4 +473,173 @@ TEST(NumberFormatTest, OnlyIntegerConversionsTheValuesCanFillAreFormatted) {
         EXPECT_STREQ(c.expected, FormatNumbers(c.format, values, c.count).c_str()) << c.format << " / " << c.count;
     EXPECT_STREQ("%u", FormatNumbers("%u", nullptr, 1).c_str());
     EXPECT_STREQ("", FormatNumbers(nullptr, values, 2).c_str());
+}
+
+// ---------------------------------------------------------------- paper names
+
+namespace {
+
+const char kPaperPort[] = "FILE:";
+const char kDriverDir[] = "C:\\windows\\system32\\spool\\drivers\\w32x86\\3";
+const char kPrintersKey[] = "System\\CurrentControlSet\\Control\\Print\\Printers";
+const char kDriversKey[] =
+    "System\\CurrentControlSet\\Control\\Print\\Environments\\Windows NT x86\\Drivers\\Version-3";
+
+const char kPpdHead[] =
+    "*PPD-Adobe: \"4.3\"\r\n"
+    "*FormatVersion: \"4.3\"\r\n"
+    "*LanguageVersion: English\r\n"
+    "*ModelName: \"PwProgressView\"\r\n"
+    "*NickName: \"PwProgressView\"\r\n"
+    "*LanguageLevel: \"2\"\r\n"
+    "*ColorDevice: True\r\n"
+    "*DefaultResolution: 300dpi\r\n"
+    "*DefaultFont: Courier\r\n"
+    "*Font Courier: Standard \"(002.004S)\" Standard ROM\r\n"
+    "*OpenUI *InputSlot: PickOne\r\n"
+    "*DefaultInputSlot: Upper\r\n"
+    "*InputSlot Upper/Upper Tray: \"<</MediaPosition 0>>setpagedevice\"\r\n"
+    "*InputSlot Lower/Lower Tray: \"<</MediaPosition 1>>setpagedevice\"\r\n"
+    "*CloseUI: *InputSlot\r\n"
+    "*OpenUI *PageSize: PickOne\r\n"
+    "*DefaultPageSize: A4\r\n";
+
+// One *PageSize with its dimension and area lines.
+std::string PageSize(const std::string& name, const std::string& title, int width, int height) {
+    const std::string size = std::to_string(width) + " " + std::to_string(height);
+    return "*PageSize " + name + "/" + title + ": \"<</PageSize[" + size + "]>>setpagedevice\"\r\n" +
+           "*PaperDimension " + name + ": \"" + size + "\"\r\n" + "*ImageableArea " + name + ": \"10 10 " +
+           std::to_string(width - 10) + " " + std::to_string(height - 10) + "\"\r\n";
+}
+
+// Two sources and three papers: A4 (code 9), Letter (1) and one of the
+// printer's own, which the driver numbers from 256. With `extraPapers` more
+// papers of its own after them.
+std::string Ppd(int extraPapers) {
+    std::string text = kPpdHead;
+    text += PageSize("A4", "A4 Sheet", 595, 842);
+    text += PageSize("Letter", "US Letter", 612, 792);
+    text += PageSize("PwCard", "Test Card", 283, 420);
+    for (int i = 0; i < extraPapers; ++i)
+        text += PageSize("PwExtra" + std::to_string(i), "Extra " + std::to_string(i), 200 + i, 300 + i);
+    text += "*CloseUI: *PageSize\r\n";
+    return text;
+}
+
+// A printer of the spooler whose driver (Wine's PostScript driver) reads a PPD
+// of the test's own; all of it is taken away again at the end. Each test has
+// its own names: tests may run side by side in one prefix.
+class CPpdPrinter {
+public:
+    CPpdPrinter(const std::string& name, const std::string& ppd)
+        : m_printer(name + " Printer"), m_driver(name + " Driver"), m_ppdName(name + ".ppd"),
+          m_ppdPath(std::string(kDriverDir) + "\\" + m_ppdName) {
+        CreateDirectoryA("C:\\windows\\system32\\spool", nullptr);
+        CreateDirectoryA("C:\\windows\\system32\\spool\\drivers", nullptr);
+        CreateDirectoryA("C:\\windows\\system32\\spool\\drivers\\w32x86", nullptr);
+        CreateDirectoryA(kDriverDir, nullptr);
+        FILE* file = std::fopen(m_ppdPath.c_str(), "wb");
+        m_ok = file != nullptr;
+        if (file) {
+            m_ok = std::fwrite(ppd.data(), 1, ppd.size(), file) == ppd.size();
+            std::fclose(file);
+        }
+        const std::string driver = DriverKey();
+        m_ok = m_ok && WriteRegistryString(HKEY_LOCAL_MACHINE, driver, "Driver", "wineps.drv") &&
+               WriteRegistryString(HKEY_LOCAL_MACHINE, driver, "Configuration File", "wineps.drv") &&
+               WriteRegistryString(HKEY_LOCAL_MACHINE, driver, "Data File", m_ppdName) &&
+               WriteRegistryDword(HKEY_LOCAL_MACHINE, driver, "Version", 3);
+        // OpenPrinterA needs Port, Print Processor and Datatype.
+        const std::string printer = PrinterKey();
+        m_ok = m_ok && WriteRegistryString(HKEY_LOCAL_MACHINE, printer, "Name", m_printer) &&
+               WriteRegistryString(HKEY_LOCAL_MACHINE, printer, "Port", kPaperPort) &&
+               WriteRegistryString(HKEY_LOCAL_MACHINE, printer, "Print Processor", "winprint") &&
+               WriteRegistryString(HKEY_LOCAL_MACHINE, printer, "Datatype", "RAW") &&
+               WriteRegistryString(HKEY_LOCAL_MACHINE, printer, "Printer Driver", m_driver);
+    }
+    ~CPpdPrinter() {
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, PrinterKey());
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, DriverKey());
+        DeleteFileA(m_ppdPath.c_str());
+    }
+    CPpdPrinter(const CPpdPrinter&) = delete;
+    CPpdPrinter& operator=(const CPpdPrinter&) = delete;
+
+    bool Installed() const { return m_ok; }
+    const char* Name() const { return m_printer.c_str(); }
+    // Whether any of the printer of that name is still there.
+    static bool AnyLeft(const std::string& name) {
+        return RegistryKeyExists(HKEY_LOCAL_MACHINE, std::string(kPrintersKey) + "\\" + name + " Printer") ||
+               RegistryKeyExists(HKEY_LOCAL_MACHINE, std::string(kDriversKey) + "\\" + name + " Driver") ||
+               GetFileAttributesA((std::string(kDriverDir) + "\\" + name + ".ppd").c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+
+private:
+    std::string PrinterKey() const { return std::string(kPrintersKey) + "\\" + m_printer; }
+    std::string DriverKey() const { return std::string(kDriversKey) + "\\" + m_driver; }
+    std::string m_printer;
+    std::string m_driver;
+    std::string m_ppdName;
+    std::string m_ppdPath;
+    bool m_ok = false;
+};
+
+}  // namespace
+
+TEST(PaperNamesTest, ThePaperCodeResolvesToTheNameTheDriverGivesIt) {
+    const char kName[] = "PwProgressView Names";
+    {
+        CPpdPrinter printer(kName, Ppd(0));
+        ASSERT_TRUE(printer.Installed());
+        const struct {
+            WORD code;
+            const char* name;  // null: not listed
+        } kCases[] = {
+            // code  name
+            {9, "A4 Sheet"}, {1, "US Letter"}, {256, "Test Card"}, {5, nullptr}, {0, nullptr}, {257, nullptr},
+        };
+        for (const auto& c : kCases) {
+            CRefString name;
+            const int found = FindPaperName(printer.Name(), kPaperPort, c.code, &name);
+            EXPECT_EQ(c.name ? 1 : 0, found) << "code " << c.code;
+            if (c.name) {
+                EXPECT_STREQ(c.name, name.c_str()) << "code " << c.code;
+            }
+        }
+        CRefString name;
+        EXPECT_EQ(0, FindPaperName("PwProgressView Missing", kPaperPort, 9, &name));
+        EXPECT_EQ(0, FindPaperName("", kPaperPort, 9, &name));
+        EXPECT_EQ(0, FindPaperName(nullptr, nullptr, 9, &name));
+        EXPECT_EQ(1, FindPaperName(printer.Name(), nullptr, 9, &name)) << "no port";
+    }
+    // The printer's driver and PPD go with it.
+    EXPECT_FALSE(CPpdPrinter::AnyLeft(kName));
+}
+
+TEST(PaperNamesTest, ADriverListingMorePapersThanTheBoundIsNotRead) {
+    // 3 + 1030 papers: above the 1024 names of 64 characters the lookup reads.
+    CPpdPrinter printer("PwProgressView Many", Ppd(1030));
+    ASSERT_TRUE(printer.Installed());
+    ASSERT_EQ(1033, DeviceCapabilitiesA(printer.Name(), kPaperPort, DC_PAPERS, nullptr, nullptr));
+    CRefString name;
+    EXPECT_EQ(0, FindPaperName(printer.Name(), kPaperPort, 9, &name));
+}
+
+class ProgressViewPaperTest : public ProgressViewTest {};
+
+TEST_F(ProgressViewPaperTest, TheSettingsShowThePaperNameOfTheDriverOrUnknown) {
+    CPpdPrinter printer("PwProgressView Settings", Ppd(0));
+    ASSERT_TRUE(printer.Installed());
+    m_view.SetPrinterNames(printer.Name(), kPaperPort);
+    PROGRESS_INFO info = Job(1, "doc");
+    info.wPrintSettings[1] = 260;
+    info.wPrintSettings[2] = 9;
+    Show(info);
+    EXPECT_EQ(Settings(IDS_MEDIA_PHOTO, "A4 Sheet"), Text(IDC_PROGRESS_SETTINGS));
+    info.wPrintSettings[2] = 256;
+    Show(info);
+    EXPECT_EQ(Settings(IDS_MEDIA_PHOTO, "Test Card"), Text(IDC_PROGRESS_SETTINGS));
+    info.wPrintSettings[2] = 5;
+    Show(info);
+    EXPECT_EQ(Settings(IDS_MEDIA_PHOTO, String(IDS_PAPER_SIZE_UNKNOWN)), Text(IDC_PROGRESS_SETTINGS));
 }
