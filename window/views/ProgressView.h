@@ -29,8 +29,15 @@ public:
     const PROGRESS_INFO& GetShownJob() const { return m_job; }
 
 private:
+    // The steps of SetViewStatus, from the job copied into m_job.
     void ShowSettings();
+    void ShowTime();
+    void ShowProgress();
+    void ShowPauseState();
+    // The driver's name of the paper code, or string 1502.
     CRefString PaperName(WORD code) const;
+    // A string of the resource module.
+    CRefString LoadText(UINT id) const;
 
     PROGRESS_INFO m_job;
     int m_bUpdated;  // 1 after the first update
