@@ -64,8 +64,8 @@ int HexDigit(char c) {
 
 CTipsView::CTipsView()
     : m_dwSpecialText(0), m_dwSpecialTopic(0), m_bSpecialShown(0), m_nIndex(-1), m_nCountdown(kTipTicks),
-      m_bTipTextShown(1), m_nShortHeight(0), m_bTimer(0), m_bSeenJob(0), m_dwLastJobId(0), m_bTimeValid(0),
-      m_dwTime(0), m_hTipText(nullptr), m_pfnTipTextProc(nullptr) {}
+      m_bTipTextShown(1), m_nShortHeight(0), m_bTimer(0), m_bSeenJob(0), m_dwLastJobId(0), m_bTimeValid(0), m_dwTime(0),
+      m_hTipText(nullptr), m_pfnTipTextProc(nullptr) {}
 
 CTipsView::~CTipsView() {
     // The tip text control may outlive the view (the window is the host's):

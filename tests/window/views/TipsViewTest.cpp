@@ -50,8 +50,8 @@ protected:
     // The monitoring target key exists in the window's use; the fixture's starts missing.
     void CreateTargetKey() const {
         HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, TargetKey().c_str(), 0, nullptr, 0,
-                                                 KEY_ALL_ACCESS, nullptr, &key, nullptr));
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, TargetKey().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                                 nullptr, &key, nullptr));
         RegCloseKey(key);
     }
     void StoreTipIndex(DWORD index) const {
@@ -273,8 +273,8 @@ TEST_F(TipsViewTest, InkIndicationAddsAndRemovesTheSpecialTip) {
         uint16_t ink;
         bool special;  // after the update
     } steps[] = {
-        {0x0002, false}, {0x0001, true},  {0x0001, true}, {0x0010, true}, {0x0000, false},
-        {0x0100, true},  {0x0110, true},  {0x0000, false}, {0x0000, false},
+        {0x0002, false}, {0x0001, true}, {0x0001, true},  {0x0010, true},  {0x0000, false},
+        {0x0100, true},  {0x0110, true}, {0x0000, false}, {0x0000, false},
     };
     for (const auto& step : steps) {
         Update(view, step.ink, noJob);
@@ -334,11 +334,8 @@ TEST_F(TipsViewTest, TheLastThirtySecondsOfAJobKeepTheTip) {
         DWORD seconds;
         bool changes;
     } cases[] = {
-        {"20 s left", 1, 20, false},
-        {"29 s left", 1, 29, false},
-        {"30 s left", 1, 30, true},
-        {"time rose again", 1, 120, true},
-        {"no time", 0, 20, true},
+        {"20 s left", 1, 20, false},       {"29 s left", 1, 29, false}, {"30 s left", 1, 30, true},
+        {"time rose again", 1, 120, true}, {"no time", 0, 20, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -435,11 +432,12 @@ TEST_F(TipsViewTest, TheTimerRunsOnlyWhileTheViewIsShown) {
     EXPECT_FALSE(KillTimer(text, CTipsView::TIMER_TIP)) << "no timer before the view is shown";
     view.SetShown(1);
     view.SetShown(1);
-    EXPECT_TRUE(KillTimer(text, CTipsView::TIMER_TIP));
-    view.SetShown(0);
-    view.SetShown(1);
     view.SetShown(0);
     EXPECT_FALSE(KillTimer(text, CTipsView::TIMER_TIP)) << "hiding kills it";
+    view.SetShown(0);
+    view.SetShown(1);
+    // Killed here behind the view's back: the test's own check, made last.
+    EXPECT_TRUE(KillTimer(text, CTipsView::TIMER_TIP)) << "showing starts it again";
 }
 
 TEST_F(TipsViewTest, TheRealTimerStepsTheRotation) {
