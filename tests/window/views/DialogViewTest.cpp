@@ -51,6 +51,8 @@ protected:
         ViewTest::SetUp();
         if (HasFatalFailure()) return;
         SetResourceInstance(Module());
+        // The printer's monitoring target exists while its window is open.
+        ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, TargetKey(), "Name", kLocal));
         m_view.reset(new CDialogView);
         m_view->SetPrinterNames(kLocal, kNetwork);
         m_view->SetTargetKey(TargetKey().c_str());
@@ -263,6 +265,9 @@ TEST_F(DialogViewTest, StoredTipsSwitchIsReadAtStartAndAWrongTypeReadsAsMissing)
         {REG_SZ, std::string("0\0", 2), 1, "a string reads as missing"},
         {REG_BINARY, std::string("\0\0", 2), 1, "two bytes read as missing"},
     };
+    // One switcher binds the template at a time.
+    m_view->ReleaseViews();
+    m_view.reset();
     for (const auto& c : cases) {
         WriteRegistryRaw(HKEY_CURRENT_USER, TargetKey(), "DisplayTips", c.type, c.data.data(),
                          static_cast<DWORD>(c.data.size()));
