@@ -15,7 +15,9 @@ namespace {
 
 std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
-uint32_t Read32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t Read32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
 
 // A fixed pseudo-random sequence (no library generator: the same on every runtime).
 std::vector<uint8_t> Noise(size_t n, uint32_t seed) {
@@ -172,7 +174,8 @@ TEST(PngWriterTest, PixelsReadBack) {
             if (y < 10) {
                 p[0] = 240, p[1] = 240, p[2] = 240;
             } else if (y < 25) {
-                p[0] = static_cast<uint8_t>(x * 4), p[1] = static_cast<uint8_t>(y * 5), p[2] = static_cast<uint8_t>(x + y);
+                p[0] = static_cast<uint8_t>(x * 4), p[1] = static_cast<uint8_t>(y * 5),
+                p[2] = static_cast<uint8_t>(x + y);
             } else if (y < 35) {
                 p[0] = p[1] = p[2] = (x / 5 + y / 3) % 2 ? 0 : 255;
             } else {
@@ -185,8 +188,7 @@ TEST(PngWriterTest, PixelsReadBack) {
     EXPECT_EQ(uint32_t(w), d.width);
     EXPECT_EQ(uint32_t(h), d.height);
     EXPECT_EQ((std::vector<std::string>{"IHDR", "IDAT", "IEND"}), d.chunks);
-    for (int y = 0; y < h; ++y)
-        ASSERT_EQ(0, std::memcmp(&pixels[y * stride], &d.rgb[y * w * 3], w * 3)) << "row " << y;
+    for (int y = 0; y < h; ++y) ASSERT_EQ(0, std::memcmp(&pixels[y * stride], &d.rgb[y * w * 3], w * 3)) << "row " << y;
     EXPECT_EQ(png, EncodePng(w, h, pixels.data(), stride)) << "not deterministic";
 }
 

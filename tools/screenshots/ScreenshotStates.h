@@ -11,17 +11,17 @@
 #include "window/ProgressMeter.h"
 
 enum {
-    SHOT_POPUP = 1 << 1,     // bit of each dialog type
+    SHOT_POPUP = 1 << 1,  // bit of each dialog type
     SHOT_DETAIL = 1 << 2,
     SHOT_PROGRESS = 1 << 3,
 };
 
 struct SCREENSHOT_STATE {
-    const char* pszName;   // file name stem: NAME-TYPE.png
-    const char* pszReply;  // text status reply, null: the printer gives none
-    int nStatusNo;         // without a reply: the record's status number
-    int bPrinting;         // 1: a job is printing (45 %, pages and time)
-    int nTypes;            // SHOT_ bits
+    const char* pszName;     // file name stem: NAME-TYPE.png
+    const char* pszReply;    // text status reply, null: the printer gives none
+    int nStatusNo;           // without a reply: the record's status number
+    int bPrinting;           // 1: a job is printing (45 %, pages and time)
+    int nTypes;              // SHOT_ bits
     const char* pszCaption;  // one line for the gallery
 };
 
