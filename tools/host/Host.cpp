@@ -35,6 +35,7 @@ struct OPTIONS {
     int intervalMs = 0;          // 0: the printer's polling interval
     int viewRequest = 0;         // 1 to 4: open the status window with this request
     std::string playedScenario;  // the scenario file of the simulated world, when one plays
+    std::string screenshotsDir;  // --screenshots: render the status window's pictures there
 };
 
 struct EXPORTS {
@@ -63,7 +64,10 @@ void Usage() {
         "  --polls N           number of status reads (default 16)\n"
         "  --interval MS       milliseconds between reads (default: the polling interval)\n"
         "  --view N            open the status window with request N (1 to 4) while\n"
-        "                      the printer is polled; it is closed after the last poll\n");
+        "                      the printer is polled; it is closed after the last poll\n"
+        "  --screenshots DIR   write the status window's pictures for a table of printer\n"
+        "                      states into DIR (pwshots.exe beside this program), and\n"
+        "                      nothing else\n");
 }
 
 bool ParseOptions(int argc, char** argv, OPTIONS* options) {
@@ -93,11 +97,44 @@ bool ParseOptions(int argc, char** argv, OPTIONS* options) {
             options->intervalMs = atoi(value.c_str());
         else if (arg == "--view")
             options->viewRequest = atoi(value.c_str());
+        else if (arg == "--screenshots")
+            options->screenshotsDir = value;
         else
             return false;
     }
     if (!options->simulated && (options->driverName.empty() || options->profileName.empty())) return false;
     return options->polls > 0;
+}
+
+// Runs pwshots.exe from this program's folder with the folder to write into and
+// waits for it (bounded: it draws about twenty windows). -> its exit code.
+int RunScreenshots(const std::string& dir) {
+    char path[MAX_PATH] = {0};
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof(path));
+    if (length == 0 || length >= sizeof(path)) return 1;
+    std::string program(path, length);
+    const size_t slash = program.find_last_of("\\/");
+    program = (slash == std::string::npos ? std::string() : program.substr(0, slash + 1)) + "pwshots.exe";
+    std::string command = "\"" + program + "\" \"" + dir + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        printf("cannot start %s (error %lu)\n", program.c_str(), static_cast<unsigned long>(GetLastError()));
+        return 1;
+    }
+    CKernelHandle processHandle(process.hProcess);
+    CKernelHandle threadHandle(process.hThread);
+    const DWORD kScreenshotsTimeoutMs = 120000;
+    if (WaitForSingleObject(processHandle.Get(), kScreenshotsTimeoutMs) != WAIT_OBJECT_0) {
+        printf("pwshots.exe did not finish in %lu s\n", static_cast<unsigned long>(kScreenshotsTimeoutMs / 1000));
+        TerminateProcess(processHandle.Get(), 1);
+        return 1;
+    }
+    DWORD code = 1;
+    GetExitCodeProcess(processHandle.Get(), &code);
+    return static_cast<int>(code);
 }
 
 // Writes the scenario (the built-in one unless a file was given) and applies it.
@@ -362,6 +399,7 @@ int main(int argc, char** argv) {
         Usage();
         return 2;
     }
+    if (!options.screenshotsDir.empty()) return RunScreenshots(options.screenshotsDir);
     if (options.simulated && !SetUpSimulatedWorld(&options)) return 1;
 
     CModule library(LoadLibraryA("V_PMON02.DLL"));

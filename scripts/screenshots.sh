@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Renders the status window for a table of printer states (tools/screenshots,
+# pwshots.exe) under Xvfb in a Wine prefix of its own (build/screenshots) and
+# keeps the pictures in docs/screenshots/.
+#   scripts/screenshots.sh           build, render, write docs/screenshots/*.png
+#   scripts/screenshots.sh --check   render into a temporary folder and name the
+#                                    pictures that differ from the committed ones
+#                                    (exit 1 when any does)
+# The pictures depend on Wine's fonts and drawing: compare them on the Wine the
+# committed ones were made with (docs/screenshots.md says which).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode=write
+case "${1-}" in
+  "") ;;
+  --check) mode=check ;;
+  *) echo "usage: scripts/screenshots.sh [--check]" >&2; exit 2 ;;
+esac
+
+scripts/setup.sh
+# A build folder made with the posix thread model keeps that compiler: start afresh.
+if grep -qs 'g++-posix' build/CMakeFiles/*/CMakeCXXCompiler.cmake; then rm -rf build; fi
+cmake --preset windows >/dev/null
+cmake --build build -j "$(nproc)" --target pwshots pw_resources >/dev/null
+
+. tests/wine-env.sh
+dir=$(pwd)/build/screenshots
+out=$(mktemp -d)
+pw_wine_start "$dir" >/dev/null
+trap 'pw_wine_cleanup "$dir"; rm -rf "$out"' EXIT
+pw_wine_env "$dir"
+(cd build/bin && wine pwshots.exe "$(winepath -w "$out")" </dev/null | tr -d '\r')
+
+docs=docs/screenshots
+mkdir -p "$docs"
+changed=()
+for png in "$out"/*.png; do
+  name=$(basename "$png")
+  cmp -s "$png" "$docs/$name" || changed+=("$name")
+done
+for png in "$docs"/*.png; do
+  [ -e "$png" ] || continue
+  [ -e "$out/$(basename "$png")" ] || changed+=("$(basename "$png") (no longer rendered)")
+done
+
+if [ "$mode" = check ]; then
+  if [ ${#changed[@]} -eq 0 ]; then
+    echo "screenshots: all $(ls "$out"/*.png | wc -l) pictures as committed"
+    exit 0
+  fi
+  echo "screenshots that changed:"
+  printf '  %s\n' "${changed[@]}"
+  exit 1
+fi
+rm -f "$docs"/*.png
+cp "$out"/*.png "$docs"/
+echo "screenshots: $(ls "$docs"/*.png | wc -l) pictures in $docs (${#changed[@]} changed)"
