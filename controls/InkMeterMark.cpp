@@ -107,7 +107,7 @@ bool ShowsLabel(const INKMETER_RECORD& r) {
 void DrawInkWarning(HDC dc, INKMETER_RECORD& r, const INK_DISPLAY& display, const INK_TANK_LAYOUT& t,
                     const RECT& client) {
     const InkWarning warning = InkWarningOfCode(r.nCode);
-    if (!r.bEnabled || display.bUnknown || warning == InkWarning::None || !r.hBitmapModule) return;
+    if (!r.bEnabled || warning == InkWarning::None || !r.hBitmapModule) return;
     const HINSTANCE module = static_cast<HINSTANCE>(r.hBitmapModule);
     const int base = warning == InkWarning::NearEnd ? kInkNearEndBitmapBase : kInkEndBitmapBase;
 
@@ -135,5 +135,8 @@ void DrawInkWarning(HDC dc, INKMETER_RECORD& r, const INK_DISPLAY& display, cons
     BlitMarkBitmap(dc, module, r.nMarkBitmapId + kInkMarkMaskOffset, x, y, S, MERGEPAINT);
     BlitMarkBitmap(dc, module, r.nMarkBitmapId, x, y, S, SRCAND);
 
-    if (placed.nPass <= 2 && r.bLabelEnabled && ShowsLabel(r)) DrawLabel(dc, r, display, t, placed, client);
+    // The warning comes with the code, the figure with the level: a level the
+    // printer could not measure gets the mark but no figure.
+    if (placed.nPass <= 2 && r.bLabelEnabled && ShowsLabel(r) && !display.bUnknown)
+        DrawLabel(dc, r, display, t, placed, client);
 }

@@ -7,6 +7,7 @@
 #include "controls/InkMeterModel.h"
 
 // Leaves the placement in the record. Nothing is drawn while the meter is
-// disabled, its level unknown, no warning code is current or no module is set.
+// disabled, no warning code is current or no module is set; a level that is not
+// known gets the mark without its percentage label.
 void DrawInkWarning(HDC dc, INKMETER_RECORD& record, const INK_DISPLAY& display, const INK_TANK_LAYOUT& tank,
                     const RECT& client);

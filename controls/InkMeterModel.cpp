@@ -150,7 +150,7 @@ void InitInkMeterRecord(INKMETER_RECORD& r, const CONTROL_RECT& client) {
     r.rcClient = client;
     std::strcpy(r.szFontFace, "Arial");
     r.nFontPoints = kInkLabelStartPoints;
-    r.nHeightPercent = kInkLevelMax;
+    // The scaled style's height and alignment stay 0 until its set-up code.
     r.bLabelEnabled = 1;
 }
 

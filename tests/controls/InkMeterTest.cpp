@@ -272,6 +272,116 @@ TEST_F(InkMeterTest, AResizedMeterKeepsTheTankOfItsCreation) {
     EXPECT_EQ(0, pixels.CountNot(Face(), RECT{0, 105, 120, 130}));
 }
 
+// The columns [first, last] of the pixels in an area that are not of the colour;
+// {-1, -1} when there are none.
+std::pair<int, int> SpanNot(const CClientPixels& pixels, COLORREF colour, const RECT& area) {
+    std::pair<int, int> span = {-1, -1};
+    for (int x = area.left; x < area.right; ++x)
+        for (int y = area.top; y < area.bottom; ++y)
+            if (pixels.At(x, y) != colour) {
+                if (span.first < 0) span.first = x;
+                span.second = x;
+                break;
+            }
+    return span;
+}
+
+// Code 13 takes its module, height and alignment from elements 64, 66 and 67.
+// Half the height, bottom-aligned: the cut-off 43 moves the tank down, its body
+// runs from y 56 to 97 and a level of 50 % puts the line at 56 + 42 / 2 = 77.
+TEST_F(InkMeterTest, ScaledTankIsCutAndAlignedToTheBottom) {
+    Send(IMC_SELECTED_SETUP, {{0, 2}});
+    Send(IMC_SCALED_LEVEL, {{2, 50}});
+    EXPECT_EQ(0, Pixels().CountInside(kCyan, RECT{0, 0, kWidth, kHeight}))
+        << "before its set-up code the scaled tank has no height";
+
+    Send(IMC_SCALED_SETUP, {{0, 2}, {1, 0x1234}, {64, Module()}, {66, 50}, {67, 1}});
+    Send(IMC_SCALED_LEVEL, {{2, 50}});
+    CClientPixels pixels = Pixels();
+    EXPECT_EQ(0, pixels.CountNot(Face(), RECT{0, 0, kWidth, 43})) << "the height cut off stays background";
+    std::string rows, expected;
+    for (int y = 58; y <= 95; ++y) {
+        const COLORREF c = pixels.At(kColumn, y);
+        rows += c == kWhite ? 'w' : c == Face() ? 'g' : c == kCyan ? 'i' : 'o';
+        expected += y < 77 ? 'w' : y == 77 ? 'g' : 'i';
+    }
+    EXPECT_EQ(expected, rows);
+
+    // Nearly empty: no room inside (A) and none below (B); above the tank (C),
+    // the mark sits on the bottom (98 - 32) and the label at 3u/2 + 2, in a strip
+    // as wide as the control, on the face colour.
+    Send(IMC_SCALED_NEAR_END, {{2, 10}});
+    pixels = Pixels();
+    const RECT mark = {26, 66, 58, 98};
+    EXPECT_GT(pixels.CountInside(kMarkAmber, mark), 60);
+    EXPECT_EQ(0, pixels.CountOutside(kMarkAmber, mark)) << "the mark only at the placed bitmap top";
+    const RECT strip = {0, 15, kWidth, 30};
+    EXPECT_GT(pixels.CountNot(Face(), strip), 10) << "the text of \"10%\"";
+    EXPECT_EQ(0, pixels.CountInside(kWhite, strip)) << "the strip is not the white one of a label inside";
+    const std::pair<int, int> text = SpanNot(pixels, Face(), strip);
+    EXPECT_NEAR(kWidth / 2, (text.first + text.second) / 2, 2) << "centred in the control's width";
+    EXPECT_EQ(0, pixels.CountNot(Face(), RECT{0, 30, kWidth, 43})) << "the strip is 15 pixels high";
+}
+
+// With the level at 95 % (line at y 17) a label cannot go inside the tank. In the
+// meter's first size there is no room below it either: the mark goes where it
+// fits (D), without a label. Grown, the meter has room under the tank (B): the
+// label strip, as wide as the new client rectangle, comes at bottom + 3 = 100.
+TEST_F(InkMeterTest, LabelGoesBelowTheTankWhenTheMeterGrows) {
+    Send(IMC_SELECTED_SETUP, {{0, 2}, {1, Module()}});
+    Send(IMC_SELECTED_NEAR_END, {{2, 95}});
+    const CClientPixels before = Pixels();
+    const RECT mark = {26, 30, 58, 62};
+    EXPECT_GT(before.CountInside(kMarkAmber, mark), 60);
+    EXPECT_EQ(0, before.CountInside(kBlack, RECT{7, 15, 26, 30})) << "no label inside the tank";
+
+    SetWindowPos(m_meter, nullptr, 0, 0, 120, 130, SWP_NOMOVE | SWP_NOZORDER);
+    PaintNow(m_meter);
+    const CClientPixels after = Pixels();
+    ASSERT_EQ(130, after.Height());
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            ASSERT_EQ(before.At(x, y), after.At(x, y)) << "tank and mark as before, at " << x << ", " << y;
+    const RECT strip = {0, 100, 120, 115};
+    EXPECT_GT(after.CountNot(Face(), strip), 10) << "the text of \"95%\"";
+    const std::pair<int, int> text = SpanNot(after, Face(), strip);
+    EXPECT_NEAR(60, (text.first + text.second) / 2, 2) << "centred in the new width";
+    EXPECT_EQ(0, after.CountNot(Face(), RECT{0, 115, 120, 130})) << "nothing under the strip";
+    EXPECT_EQ(0, after.CountNot(Face(), RECT{kWidth, 0, 120, 100})) << "nothing beside the tank";
+}
+
+TEST_F(InkMeterTest, UnknownLevelKeepsTheWarningMarkButNotTheFigure) {
+    const std::string grey(kBodyBottom - kBodyTop + 1, 'g');
+    Send(IMC_SELECTED_SETUP, {{0, 2}, {1, Module()}});
+    Send(IMC_SELECTED_NEAR_END, {{2, 0xFE}});
+    EXPECT_EQ(grey, Column(kCyan, 20)) << "unknown, not empty (left of the mark)";
+    const CClientPixels pixels = Pixels();
+    const RECT mark = {26, 30, 58, 62};
+    EXPECT_GT(pixels.CountInside(kMarkAmber, mark), 60) << "the code still warns";
+    EXPECT_EQ(0, pixels.CountNot(Face(), RECT{7, 15, 49, 30})) << "no label: the level is not known";
+    Send(IMC_SELECTED_NEAR_END, {{2, 10}});
+    EXPECT_GT(Pixels().CountNot(kWhite, RECT{7, 15, 50, 30}), 10) << "a known level has its label again";
+}
+
+TEST_F(InkMeterTest, GdiObjectsStayFlatForScaledTanksAndLabelsBelow) {
+    Send(IMC_SCALED_SETUP, {{0, 3}, {64, Module()}, {66, 50}, {67, 1}});
+    Send(IMC_SCALED_NEAR_END, {{3, 10}});
+    const int before = GdiObjectCount();
+    ASSERT_GE(before, 0) << "the GDI objects of the process cannot be counted here";
+    for (int i = 0; i < 200; ++i) {
+        switch (i % 4) {
+        case 0: Send(IMC_SCALED_NEAR_END, {{3, i % 20}}); break;
+        case 1: Send(IMC_SCALED_END); break;
+        case 2:
+            Send(IMC_SELECTED_SETUP, {{0, 2}, {1, Module()}});
+            Send(IMC_SELECTED_NEAR_END, {{2, 0xFF}});
+            break;
+        default: Send(IMC_SCALED_SETUP, {{0, 3}, {64, Module()}, {66, 30 + i % 50}, {67, i % 8 == 3 ? 1 : 0}}); break;
+        }
+    }
+    EXPECT_EQ(before, GdiObjectCount());
+}
+
 TEST_F(InkMeterTest, GdiObjectsStayFlatWhileTheMeterRepaints) {
     Send(IMC_SELECTED_SETUP, {{0, 2}, {1, Module()}});
     Send(IMC_SELECTED_NEAR_END, {{2, 10}});  // tank, mark and label: every object a paint makes

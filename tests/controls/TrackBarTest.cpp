@@ -2,6 +2,7 @@
 // wide and 30 high has a track of 100 pixels: with the range 0..100 the thumb of
 // position p stands at x = 12 + p, its rectangle from y 2 to 22.
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -303,6 +304,76 @@ TEST_F(TrackBarTest, PaintsChannelTicksThumbAndFocus) {
     EnableWindow(m_track, FALSE);
     EXPECT_GT(CClientPixels(m_track).CountInside(highlight, RECT{59, 4, 66, 17}), 20)
         << "a disabled thumb is checkered";
+}
+
+// A move redraws the strip between the old and the new thumb before the message
+// returns: nothing is pumped between the key and the reading.
+TEST_F(TrackBarTest, AMoveRedrawsTheThumbAtOnce) {
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+    SetFocus(m_track);  // the click below then finds the focus where it goes
+    Code(TBC_SET_POS, 50);
+    PaintNow(m_track);
+    ASSERT_EQ(highlight, CClientPixels(m_track).At(62, 2)) << "the thumb's top at x 62";
+    struct Case {
+        const char* label;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        int x;  // the thumb's centre afterwards
+    } cases[] = {
+        {"End", WM_KEYDOWN, VK_END, 1, 112},
+        {"Home", WM_KEYDOWN, VK_HOME, 1, 12},
+        {"code 7, a step up", WM_USER, TBC_STEP, 1, 13},
+        {"a click beside the thumb", WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(80, 12), 14},
+    };
+    int old = 62;
+    for (const Case& c : cases) {
+        SendMessageA(m_track, c.message, c.wParam, c.lParam);
+        const CClientPixels pixels(m_track);
+        EXPECT_EQ(highlight, pixels.At(c.x, 2)) << c.label << ": the thumb at its new place";
+        if (std::abs(c.x - old) > 10) {
+            EXPECT_EQ(face, pixels.At(old, 2)) << c.label << ": gone from the old one";
+        }
+        old = c.x;
+    }
+    EXPECT_EQ((std::vector<int>{100, 0, 1, 2}), Told());
+}
+
+TEST_F(TrackBarTest, APressedThumbIsCheckeredUntilTheRelease) {
+    const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+    const RECT body = {59, 4, 66, 17};
+    Code(TBC_SET_POS, 50);  // thumb at x 62
+    PaintNow(m_track);
+    EXPECT_EQ(0, CClientPixels(m_track).CountInside(highlight, body));
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(62, 12));
+    ASSERT_EQ(m_track, GetCapture());
+    EXPECT_GT(CClientPixels(m_track).CountInside(highlight, body), 20) << "held: checkered";
+    Post(WM_LBUTTONUP, 0, ClientPoint(62, 12));
+    EXPECT_EQ(0, CClientPixels(m_track).CountInside(highlight, body)) << "released: plain again";
+    EXPECT_EQ(std::vector<int>{}, Told()) << "a press and release on the thumb moves nothing";
+}
+
+// A track of 10 pixels (34 wide, less the margins 14 and 10): the channel runs
+// from x 7 to 34 - 7 = 27, and one pixel less when the positions leave a single
+// pixel over (0..3: 3 pixels each, 1 left).
+TEST_F(TrackBarTest, ChannelIsOnePixelShorterForARemainderOfOne) {
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+    const HWND narrow = m_host.AddControl(kTrackBarClassName, TestModule(), 140, 10, 34, kHeight);
+    ASSERT_NE(nullptr, narrow);
+    struct Case {
+        int maximum;
+        int end;  // x of the channel's right edge
+    } cases[] = {{3, 26}, {5, 27}, {10, 27}};
+    for (const Case& c : cases) {
+        SendMessageA(narrow, WM_USER, TBC_SET_RANGE, MAKELPARAM(0, c.maximum));
+        PaintNow(narrow);
+        const CClientPixels pixels(narrow);
+        EXPECT_EQ(highlight, pixels.At(c.end, 10)) << "0.." << c.maximum;
+        EXPECT_EQ(face, pixels.At(c.end + 1, 10)) << "0.." << c.maximum;
+    }
+    DestroyWindow(narrow);
 }
 
 TEST_F(TrackBarTest, GdiObjectsStayFlatWhileTheThumbMoves) {
