@@ -8,6 +8,7 @@
 #include "resources/DetailIds.h"
 #include "resources/StatusTextIds.h"
 #include "status/StatusObject.h"
+#include "window/views/NumberFormat.h"
 
 namespace {
 
@@ -35,26 +36,6 @@ const unsigned kIndicationNearEnd = 0x01;
 bool IsUnknownLevel(uint8_t value) { return value == kInkLevelUnknownFE || value == kInkLevelUnknownFF; }
 
 int ClampLevel(uint8_t value) { return value > kMaxLevel ? kMaxLevel : value; }
-
-bool IsFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '0' || c == '#'; }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Length of an integer conversion at `text` (which starts after the '%'), or 0
-// when it is not one the value may fill.
-int IntegerConversionLength(const char* text) {
-    int n = 0;
-    while (IsFlag(text[n]) && n < 5) ++n;
-    for (int digits = 0; IsDigit(text[n]); ++digits, ++n)
-        if (digits == 2) return 0;
-    if (text[n] == '.') {
-        ++n;
-        for (int digits = 0; IsDigit(text[n]); ++digits, ++n)
-            if (digits == 2) return 0;
-    }
-    if (text[n] == 'l' || text[n] == 'h') ++n;
-    return text[n] == 'd' || text[n] == 'i' ? n + 1 : 0;
-}
 
 }  // namespace
 
@@ -245,43 +226,8 @@ void CInkTankView::SetIRValues(int first, int second) {
             format.LoadString(color ? IDS_IR_COLOR_NONE : IDS_IR_BLACK_NONE, m_hModule);
         else
             format.LoadString(color ? IDS_IR_COLOR_PAGES : IDS_IR_BLACK_PAGES, m_hModule);
-        text = FormatCount(format, value);
+        const DWORD count = static_cast<DWORD>(value);
+        text = FormatNumbers(format, &count, 1);
     }
     SetDlgItemTextA(m_hWnd, IDC_IR_TEXT, text);
-}
-
-CRefString CInkTankView::FormatCount(const char* format, int value) {
-    CRefString out;
-    if (!format) return out;
-    bool used = false;
-    for (const char* p = format; *p;) {
-        if (*p != '%') {
-            out.Append(*p++);
-            continue;
-        }
-        if (p[1] == '%') {
-            out.Append('%');
-            p += 2;
-            continue;
-        }
-        const int length = used ? 0 : IntegerConversionLength(p + 1);
-        if (!length) {
-            out.Append(*p++);  // not ours to fill: the text goes out as it stands
-            continue;
-        }
-        // "%" + at most 5 flags, 2 + 1 + 2 digits, a modifier and the letter.
-        char spec[16] = {'%'};
-        int n = 1;
-        for (int i = 0; i < length; ++i) {
-            const char c = p[1 + i];
-            if (c != 'l' && c != 'h') spec[n++] = c;
-        }
-        spec[n] = 0;
-        char number[128];  // a width of 99 and a sign fit
-        snprintf(number, sizeof number, spec, value);
-        out.Append(number);
-        used = true;
-        p += 1 + length;
-    }
-    return out;
 }

@@ -44,12 +44,6 @@ public:
     // Whether the meter classes are still registered on the view's behalf.
     int IsRegistered() const { return m_bRegistered; }
 
-    // The "IR:" texts are resource strings, outside input: the first integer
-    // conversion (%d or %i, with flags, a width and a precision of at most two
-    // digits, one l or h) takes the value, "%%" is a percent sign, and any other
-    // conversion is copied as it stands, so no argument but the one is read.
-    static CRefString FormatCount(const char* format, int value);
-
 private:
     void ResetLevels();
     // No usable reply: the levels reset, meters, labels and the "IR:" text off.

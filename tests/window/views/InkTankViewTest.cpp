@@ -524,37 +524,6 @@ TEST_F(InkTankViewTest, TheIRTextTakesTheLowerValueWhileAnInkIsLow) {
     }
 }
 
-TEST(InkTankViewFormatTest, OnlyTheFirstIntegerConversionTakesTheValue) {
-    //  format, text for 40
-    const struct {
-        const char* pszFormat;
-        const char* pszText;
-    } cases[] = {
-        {"about %d pages", "about 40 pages"},
-        {"%i", "40"},
-        {"[%5d]", "[   40]"},
-        {"[%-4d]", "[40  ]"},
-        {"[%+.3d]", "[+040]"},
-        {"%ld left", "40 left"},
-        {"100%% %d", "100% 40"},
-        {"%d and %d", "40 and %d"},
-        {"%s: %d", "%s: 40"},
-        {"%n%d", "%n40"},
-        {"%*d", "%*d"},
-        {"%123d", "%123d"},
-        {"%.100d", "%.100d"},
-        {"%x %p %d", "%x %p 40"},
-        {"50%", "50%"},
-        {"", ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(std::string(c.pszText), CInkTankView::FormatCount(c.pszFormat, 40).c_str());
-    EXPECT_EQ(std::string("-7"), CInkTankView::FormatCount("%d", -7).c_str());
-    EXPECT_EQ(std::string(""), CInkTankView::FormatCount(nullptr, 40).c_str());
-    // A resource string may be long: it is copied whole.
-    const std::string longText(5000, 'x');
-    EXPECT_EQ(longText + "40", CInkTankView::FormatCount((longText + "%d").c_str(), 40).c_str());
-}
-
 TEST_F(InkTankViewTest, ConstructionRegistersTheClassesAndReleaseUnregistersThemOnce) {
     const HINSTANCE module = ProgramModule();
     ASSERT_FALSE(ClassRegistered(module, kInkMeterClassName));

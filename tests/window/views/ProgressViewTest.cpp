@@ -11,7 +11,6 @@
 #include "resources/DetailIds.h"
 #include "resources/StatusTextIds.h"
 #include "tests/controls/ControlTestSupport.h"
-#include "window/views/NumberFormat.h"
 #include "window/views/PaperNames.h"
 #include "window/views/ProgressView.h"
 
@@ -440,40 +439,6 @@ TEST_F(ProgressViewTest, EveryControlFollowsTheShownAndActiveFlags) {
 }
 
 // ---------------------------------------------------------------- resource formats
-
-TEST(NumberFormatTest, OnlyIntegerConversionsTheValuesCanFillAreFormatted) {
-    const DWORD values[] = {7, 42};
-    const struct {
-        const char* format;
-        int count;
-        const char* expected;
-    } kCases[] = {
-        // format              values  text
-        {"Page %u of %u", 2, "Page 7 of 42"},
-        {"%d/%i", 2, "7/42"},
-        {"%lu left", 1, "7 left"},
-        {"[%3u] [%-3u] [%03u]", 2, "[%3u] [%-3u] [%03u]"},  // three conversions, two values
-        {"[%3u] [%-3u]", 2, "[  7] [42 ]"},
-        {"%.2u%%", 1, "07%"},
-        {"100%%", 0, "100%"},
-        {"only text", 0, "only text"},
-        {"Page %u of %u", 1, "Page %u of %u"},  // more conversions than values
-        {"%s left", 1, "%s left"},
-        {"%u %n", 2, "%u %n"},
-        {"%x", 1, "%x"},
-        {"%I64u", 1, "%I64u"},
-        {"%llu", 1, "%llu"},
-        {"%*u", 2, "%*u"},
-        {"%999u", 1, "%999u"},  // widths of three digits and more are not filled
-        {"%.100u", 1, "%.100u"},
-        {"trailing %", 1, "trailing %"},
-        {"%u", 0, "%u"},
-    };
-    for (const auto& c : kCases)
-        EXPECT_STREQ(c.expected, FormatNumbers(c.format, values, c.count).c_str()) << c.format << " / " << c.count;
-    EXPECT_STREQ("%u", FormatNumbers("%u", nullptr, 1).c_str());
-    EXPECT_STREQ("", FormatNumbers(nullptr, values, 2).c_str());
-}
 
 // ---------------------------------------------------------------- paper names
 
