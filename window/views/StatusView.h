@@ -40,20 +40,32 @@ public:
     int SetControlText(int id, const char* text);
     // The support kind of the record shown last.
     int GetSupportKind() const { return m_nSupportKind; }
+    // The subclassed picture (210) and status icon (383), for what they show.
+    const CPictureCtrl& GetPicture() const { return m_picture; }
+    const CAnimIconCtrl& GetStatusIcon() const { return m_statusIcon; }
 
 private:
     void SetIconList(int icon, int flag, int restart);
+    void SetMessageFont();
+    // Whether the OK and sub buttons are enabled and shown as the view's flags allow.
+    void ApplyButtons() const;
+    void ApplySupport() const;
 
     int m_nLayout;
     RECT m_rcCompactText;  // control 212 in client coordinates, per layout
     RECT m_rcFullText;
+    int m_nTextX;  // the view's position when the rectangles were taken
+    int m_nTextY;
     int m_bOkEnabled;   // the OK button's enabled state from SetButtons or SetControlState
     int m_bSubEnabled;  // the sub button's, likewise
+    int m_bOkShown;     // whether SetButtons found the OK button's caption
+    int m_bSubShown;    // the sub button's, likewise
     int m_nSupportKind;
     int m_nLastIcon;
     int m_nLastOverlay;
     CRefString m_strStatusText;  // the text set into 212 last
     CGdiObject m_messageFont;    // the 12-point font of 384
+    HFONT m_hTemplateFont;       // 384's font before it, put back when the view goes
     CPictureCtrl m_picture;
     CAnimIconCtrl m_statusIcon;
 };
