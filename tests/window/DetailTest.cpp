@@ -123,7 +123,7 @@ TEST_F(DetailTest, DetailRequestShowsTheDetailLayoutCentred) {
         // clang-format off
         {IDC_STATUS_TEXT, true, "status text"},     {IDC_MESSAGE_TEXT, true, "message text"},
         {IDC_OK_BTN, true, "OK button"},            {IDC_BLACK_METER, true, "black ink meter"},
-        {IDC_INKINFO_BTN, true, "ink information"}, {IDC_SUPPORT_PAGE_BTN, true, "support page"},
+        {IDC_INKINFO_BTN, true, "ink information"}, {IDC_SUPPORT_PAGE_BTN, false, "support page (no target)"},
         {IDC_INK_LABEL, false, "short ink label"},  {IDC_SUB_BTN, false, "sub button (no sub ID)"},
         {IDC_PROGRESS_BAR, false, "progress bar"},  {IDC_PRNPAUSE_BTN, false, "pause button"},
         {IDC_TIP_TEXT, false, "tip"},               {IDC_MARK_INK, false, "marker"},
@@ -135,8 +135,9 @@ TEST_F(DetailTest, DetailRequestShowsTheDetailLayoutCentred) {
     EXPECT_EQ("OK", ControlText(window, IDC_OK_BTN));
     EXPECT_TRUE(ControlEnabled(window, IDC_OK_BTN));
 
-    // The bands are stacked: support below the ink information row, the window
-    // ends below the support band, centred on the screen.
+    // The bands are stacked: the support band (its button hidden while no support
+    // target is registered) below the ink information row, the window ends below
+    // the support band, centred on the screen.
     RECT ink, support, client, frame;
     GetWindowRect(GetDlgItem(window, IDC_INKINFO_BTN), &ink);
     GetWindowRect(GetDlgItem(window, IDC_SUPPORT_PAGE_BTN), &support);
