@@ -25,7 +25,7 @@ const SCREENSHOT_STATE kStates[] = {
      "Black ink low (8 %), a job printing"},
     {"colour-ink-out",     H "ST:00;ER:05;IQ:4B3C00645A4664;\x0C",  0,                    0, POPUP_DETAIL,
      "A colour ink out: printing stopped"},
-    {"ink-unknown",        H "ST:03;IQ:FFFFFFFFFFFFFF;\x0C",        0,                    1, ALL_TYPES,
+    {"ink-unknown",        H "ST:03;IQ:NANANANANANANA;\x0C",        0,                    1, ALL_TYPES,
      "Ink levels unknown (the cartridges do not report them)"},
     {"paper-out",          H "ST:00;ER:06;IQ:4B3C50645A4664;\x0C",  0,                    0, POPUP_DETAIL,
      "Paper out, with its Resume button"},
