@@ -2,6 +2,7 @@
 // printer: its start, layout, identification, polling and ends.
 #include <gtest/gtest.h>
 
+#include "controls/ControlClasses.h"
 #include "foundation/AppContext.h"
 #include "foundation/Trace.h"
 #include "prefs/WindowTable.h"
@@ -482,4 +483,31 @@ TEST_F(DetailTest, DraggedWindowKeepsItsSizeAndItsPlaceIsRemembered) {
     PostMessageA(window, WM_COMMAND, IDC_TIPS_BTN, 0);
     EXPECT_TRUE(WaitUntil([&] { return ReadTargetDword("DisplayTips", &tips) && tips == 1; }, 3000)) << tips;
     Close(window, 2);
+}
+
+INT_PTR CALLBACK ProbeDialogProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+TEST_F(DetailTest, ProgressWindowWithoutAStoredPlaceGoesToTheBottomRightCorner) {
+    // The window's width, from the template as the window makes it.
+    RegisterControlClasses(m_hResources);
+    HWND probe = CreateDialogParamA(m_hResources, MAKEINTRESOURCEA(IDD_DETAIL), nullptr, ProbeDialogProc, 0);
+    ASSERT_NE(nullptr, probe);
+    RECT rc;
+    GetWindowRect(probe, &rc);
+    DestroyWindow(probe);
+    UnregisterControlClasses(m_hResources);
+    const LONG width = rc.right - rc.left;
+
+    // Request 4: the hidden progress layout, placed although it is not shown; with
+    // no job it ends by itself.
+    Prepare(StatusLine(kReadyReply));
+    CWindowThread& thread = Run(REQUEST_PROGRESS_NOBLOCK);
+    ASSERT_TRUE(thread.Join(5000));
+    DWORD x = 0, y = 0;
+    ASSERT_TRUE(ReadTargetDword("PopupPOSX", &x) && ReadTargetDword("PopupPOSY", &y));
+    const LONG areaWidth = GetSystemMetrics(SM_CXFULLSCREEN);
+    const LONG areaHeight = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION);
+    EXPECT_EQ(areaWidth - width, static_cast<LONG>(x)) << "against the right edge of the work area";
+    EXPECT_GT(static_cast<LONG>(y), areaHeight / 2) << "in the lower half";
+    EXPECT_LT(static_cast<LONG>(y), areaHeight);
 }
