@@ -1,0 +1,145 @@
+// CProgressMeter: follows the print jobs announced to it. While at least one is
+// listed, a worker thread reads the job information through a CJobReader about
+// once a second, keeps the followed job's progress in a PROGRESS_INFO record and
+// posts WM_PROGRESSIF_STATUS to the target window; wait reasons the provider
+// raises are posted as WM_PROGRESSIF_WAIT and held until the window clears them.
+// The window's pause, resume and cancel requests go to the provider from the
+// worker.
+//
+// Two threads use a meter: the owner's (the status window or the completion
+// wait) and the worker. m_lock guards every field the two share; it is never
+// held across a job-reader call, a wait or a posted message.
+#pragma once
+#include <windows.h>
+
+#include "foundation/Handle.h"
+#include "foundation/RefString.h"
+#include "foundation/Thread.h"
+#include "progress/PairList.h"
+#include "progress/ProgressMessages.h"
+
+class CJobReader;
+
+struct PROGRESS_INFO {
+    DWORD dwJobId;
+    DWORD dwParam;  // the option given with the job to AddJob
+    char szDocument[64];
+    WORD wPrintSettings[3];
+    DWORD dwJobStatus;  // bit 0x10: paused
+    DWORD dwPageInfo[2];
+    DWORD dwProgress;
+    DWORD dwProgressMax;
+    DWORD bTimeValid;
+    DWORD dwTime;  // seconds
+};
+
+enum {
+    METER_OPT_WINDOW = 1,
+    METER_OPT_AUTOCLEAR = 2,
+};
+
+// Wait reasons (JOBDATA_WAIT_REASON bits) the meter and its windows know.
+const DWORD WAIT_REASON_CHIP_CHECK = 0x00000001;
+const DWORD WAIT_REASON_NOTICE_2 = 0x00000002;  // taken as 0x4 by the status window
+const DWORD WAIT_REASON_NOTICE = 0x00000004;
+const DWORD WAIT_REASON_ACKNOWLEDGE = 0x80000000;  // written back at once, never reported
+// The auto-clear masks of the status window and of the completion wait.
+const DWORD kWindowAutoClear = 0xFFFFFFFA;
+const DWORD kCompletionAutoClear = 0xFFFFFFFF;
+
+// Job command values of RequestJobCommand.
+const DWORD JOB_COMMAND_STOP = 0x00010000;         // the status window's stop and cancel
+const DWORD JOB_COMMAND_WAIT_CANCEL = 0xFFFF0000;  // the progress wait dialog's cancel
+
+// The one pending request of the window.
+struct JOB_REQUEST {
+    DWORD dwJobId;
+    DWORD dwKind;  // JOB_REQUEST_ below
+    DWORD dwValue;
+};
+enum {
+    JOB_REQUEST_NONE = 0,
+    JOB_REQUEST_PAUSE = 1,
+    JOB_REQUEST_RESUME = 2,
+    JOB_REQUEST_COMMAND = 3,
+};
+
+class CProgressMeter {
+public:
+    CProgressMeter();
+    // Asks the worker to stop and waits for it: the worker ends at its next
+    // wait, or when the job-reader call it is in returns.
+    virtual ~CProgressMeter();
+    CProgressMeter(const CProgressMeter&) = delete;
+    CProgressMeter& operator=(const CProgressMeter&) = delete;
+
+    // Sets both names only while both are still empty. -> 1 when set.
+    int SetPrinter(const char* localName, const char* networkName);
+    void SetOption(int kind, DWORD value);
+    DWORD GetOption(int kind) const;
+    // -> 0 when the job is listed already, else 1 (the worker starts when the
+    // list was empty).
+    int AddJob(DWORD jobId, DWORD option);
+    int GetJobCount() const;
+    // -> 1 with a copy of the followed job's record while it is valid, else 0.
+    int GetJobStatus(PROGRESS_INFO* info) const;
+    // -> 1 with the lowest pending reason, 0 when none is pending.
+    int GetWaitReason(DWORD* reason) const;
+    void ClearWaitReason(DWORD reason);
+    // A new request replaces one the worker has not taken yet.
+    void RequestPause(DWORD jobId);
+    void RequestResume(DWORD jobId);
+    void RequestJobCommand(DWORD jobId, DWORD value);
+
+    JOB_REQUEST GetRequest() const;
+    // The job and option given to the last AddJob that listed a job.
+    DWORD GetLastJobId() const;
+    DWORD GetLastOption() const;
+    const CRefString& GetPrinterName() const { return m_strPrinterName; }
+    const CRefString& GetNetworkName() const { return m_strNetworkName; }
+    // The provider library the worker loads ("vkjobi10.dll" unless changed
+    // before the first AddJob).
+    void SetProviderName(const char* name) { m_strProvider = name ? name : ""; }
+    // Whether a worker thread is running now, and its identifier (0: none started).
+    bool IsWorking() const;
+    DWORD GetWorkerThreadId() const { return m_thread.Id(); }
+
+private:
+    static unsigned __stdcall WorkerProc(void* param);
+    void Work();
+    void FollowQueue(CJobReader& reader);
+    int RefreshJobList();
+    void ProcessJob(CJobReader& reader, DWORD job);
+    void ReadJobInfo(CJobReader& reader, DWORD job);
+    int ReceiveJobStatus(CJobReader& reader, DWORD job);
+    int CheckWaitReason(CJobReader& reader, DWORD job);
+    int HandleRequest(CJobReader& reader, DWORD job);
+    void Post(UINT message, DWORD job);
+    // Sleeps; false when the meter is told to stop.
+    bool Pause(DWORD ms) const;
+    bool Stopping() const;
+
+    // Guards m_jobs, m_info, m_request, m_bInfoValid, m_bJobsListed,
+    // m_dwPendingReasons, m_hTargetWindow, m_dwAutoClearMask and the last job.
+    mutable CCriticalSection m_lock;
+    CPairList m_jobs;  // (spooler job identifier, option)
+    PROGRESS_INFO m_info;
+    JOB_REQUEST m_request;
+    int m_bInfoValid;
+    int m_bJobsListed;
+    DWORD m_dwPendingReasons;
+    HWND m_hTargetWindow;
+    DWORD m_dwAutoClearMask;
+    DWORD m_dwLastJobId;
+    DWORD m_dwLastOption;
+    // Set once before the worker starts, read only afterwards.
+    CRefString m_strPrinterName;
+    CRefString m_strNetworkName;
+    CRefString m_strProvider;
+    // The worker's own.
+    DWORD m_dwFirstJobId;
+    DWORD m_dwQueue;
+    DWORD m_dwCurrentJob;
+    CKernelHandle m_hStop;  // manual-reset: the meter is going
+    CThread m_thread;
+};
