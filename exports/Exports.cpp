@@ -12,6 +12,7 @@
 #include "monitor/MonitorSession.h"
 #include "monitor/PrinterData.h"
 #include "monitor/RegistryStore.h"
+#include "progress/PrintToFile.h"
 #include "monitor/SessionChannels.h"
 #include "monitor/StatusQuery.h"
 
@@ -19,9 +20,12 @@ PR_EXPORT int __cdecl PrMonitoringStart(DWORD notifyWindow, const char* localNam
                                         const char* networkName, const char* profileName, const char* setupFile,
                                         const char* resourceLibrary, void* jobData) {
     return RunExport("PrMonitoringStart()", 1, [&](const CTraceScope&) {
-        // A job printed to a file is recognised from jobData by the print-to-file
-        // wait, which this build does not carry yet: the block is not read.
-        (void)jobData;
+        // A job printed to a file is waited for; no session is started for it.
+        DWORD fileJob = 0;
+        if (jobData && IsPrintingPortFile(jobData, &fileJob)) {
+            WaitForPrintingCompletion(localName, networkName, fileJob);
+            return 1;
+        }
         CMonitorApp& app = TheApp();
         int state = app.GetProfile().Setup(localName, driverName, networkName, profileName, setupFile, resourceLibrary);
         CBidiLink link;

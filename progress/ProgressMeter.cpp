@@ -14,9 +14,9 @@ namespace {
 
 const char kProviderLibrary[] = "vkjobi10.dll";
 // The worker's pace.
-const DWORD kCycleMs = 1000;     // between progress cycles, jobs and queue passes
-const DWORD kRetryMs = 10;       // after a cycle that read nothing
-const DWORD kWaitCheckMs = 1000; // between checks while wait reasons are pending
+const DWORD kCycleMs = 1000;      // between progress cycles, jobs and queue passes
+const DWORD kRetryMs = 10;        // after a cycle that read nothing
+const DWORD kWaitCheckMs = 1000;  // between checks while wait reasons are pending
 const DWORD kQueueFlags = 1;
 
 // The lowest pending reason: 0x1, else 0x2, else 0x4, else the lowest higher bit.
@@ -182,6 +182,8 @@ DWORD CProgressMeter::GetLastOption() const {
     return m_dwLastOption;
 }
 
+void CProgressMeter::WaitForWorker() { m_thread.Join(INFINITE); }
+
 bool CProgressMeter::IsWorking() const {
     HANDLE thread = m_thread.Handle();
     return thread && WaitForSingleObject(thread, 0) == WAIT_TIMEOUT;
@@ -209,8 +211,7 @@ void CProgressMeter::Post(UINT message, DWORD job) {
 unsigned __stdcall CProgressMeter::WorkerProc(void* param) {
     try {
         static_cast<CProgressMeter*>(param)->Work();
-    } catch (...) {
-    }
+    } catch (...) {}
     return 0;
 }
 

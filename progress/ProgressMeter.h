@@ -100,6 +100,8 @@ public:
     // The provider library the worker loads ("vkjobi10.dll" unless changed
     // before the first AddJob).
     void SetProviderName(const char* name) { m_strProvider = name ? name : ""; }
+    // Waits until the worker has ended by itself: when no listed job is left.
+    void WaitForWorker();
     // Whether a worker thread is running now, and its identifier (0: none started).
     bool IsWorking() const;
     DWORD GetWorkerThreadId() const { return m_thread.Id(); }

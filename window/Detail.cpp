@@ -19,7 +19,7 @@
 #include "status/StatusNumbers.h"
 #include "window/Placement.h"
 #include "window/PrinterDriver.h"
-#include "window/RequestBlock.h"
+#include "progress/RequestBlock.h"
 
 namespace {
 

@@ -224,3 +224,15 @@ TEST_F(ProgressMeterTest, WithoutTheProviderTheWorkerEndsAndTheJobStaysListed) {
     EXPECT_EQ(0, m_meter->GetJobStatus(&info));
     EXPECT_EQ(0, m_target.statusCount);
 }
+
+TEST_F(ProgressMeterTest, TheCompletionWaitsMaskClearsEvenTheChipCheck) {
+    ASSERT_TRUE(m_scenario.Write(Scenario("Duration = 20000\nProgress = 1000\nWait = 200, 0x00000001\n")));
+    m_meter->SetOption(METER_OPT_AUTOCLEAR, kCompletionAutoClear);
+    CProviderView provider;
+    m_meter->AddJob(kJob, 0);
+    PROGRESS_INFO info;
+    ASSERT_TRUE(PumpUntil([&] { return m_meter->GetJobStatus(&info) == 1 && info.dwProgress > 100; }, 8000))
+        << "the job goes on past the reason's moment";
+    EXPECT_EQ(0, m_target.waitCount);
+    EXPECT_EQ(0u, provider.Item(JOBDATA_WAIT_REASON)) << "written back as cleared";
+}

@@ -8,7 +8,7 @@
 #include "prefs/WindowTable.h"
 #include "sim/SimWorld.h"
 #include "tests/support/TempFolder.h"
-#include "tests/window/RequestBlockBuilder.h"
+#include "tests/progress/RequestBlockBuilder.h"
 #include "tests/window/WindowFixture.h"
 #include "resources/ResourceIds.h"
 #include "window/Detail.h"

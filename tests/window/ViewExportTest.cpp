@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "prefs/WindowTable.h"
-#include "tests/window/RequestBlockBuilder.h"
+#include "tests/progress/RequestBlockBuilder.h"
 #include "tests/window/WindowFixture.h"
 #include "window/WindowIds.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/window/RequestBlockBuilder.h"
+#include "tests/progress/RequestBlockBuilder.h"
 
 namespace {
 

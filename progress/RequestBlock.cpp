@@ -1,8 +1,12 @@
-#include "window/RequestBlock.h"
+#include "progress/RequestBlock.h"
 
 #include <cstring>
 
 namespace {
+
+// Flag bytes.
+const int kFlagNothing = 2;
+const int kFlagPrintToFile = 7;
 
 uint32_t ReadU32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -53,8 +57,9 @@ int ParseRequestBlock(const void* data, size_t available, REQUEST_BLOCK* out) {
     const uint64_t flagOffset = static_cast<uint64_t>(tableOffset) + tableSize;
     if (!Inside(flagOffset, flagLength, total)) return 0;
 
-    REQUEST_BLOCK result = {REQUEST_KIND_DETAIL, 0, 0};
-    if (std::memchr(block + flagOffset, 2, flagLength)) result.nKind = REQUEST_KIND_NONE;
+    REQUEST_BLOCK result = {REQUEST_KIND_DETAIL, 0, 0, 0};
+    if (std::memchr(block + flagOffset, kFlagNothing, flagLength)) result.nKind = REQUEST_KIND_NONE;
+    if (std::memchr(block + flagOffset, kFlagPrintToFile, flagLength)) result.bPrintToFile = 1;
 
     // Only whole entries inside the table count, however many the header claims.
     const uint32_t entries = tableSize / kRequestItemSize;

@@ -1,9 +1,8 @@
-// The request block reader and the device ID's model name: pure parsing.
+// The request block reader: pure parsing of blocks from any process.
 #include <gtest/gtest.h>
 
-#include "tests/window/RequestBlockBuilder.h"
-#include "window/DeviceId.h"
-#include "window/RequestBlock.h"
+#include "tests/progress/RequestBlockBuilder.h"
+#include "progress/RequestBlock.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ TEST(RequestBlock, ReadsKindJobAndOption) {
         {"count below the table", countBelowTable, 1, REQUEST_KIND_ADDJOB, 88, 0},
     };
     for (const BLOCK_CASE& c : cases) {
-        REQUEST_BLOCK out = {-7, 7, 7};
+        REQUEST_BLOCK out = {-7, 7, 7, 7};
         EXPECT_EQ(c.nResult, ParseRequestBlock(c.bytes.data(), c.bytes.size(), &out)) << c.pszLabel;
         EXPECT_EQ(c.nKind, out.nKind) << c.pszLabel;
         EXPECT_EQ(c.dwJobId, out.dwJobId) << c.pszLabel;
@@ -58,7 +57,7 @@ TEST(RequestBlock, IgnoresMalformedBlocks) {
         // The block sits at the end of its buffer: a read past it would leave
         // the vector's bytes (and trips the sanitizers of the native build).
         std::vector<unsigned char> exact(c.bytes.begin(), c.bytes.begin() + (c.cbSent ? c.cbSent : c.bytes.size()));
-        REQUEST_BLOCK out = {-7, 7, 7};
+        REQUEST_BLOCK out = {-7, 7, 7, 7};
         EXPECT_EQ(0, ParseRequestBlock(exact.data(), exact.size(), &out)) << c.pszLabel;
         EXPECT_EQ(-7, out.nKind) << c.pszLabel << ": a rejected block leaves the output alone";
     }
@@ -72,20 +71,25 @@ TEST(RequestBlock, TotalSizeNeedsFourBytes) {
     EXPECT_EQ(0u, RequestBlockTotalSize(nullptr, 100));
 }
 
-TEST(DeviceId, ModelIsTheTextAfterMdlUpToTheSemicolon) {
+TEST(RequestBlock, FlagByteSevenMarksAJobPrintingToAFile) {
+    // flags, items, print to file, job ID
     const struct {
-        std::string id;
-        std::string model;
+        const char* label;
+        std::string flags;
+        std::vector<BLOCK_ITEM> items;
+        int toFile;
+        uint32_t job;
     } cases[] = {
-        {"MFG:VESKA;CMD:ESCPL2,BDC;MDL:PX-T;CLS:PRINTER;", "PX-T"},
-        {"MDL:px-t;", "px-t"},
-        {"MFG:VESKA;MDL:A;MDL:B;", "A"},
-        {"MFG:VESKA;CMD:ESCPL2;", ""},  // no MDL:
-        {"MFG:VESKA;MDL:PX-T", ""},     // no ';' after it
-        {"MDL:;", ""},
-        {std::string("MFG:X;\0MDL:Z;", 13), "Z"},  // a NUL inside the ID
-        {"mdl:PX-T;", ""},                         // the tag is upper case
+        {"bytes 2 and 7, job 77", std::string("\x02\x07", 2), {{10, "77", false}}, 1, 77},
+        {"no byte 7: the job all the same", std::string("\x02", 1), {{10, "77", false}}, 0, 77},
+        {"byte 7, no job item", std::string("\x07", 1), {{11, "3", false}}, 1, 0},
+        {"no flag area", std::string(), {{10, "5", false}}, 0, 5},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.model, ModelFromDeviceId(c.id.data(), c.id.size())) << c.id;
-    EXPECT_EQ("", ModelFromDeviceId(nullptr, 10));
+    for (const auto& c : cases) {
+        std::vector<unsigned char> block = BuildRequestBlock(c.items, c.flags);
+        REQUEST_BLOCK out = {-7, 7, 7, 7};
+        ASSERT_EQ(1, ParseRequestBlock(block.data(), block.size(), &out)) << c.label;
+        EXPECT_EQ(c.toFile, out.bPrintToFile) << c.label;
+        EXPECT_EQ(c.job, out.dwJobId) << c.label;
+    }
 }

@@ -27,6 +27,7 @@ struct REQUEST_BLOCK {
     int nKind;
     uint32_t dwJobId;
     uint32_t dwOption;
+    int bPrintToFile;  // a flag byte 7: the job prints to a file
 };
 
 // The block's own total size field, 0 when fewer than 4 bytes are given.
