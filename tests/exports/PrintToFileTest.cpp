@@ -26,8 +26,8 @@ TEST_F(ExportsTest, PrintToFileJobIsWaitedForAndNoSessionStarts) {
     LoadMonitor();
     std::vector<unsigned char> block = FileJobBlock("41", std::string("\x02\x07", 2));
     const DWORD start = GetTickCount();
-    EXPECT_EQ(1, PrMonitoringStart(0, kFilePrinter, kDriver, kFilePrinter, kProfile, nullptr, "PWRES.DLL",
-                                   block.data()));
+    EXPECT_EQ(1,
+              PrMonitoringStart(0, kFilePrinter, kDriver, kFilePrinter, kProfile, nullptr, "PWRES.DLL", block.data()));
     const DWORD waited = GetTickCount() - start;
     EXPECT_GE(waited, 2000u) << "returned before the job was through";
     EXPECT_LT(waited, 10000u);
