@@ -3,7 +3,8 @@
 #include <cstring>
 
 CProgressMeter::CProgressMeter()
-    : m_hTargetWindow(nullptr), m_dwAutoClearMask(0), m_dwLastJobId(0), m_dwLastOption(0) {}
+    : m_request{0, METER_REQUEST_NONE, 0}, m_hTargetWindow(nullptr), m_dwAutoClearMask(0), m_dwLastJobId(0),
+      m_dwLastOption(0) {}
 
 CProgressMeter::~CProgressMeter() = default;
 
@@ -45,6 +46,24 @@ int CProgressMeter::GetWaitReason(DWORD* reason) const {
 }
 
 void CProgressMeter::ClearWaitReason(DWORD) {}
+
+void CProgressMeter::SetRequest(DWORD jobId, int kind, const DWORD* value) {
+    CLock lock(m_lock);
+    m_request.dwJobId = jobId;
+    m_request.nKind = kind;
+    if (value) m_request.dwValue = *value;
+}
+
+void CProgressMeter::RequestPause(DWORD jobId) { SetRequest(jobId, METER_REQUEST_PAUSE, nullptr); }
+
+void CProgressMeter::RequestResume(DWORD jobId) { SetRequest(jobId, METER_REQUEST_RESUME, nullptr); }
+
+void CProgressMeter::RequestJobCommand(DWORD jobId, DWORD value) { SetRequest(jobId, METER_REQUEST_COMMAND, &value); }
+
+METER_REQUEST CProgressMeter::GetRequest() const {
+    CLock lock(m_lock);
+    return m_request;
+}
 
 void CCurrentJob::MarkFinished() {
     if (!m_bHasRecord) return;

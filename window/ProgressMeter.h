@@ -4,11 +4,13 @@
 // This CProgressMeter follows no job yet: there is no job reader behind it, so
 // it lists no job (GetJobCount 0), has no progress record and raises no wait
 // reason. AddJob keeps the job it was given so that the window's bookkeeping
-// stays right; following jobs, the worker thread, its messages and the pause,
-// resume and cancel requests come with the job-progress service client.
+// stays right, and the window's pause, resume and cancel requests are kept as
+// the one pending request that the worker takes; following jobs, the worker
+// thread and its messages come with the job-progress service client.
 #pragma once
 #include <windows.h>
 
+#include "foundation/Handle.h"
 #include "foundation/RefString.h"
 
 struct PROGRESS_INFO {
@@ -27,6 +29,24 @@ struct PROGRESS_INFO {
 enum {
     METER_OPT_WINDOW = 1,
     METER_OPT_AUTOCLEAR = 2,
+};
+
+// The window's request to the worker: one at a time, a new one replaces one
+// that was not taken yet.
+enum {
+    METER_REQUEST_NONE = 0,
+    METER_REQUEST_PAUSE = 1,
+    METER_REQUEST_RESUME = 2,
+    METER_REQUEST_COMMAND = 3,  // the cancel command, with its value
+};
+
+// The cancel command's value from the status window's stop and cancel.
+const DWORD JOB_COMMAND_CANCEL = 0x00010000;
+
+struct METER_REQUEST {
+    DWORD dwJobId;
+    int nKind;  // METER_REQUEST_*
+    DWORD dwValue;
 };
 
 class CProgressMeter {
@@ -49,12 +69,26 @@ public:
     int GetWaitReason(DWORD* reason) const;
     void ClearWaitReason(DWORD reason);
 
+    // The request for the job: pause and resume keep the value of the request
+    // they replace.
+    void RequestPause(DWORD jobId);
+    void RequestResume(DWORD jobId);
+    void RequestJobCommand(DWORD jobId, DWORD value);
+    // A copy of the pending request; any thread may ask.
+    METER_REQUEST GetRequest() const;
+
     DWORD GetLastJobId() const { return m_dwLastJobId; }
     DWORD GetLastOption() const { return m_dwLastOption; }
     const CRefString& GetPrinterName() const { return m_strPrinterName; }
     const CRefString& GetNetworkName() const { return m_strNetworkName; }
 
 private:
+    void SetRequest(DWORD jobId, int kind, const DWORD* value);
+
+    // Guards the request, which the window's thread writes and the worker
+    // (and tests) read.
+    mutable CCriticalSection m_lock;
+    METER_REQUEST m_request;
     CRefString m_strPrinterName;
     CRefString m_strNetworkName;
     HWND m_hTargetWindow;
