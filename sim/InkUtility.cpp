@@ -48,8 +48,7 @@ extern "C" int __cdecl UtInkReplacement(const char* local, const char* driver, c
     try {
         Record(Line(kUtInkReplacement, local, driver, network, profile) + "\n");
         Hold();
-    } catch (...) {
-    }
+    } catch (...) {}
     return 0;
 }
 
@@ -58,8 +57,7 @@ extern "C" int __cdecl WndInkReplacement(const char* local, const char* driver, 
     try {
         Record(Line(kWndInkReplacement, local, driver, network, profile) + "\t" + std::to_string(value) + "\n");
         Hold();
-    } catch (...) {
-    }
+    } catch (...) {}
     return 0;
 }
 

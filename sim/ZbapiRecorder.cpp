@@ -17,8 +17,9 @@ namespace {
 const int kFailed = -1;
 
 const char* const kEntryNames[ZB_ENTRY_COUNT] = {
-    "ZBInitialize",    "ZBRelease", "ZBGetDeviceID", "ZBGetAvailableChannel", "ZBOpenChannel", "ZBCloseChannel",
-    "ZBSetOption",     "ZBReceiveCancel", "ZBGetStatus", "ZBReceive", "ZBSend",
+    "ZBInitialize",  "ZBRelease",      "ZBGetDeviceID", "ZBGetAvailableChannel",
+    "ZBOpenChannel", "ZBCloseChannel", "ZBSetOption",   "ZBReceiveCancel",
+    "ZBGetStatus",   "ZBReceive",      "ZBSend",
 };
 
 HMODULE g_hLibrary = nullptr;
@@ -71,8 +72,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, void* reserved) {
     return TRUE;
 }
 
-#define FORWARD(slot, type, ...)                 \
-    type pfn = Entry<type>(slot);                \
+#define FORWARD(slot, type, ...)  \
+    type pfn = Entry<type>(slot); \
     return pfn ? pfn(__VA_ARGS__) : kFailed;
 
 extern "C" {
@@ -118,8 +119,7 @@ int __cdecl ZBReceive(int handle, void* buffer, int* size, int timeout) {
 int __cdecl ZBSend(int handle, const void* data, int length) {
     try {
         RecordSend(data, length);
-    } catch (...) {
-    }
+    } catch (...) {}
     FORWARD(ZB_SEND, PFN_ZBSend, handle, data, length)
 }
 

@@ -134,9 +134,7 @@ void CDetail::OnSupportButton() {
     const int automatic = m_bAutomatic;
     m_bAutomatic = 0;
     switch (support.nKind) {
-    case SUPPORT_HTML:
-        ShellExecuteA(m_hWnd, nullptr, support.strPath, nullptr, nullptr, SW_SHOWNORMAL);
-        break;
+    case SUPPORT_HTML: ShellExecuteA(m_hWnd, nullptr, support.strPath, nullptr, nullptr, SW_SHOWNORMAL); break;
     case SUPPORT_LOCAL_UTILITY:
     case SUPPORT_NETWORK_UTILITY: RunInkUtility(support); break;
     // The guide of a built-in help resource (SUPPORT_RESOURCE) comes with the
