@@ -181,9 +181,8 @@ protected:
             EXPECT_TRUE(ShowsStatus(window, text));
         } else {
             ADD_FAILURE() << "no window; StartView gave " << m_thread->Result() << ", the trace ends with:\n"
-                          << ReadWholeFile(m_trace).substr(ReadWholeFile(m_trace).size() > 3000
-                                                               ? ReadWholeFile(m_trace).size() - 3000
-                                                               : 0);
+                          << ReadWholeFile(m_trace).substr(
+                                 ReadWholeFile(m_trace).size() > 3000 ? ReadWholeFile(m_trace).size() - 3000 : 0);
         }
         return window;
     }
@@ -204,8 +203,8 @@ protected:
         PostMessageA(window, WM_STATUS_READ, 0, 0);
         if (WaitUntil([&] { return Ask(window, WM_TEST_GETTYPE) == expectedType; }, 3000))
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "dialog type " << Ask(window, WM_TEST_GETTYPE) << " instead of "
-                                             << expectedType;
+        return ::testing::AssertionFailure()
+               << "dialog type " << Ask(window, WM_TEST_GETTYPE) << " instead of " << expectedType;
     }
 
     // A click as the button reports it: BN_CLICKED from the button's own
@@ -475,14 +474,15 @@ TEST(ProgressMeterRequest, ANewRequestReplacesThePendingOne) {
 TEST_F(CommandTest, SupportButtonCallsTheInkReplacementUtility) {
     // Status 3 (ink low) offers the utility: its value 1 for a printer reached
     // over the network (the command channel's bit 15).
-    const std::string local = std::string("UtInkReplacement\t") + kPrinter + "\tPX-T Series\t" + kPrinter + "\t" + kProfile;
-    const std::string network = std::string("WndInkReplacement\t") + kPrinter + "\tPX-T Series\t" + kPrinter + "\t" +
-                                kProfile + "\t1";
+    const std::string local =
+        std::string("UtInkReplacement\t") + kPrinter + "\tPX-T Series\t" + kPrinter + "\t" + kProfile;
+    const std::string network =
+        std::string("WndInkReplacement\t") + kPrinter + "\tPX-T Series\t" + kPrinter + "\t" + kProfile + "\t1";
     const struct {
         const char* attributes;
-        const char* installPath;     // nullptr: the world's (the programs' folder)
+        const char* installPath;       // nullptr: the world's (the programs' folder)
         const char* installPathLater;  // written after the status came, before the click
-        const char* expected;        // the utility's record, nullptr: not called
+        const char* expected;          // the utility's record, nullptr: not called
         const char* label;
     } cases[] = {
         {"0x0003", nullptr, nullptr, local.c_str(), "local printer"},
@@ -513,8 +513,7 @@ TEST_F(CommandTest, SupportButtonCallsTheInkReplacementUtility) {
             EXPECT_EQ(std::vector<std::string>{c.expected}, Lines(m_ink)) << c.label;
         }
         // Polling comes back at once (100 ms), not after the minute of "Timer".
-        EXPECT_TRUE(WaitUntil([&] { return Count(Trace(), "Status Timer\n") > ticks; }, 2000))
-            << c.label;
+        EXPECT_TRUE(WaitUntil([&] { return Count(Trace(), "Status Timer\n") > ticks; }, 2000)) << c.label;
         if (!c.expected) {
             EXPECT_TRUE(Lines(m_ink).empty()) << c.label;
         }
