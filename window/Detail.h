@@ -3,10 +3,11 @@
 // request to the window already open for the printer), polls the printer on a
 // timer, reacts to the bidirectional library's notifications at once, and asks
 // the condition table which layout to show or whether to close. Its concerns
-// live in four files: Detail.cpp (start, hand-over, placement, end),
+// live in five files: Detail.cpp (start, hand-over, placement, end),
 // DetailMessages.cpp (the message table and its handlers), DetailPolling.cpp
-// (the status tick, reading the status, the layout check) and
-// DetailIdentify.cpp (the device ID reader).
+// (the status tick, reading the status, the layout check),
+// DetailIdentify.cpp (the device ID reader) and DetailCommands.cpp (the
+// printer and job commands of the buttons, the support, the service call).
 #pragma once
 #include <windows.h>
 
@@ -83,6 +84,12 @@ public:
     int GetPollingInterval() const { return m_nPollingInterval; }
     const CProgressMeter& GetProgressMeter() const { return m_progressMeter; }
 
+protected:
+    // The layout and the shown job, for a subclass that puts the window in a
+    // state its printer alone does not bring about (tests). Window thread only.
+    CDialogView& DialogView() { return m_dialogView; }
+    CCurrentJob& CurrentJob() { return m_currentJob; }
+
 private:
     // Message handlers.
     int OnCommand(WORD id);
@@ -103,6 +110,12 @@ private:
     int OnStatusRead();
     int OnUserAddJob(WPARAM option, LPARAM jobId);
     int OnUserDetail();
+    // The printer and job commands (DetailCommands.cpp).
+    void OnSubButton();
+    void OnJobCancelButton(const char* scopeName);
+    void OnPauseButton();
+    void OnSupportButton();
+    void OnServiceCall();
     // WM_ZBAPI_READ's owners: what comes on the command and the cartridge channel.
     void OnCommandReply(const CTraceScope& scope, const char* reply);
     void OnCartridgeReply(const CTraceScope& scope, const char* reply);
@@ -132,6 +145,10 @@ private:
     void ShowInstallationErrors();
     void RefreshCurrentJob();
     void PlaceWindow();
+    // Stops following the current job and asks the meter to cancel it; with a
+    // scope, traced as the OK button's job cancel.
+    void CancelCurrentJob(const CTraceScope* scope);
+    void RunInkUtility(const STATUS_SUPPORT& support);
     int ReadStatusErrorSetting();
     const char* PrinterName() const;
     static unsigned __stdcall DeviceIdReaderProc(void* param);

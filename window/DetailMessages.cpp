@@ -43,26 +43,18 @@ int CDetail::DialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
 int CDetail::OnCommand(WORD id) {
     switch (id) {
     case IDOK: OnOK(); break;
+    case IDC_SERVICE_CALL: OnServiceCall(); break;
+    case IDC_SUPPORT_BTN: OnSupportButton(); break;
+    case IDC_PRNSTOP_BTN: OnJobCancelButton("IDC_PRNSTOP_BTN"); break;
+    case IDC_PRNPAUSE_BTN: OnPauseButton(); break;
+    case IDC_PRNCANCEL_BTN: OnJobCancelButton("IDC_PRNCANCEL_BTN"); break;
     case IDC_TIPS_BTN: OnTipsButton(); break;
-    // The service call (91), the status's support (215), the job buttons (308 to
-    // 310), the tip's help (320), the sub button (325), the support page (386)
-    // and the ink information dialog (30600) are not wired up yet.
+    case IDC_SUB_BTN: OnSubButton(); break;
+    // The tip's help (320), the support page (386) and the ink information
+    // dialog (30600) are not wired up yet.
     default: break;
     }
     return 1;
-}
-
-void CDetail::OnOK() {
-    CTraceScope scope("IDOK");
-    // Only the plain OK button acts here; the command buttons that take its place
-    // for some statuses (stop, eject paper, cancel) come with the printer commands.
-    if (m_dialogView.GetOkButtonId() != IDS_BUTTON_OK) return;
-    if (m_progressMeter.GetJobCount() <= 0) {
-        EndWindow(1);
-        return;
-    }
-    m_bAutomatic = 1;
-    m_dialogView.ChangeDialogType(DIALOG_TYPE_HIDEPROGRESS);
 }
 
 void CDetail::OnTipsButton() {
@@ -249,11 +241,9 @@ void CDetail::OnCommandReply(const CTraceScope& scope, const char* reply) {
     if (!reply || !reply[0]) return;
     scope.Write("Buffer : %s\n", reply);
     if (strncmp(reply, "pe:01:", 6) != 0 && strncmp(reply, "pj:01:", 6) != 0) return;
-    // The recovery command was taken: the buttons it disabled come back.
-    for (int id : {IDC_OK_BTN, IDC_SUB_BTN}) {
-        HWND button = GetDlgItem(m_hWnd, id);
-        if (button && IsWindowVisible(button)) EnableWindow(button, TRUE);
-    }
+    // The recovery command was taken: the buttons it disabled come back, as far
+    // as the layout shows them.
+    m_dialogView.EnableOkButtons(1);
 }
 
 void CDetail::OnCartridgeReply(const CTraceScope& scope, const char* reply) {
