@@ -19,11 +19,11 @@ struct SOUND_FILE {
 };
 
 // file         notes (Hz, ms)
-const NOTE kReady[] = {{523.25, 140}, {0, 20}, {783.99, 260}};                    // rising fifth
-const NOTE kInfo[] = {{659.25, 180}};                                              // one short tone
-const NOTE kWarning[] = {{440.0, 120}, {0, 60}, {440.0, 120}};                     // two beeps
+const NOTE kReady[] = {{523.25, 140}, {0, 20}, {783.99, 260}};                          // rising fifth
+const NOTE kInfo[] = {{659.25, 180}};                                                   // one short tone
+const NOTE kWarning[] = {{440.0, 120}, {0, 60}, {440.0, 120}};                          // two beeps
 const NOTE kError[] = {{783.99, 130}, {0, 15}, {659.25, 130}, {0, 15}, {523.25, 260}};  // falling
-const NOTE kLost[] = {{261.63, 500}};                                              // a low fading tone
+const NOTE kLost[] = {{261.63, 500}};                                                   // a low fading tone
 
 template <size_t N>
 constexpr size_t CountOf(const NOTE (&)[N]) {
@@ -94,13 +94,13 @@ std::string SimSoundWave(size_t index) {
     std::string wave = "RIFF";
     PutWord(&wave, static_cast<uint32_t>(36 + samples.size()), 4);
     wave += "WAVEfmt ";
-    PutWord(&wave, 16, 4);                               // chunk size
-    PutWord(&wave, 1, 2);                                // PCM
-    PutWord(&wave, 1, 2);                                // mono
-    PutWord(&wave, SIM_SOUND_RATE, 4);                   // samples per second
-    PutWord(&wave, SIM_SOUND_RATE * blockAlign, 4);      // bytes per second
-    PutWord(&wave, blockAlign, 2);                       // bytes per sample
-    PutWord(&wave, SIM_SOUND_BITS, 2);                   // bits per sample
+    PutWord(&wave, 16, 4);                           // chunk size
+    PutWord(&wave, 1, 2);                            // PCM
+    PutWord(&wave, 1, 2);                            // mono
+    PutWord(&wave, SIM_SOUND_RATE, 4);               // samples per second
+    PutWord(&wave, SIM_SOUND_RATE * blockAlign, 4);  // bytes per second
+    PutWord(&wave, blockAlign, 2);                   // bytes per sample
+    PutWord(&wave, SIM_SOUND_BITS, 2);               // bits per sample
     wave += "data";
     PutWord(&wave, static_cast<uint32_t>(samples.size()), 4);
     return wave + samples;
