@@ -124,9 +124,10 @@ TEST_F(PrinterCommands, EveryCommandThatReachesAPrinterIsRecorded) {
 }
 
 TEST_F(PrinterCommands, PaperOutEndsWhenTheRecoveryReplyIsReady) {
-    ASSERT_TRUE(Write("Step = until pe|rs, status, paper out\n"
-                      "Step = 0, status, ready\n"
-                      "Reply = pe, 300, pe:01:\n"));
+    ASSERT_TRUE(
+        Write("Step = until pe|rs, status, paper out\n"
+              "Step = 0, status, ready\n"
+              "Reply = pe, 300, pe:01:\n"));
     EXPECT_EQ("paper out", Status());
     ASSERT_EQ(5, Send(kIi));
     ASSERT_EQ(5, Send(kPj));
@@ -140,9 +141,10 @@ TEST_F(PrinterCommands, PaperOutEndsWhenTheRecoveryReplyIsReady) {
 
     // A rewrite starts the timeline over, and forgets the commands sent before.
     Sleep(20);
-    ASSERT_TRUE(Write("Step = until pe|rs, status, paper out\n"
-                      "Step = 0, status, ready\n"
-                      "Reply = pe, 300, pe:01:\n"));
+    ASSERT_TRUE(
+        Write("Step = until pe|rs, status, paper out\n"
+              "Step = 0, status, ready\n"
+              "Reply = pe, 300, pe:01:\n"));
     EXPECT_EQ("paper out", Status());
     // A command without a reply counts at once.
     ASSERT_EQ(5, Send(kRs));
@@ -150,21 +152,21 @@ TEST_F(PrinterCommands, PaperOutEndsWhenTheRecoveryReplyIsReady) {
 }
 
 TEST_F(PrinterCommands, EachCommandEndsOneStepThatBeganBeforeIt) {
-    ASSERT_TRUE(Write("Step = until pe, status, paper out\n"
-                      "Step = until pj, status, paper jam\n"
-                      "Step = until pe|rs, status, paper out again\n"
-                      "Step = 0, status, ready\n"));
+    ASSERT_TRUE(
+        Write("Step = until pe, status, paper out\n"
+              "Step = until pj, status, paper jam\n"
+              "Step = until pe|rs, status, paper out again\n"
+              "Step = 0, status, ready\n"));
     // command sent   status then
     const struct {
         const std::string* pCommand;
         const char* pszStatus;
     } kCases[] = {
-        {&kPj, "paper out"},        // waits for pe: a jam recovery is no paper
-        {&kPe, "paper jam"},        // the pj sent before the jam does not end it
-        {&kPe, "paper jam"},        //
-        {&kPj, "paper out again"},  // one pj, one step: the pe sent during the jam is older
-        {&kRs, "ready"},
-        {&kPe, "ready"},  // the last step stays
+        {&kPj, "paper out"},                         // waits for pe: a jam recovery is no paper
+        {&kPe, "paper jam"},                         // the pj sent before the jam does not end it
+        {&kPe, "paper jam"},                         //
+        {&kPj, "paper out again"},                   // one pj, one step: the pe sent during the jam is older
+        {&kRs, "ready"},           {&kPe, "ready"},  // the last step stays
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.pCommand->substr(0, 2) + " -> " + c.pszStatus);

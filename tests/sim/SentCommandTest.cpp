@@ -54,18 +54,18 @@ TEST(SentCommand, LinesReadBackAsTheyWereWritten) {
 TEST(SentCommand, MalformedLinesAreRefused) {
     const char* const kCases[] = {
         "",
-        "01DA0123456789AB 1 10000005 5 7065010001",              // no printer
-        "01DA0123456789AB 1 10000005 5 7065010001 ",             // empty printer
-        "1DA0123456789AB 1 10000005 5 7065010001 PX-700",        // time of 15 digits
-        "01DA0123456789AX 1 10000005 5 7065010001 PX-700",       // not hexadecimal
-        "01DA0123456789AB 2 10000005 5 7065010001 PX-700",       // type 2
-        "01DA0123456789AB 1 1000005 5 7065010001 PX-700",        // channel of 7 digits
-        "01DA0123456789AB 1 10000005 6 7065010001 PX-700",       // a byte missing
-        "01DA0123456789AB 1 10000005 4 7065010001 PX-700",       // more bytes than sent
-        "01DA0123456789AB 1 10000005 5 706501000 PX-700",        // odd digit count
-        "01DA0123456789AB 1 10000005 99999999999 70 PX-700",     // length over 32 bits
-        "01DA0123456789AB 1 10000005 -5 7065010001 PX-700",      // negative length
-        "01DA0123456789AB 1 10000005 5 7065010001 PX\x01-700",   // control byte in the name
+        "01DA0123456789AB 1 10000005 5 7065010001",             // no printer
+        "01DA0123456789AB 1 10000005 5 7065010001 ",            // empty printer
+        "1DA0123456789AB 1 10000005 5 7065010001 PX-700",       // time of 15 digits
+        "01DA0123456789AX 1 10000005 5 7065010001 PX-700",      // not hexadecimal
+        "01DA0123456789AB 2 10000005 5 7065010001 PX-700",      // type 2
+        "01DA0123456789AB 1 1000005 5 7065010001 PX-700",       // channel of 7 digits
+        "01DA0123456789AB 1 10000005 6 7065010001 PX-700",      // a byte missing
+        "01DA0123456789AB 1 10000005 4 7065010001 PX-700",      // more bytes than sent
+        "01DA0123456789AB 1 10000005 5 706501000 PX-700",       // odd digit count
+        "01DA0123456789AB 1 10000005 99999999999 70 PX-700",    // length over 32 bits
+        "01DA0123456789AB 1 10000005 -5 7065010001 PX-700",     // negative length
+        "01DA0123456789AB 1 10000005 5 7065010001 PX\x01-700",  // control byte in the name
     };
     for (const char* text : kCases) {
         SIM_SENT_COMMAND c;
@@ -76,8 +76,9 @@ TEST(SentCommand, MalformedLinesAreRefused) {
     EXPECT_FALSE(ParseSentCommand(tooLong.data(), tooLong.size(), &c)) << "a name longer than 259 bytes";
 
     // In a whole record the bad lines are skipped, the good ones kept in order.
-    const std::string text = "0000000000000001 1 10000005 2 7065 A\r\ngarbage\r\n\r\n0000000000000002 0 00000004 2 "
-                             "7273 B\r\n0000000000000003 1 10000005 2 7065 C";
+    const std::string text =
+        "0000000000000001 1 10000005 2 7065 A\r\ngarbage\r\n\r\n0000000000000002 0 00000004 2 "
+        "7273 B\r\n0000000000000003 1 10000005 2 7065 C";
     const std::vector<SIM_SENT_COMMAND> list = ParseSentCommands(text.data(), text.size());
     ASSERT_EQ(3u, list.size());
     EXPECT_EQ("A", list[0].strPrinter);
@@ -95,14 +96,14 @@ TEST(SentCommand, EventsAreThePrintersWaitedCommandsOnItsTimeline) {
     const uint64_t origin = 1000000000ull;  // 100 ns units
     const std::string pe("pe\x01\x00\x01", 5), rs("rs\x01\x00\x01", 5), ii("ii\x01\x00\x01", 5);
     const std::vector<SIM_SENT_COMMAND> sent = {
-        Command(origin - 10000, 1, "PX-700", pe),        // before the timeline began
-        Command(origin + 20000, 1, "px-700", pe),        // 2 ms, ready 300 ms later
-        Command(origin + 30000, 0, "PX-700", pe),        // a network printer of that name
-        Command(origin + 40000, 1, "PX-701", pe),        // another printer
-        Command(origin + 50000, 1, "PX-700", ii),        // no step waits for ii
-        Command(origin + 60000, 1, "PX-700", rs),        // never answered: counts at 6 ms
-        Command(origin + 70000, 1, "PX-700", "p"),       // one byte is no command
-        Command(origin + 5000000, 1, "PX-700", "PEX"),   // any case, any length: 500 ms + 300
+        Command(origin - 10000, 1, "PX-700", pe),       // before the timeline began
+        Command(origin + 20000, 1, "px-700", pe),       // 2 ms, ready 300 ms later
+        Command(origin + 30000, 0, "PX-700", pe),       // a network printer of that name
+        Command(origin + 40000, 1, "PX-701", pe),       // another printer
+        Command(origin + 50000, 1, "PX-700", ii),       // no step waits for ii
+        Command(origin + 60000, 1, "PX-700", rs),       // never answered: counts at 6 ms
+        Command(origin + 70000, 1, "PX-700", "p"),      // one byte is no command
+        Command(origin + 5000000, 1, "PX-700", "PEX"),  // any case, any length: 500 ms + 300
     };
     const std::vector<SIM_COMMAND_EVENT> events = CommandEvents(p, sent, origin);
     ASSERT_EQ(3u, events.size());
