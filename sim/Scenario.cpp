@@ -23,17 +23,67 @@ size_t StepReplySize(const SIM_STEP& step) {
     return step.dwPaddedSize > step.strReply.size() ? step.dwPaddedSize : step.strReply.size();
 }
 
-const SIM_STEP* FindStep(const SIM_PRINTER& printer, uint64_t elapsedMs, size_t* index) {
+namespace {
+
+const SIM_STEP* Found(const std::vector<SIM_STEP>& steps, size_t i, size_t* index) {
+    if (index) *index = i;
+    return &steps[i];
+}
+
+// A timeline with steps that wait for commands: walked step by step from the
+// origin, each waiting step taking the next event of its commands. Every pass
+// through a looping timeline takes an event or stops at a waiting step, so the
+// walk ends after at most one pass per event.
+const SIM_STEP* FindStepWithCommands(const SIM_PRINTER& printer, uint64_t elapsedMs, size_t* index,
+                                     const std::vector<SIM_COMMAND_EVENT>* events) {
+    const std::vector<SIM_STEP>& steps = printer.steps;
+    uint64_t start = 0;
+    size_t next = 0;  // the first event not yet taken
+    size_t i = 0;
+    for (;;) {
+        const SIM_STEP& s = steps[i];
+        if (!s.strUntil.empty()) {
+            // Events before the step began can end no later step either.
+            while (events && next < events->size() && (*events)[next].qwAt < start) ++next;
+            size_t e = next;
+            while (events && e < events->size() &&
+                   ((*events)[e].qwAt < start || !StepWaitsFor(s, (*events)[e].szCommand)))
+                ++e;
+            if (!events || e >= events->size() || (*events)[e].qwAt > elapsedMs) return Found(steps, i, index);
+            start = (*events)[e].qwAt;
+            next = e + 1;
+        } else {
+            if (s.dwDuration == 0 || elapsedMs < start + s.dwDuration) return Found(steps, i, index);
+            start += s.dwDuration;
+        }
+        if (++i == steps.size()) {
+            if (!printer.bLoop) return Found(steps, steps.size() - 1, index);
+            i = 0;
+        }
+    }
+}
+
+}  // namespace
+
+bool StepWaitsFor(const SIM_STEP& step, const char* command) {
+    if (!command) return false;
+    const char a = SimLowerAscii(command[0]);
+    const char b = a ? SimLowerAscii(command[1]) : '\0';
+    for (size_t i = 0; i + 1 < step.strUntil.size(); i += 2)
+        if (step.strUntil[i] == a && step.strUntil[i + 1] == b) return true;
+    return false;
+}
+
+const SIM_STEP* FindStep(const SIM_PRINTER& printer, uint64_t elapsedMs, size_t* index,
+                         const std::vector<SIM_COMMAND_EVENT>* events) {
     const std::vector<SIM_STEP>& steps = printer.steps;
     if (steps.empty()) return nullptr;
     uint64_t total = 0;
     bool endless = false;
     for (const SIM_STEP& s : steps) {
-        if (s.dwDuration == 0) {
-            endless = true;
-            break;
-        }
-        total += s.dwDuration;
+        if (!s.strUntil.empty()) return FindStepWithCommands(printer, elapsedMs, index, events);
+        if (s.dwDuration == 0) endless = true;
+        if (!endless) total += s.dwDuration;
     }
     // Once the timeline has run out, a looping one starts over; otherwise its
     // last step stays in force.
@@ -41,20 +91,15 @@ const SIM_STEP* FindStep(const SIM_PRINTER& printer, uint64_t elapsedMs, size_t*
         if (printer.bLoop && total > 0) {
             elapsedMs %= total;
         } else {
-            if (index) *index = steps.size() - 1;
-            return &steps.back();
+            return Found(steps, steps.size() - 1, index);
         }
     }
     uint64_t start = 0;
     for (size_t i = 0; i < steps.size(); ++i) {
-        if (steps[i].dwDuration == 0 || elapsedMs < start + steps[i].dwDuration) {
-            if (index) *index = i;
-            return &steps[i];
-        }
+        if (steps[i].dwDuration == 0 || elapsedMs < start + steps[i].dwDuration) return Found(steps, i, index);
         start += steps[i].dwDuration;
     }
-    if (index) *index = steps.size() - 1;
-    return &steps.back();
+    return Found(steps, steps.size() - 1, index);
 }
 
 const SIM_REPLY* FindReply(const SIM_PRINTER& printer, const char* command, size_t length) {

@@ -21,7 +21,7 @@ struct SIM_CHANNEL {
 };
 
 struct SIM_STEP {
-    uint32_t dwDuration;   // ms; 0 = lasts for ever
+    uint32_t dwDuration;   // ms; 0 = lasts for ever (not used by a step that waits for a command)
     int nKind;             // SIM_STEP_KIND
     int nResult;           // for SIM_STEP_RESULT
     std::string strReply;  // raw bytes
@@ -29,6 +29,20 @@ struct SIM_STEP {
     // "padded" step); 0: strReply alone. Kept as a number so that a reply of
     // any size costs no memory until it is asked for.
     uint32_t dwPaddedSize = 0;
+    // A step that lasts until the printer is sent one of these two-letter
+    // commands (lower case, two bytes each: "pers" for pe or rs); empty: the
+    // step lasts dwDuration.
+    std::string strUntil{};
+};
+
+// Most commands one step may wait for.
+const size_t SIM_MAX_UNTIL = 8;
+
+// A command that reached the printer, as the timeline sees it: the moment its
+// effect counts (ms after the timeline's origin) and its two letters.
+struct SIM_COMMAND_EVENT {
+    uint64_t qwAt;
+    char szCommand[3];  // lower case, NUL-ended
 };
 
 // Longest reply a padded step may give.
@@ -72,6 +86,7 @@ struct SIM_PRINTER {
     bool bHasDeviceId = false;
     std::string strDeviceId;  // raw bytes
     bool bLoop = false;       // the timeline starts again after its last step
+    bool bSounds = true;      // the world installs our sound files and names them in the setup file
     std::vector<SIM_CHANNEL> channels;
     std::vector<SIM_STEP> steps;
     std::vector<SIM_REPLY> replies;
@@ -126,7 +141,14 @@ const SIM_PRINTER* FindPrinter(const SIM_SCENARIO& scenario, int type, const cha
 
 // The step in force elapsedMs after the timeline's origin, or null when the
 // printer has no timeline. *index (may be null) gets the step's position.
-const SIM_STEP* FindStep(const SIM_PRINTER& printer, uint64_t elapsedMs, size_t* index);
+// events (may be null: none), in the order of qwAt, end the steps that wait
+// for a command: such a step ends at the first event of one of its commands
+// at or after its start, and each event ends one step at most.
+const SIM_STEP* FindStep(const SIM_PRINTER& printer, uint64_t elapsedMs, size_t* index,
+                         const std::vector<SIM_COMMAND_EVENT>* events = nullptr);
+
+// True when the step waits for the command (its first two bytes, any case).
+bool StepWaitsFor(const SIM_STEP& step, const char* command);
 
 // The reply configured for a two-letter command, or null.
 const SIM_REPLY* FindReply(const SIM_PRINTER& printer, const char* command, size_t length);

@@ -163,6 +163,13 @@ bool OnLoop(PARSE_STATE& st, const std::string& v) {
     return true;
 }
 
+bool OnSounds(PARSE_STATE& st, const std::string& v) {
+    long long n = 0;
+    if (!ParseNumber(v, 0, 1, &n)) return Fail(st, "sounds is 0 or 1");
+    st.pPrinter->bSounds = n != 0;
+    return true;
+}
+
 bool OnDeviceId(PARSE_STATE& st, const std::string& v) {
     if (!TakeBytes(st, v, &st.pPrinter->strDeviceId)) return false;
     st.pPrinter->bHasDeviceId = true;
@@ -206,7 +213,34 @@ bool TakePadded(PARSE_STATE& st, const std::string& payload, SIM_STEP* step) {
     return true;
 }
 
-// Step = MS, KIND[, PAYLOAD]
+// "until CC|CC...": the two-letter commands a step waits for, lower case, into
+// *out two bytes each.
+bool TakeUntil(PARSE_STATE& st, const std::string& value, std::string* out) {
+    std::string list = Trim(value.substr(5));
+    if (list.empty()) return Fail(st, "until needs a command");
+    out->clear();
+    for (size_t pos = 0; pos <= list.size();) {
+        size_t bar = list.find('|', pos);
+        if (bar == std::string::npos) bar = list.size();
+        std::string command = Trim(list.substr(pos, bar - pos));
+        if (command.size() != 2) return Fail(st, "until takes two-letter commands: until pe|rs");
+        for (char c : command)
+            if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+                return Fail(st, "until takes two-letter commands: until pe|rs");
+        if (out->size() >= 2 * SIM_MAX_UNTIL) return Fail(st, "a step waits for 8 commands at most");
+        out->push_back(SimLowerAscii(command[0]));
+        out->push_back(SimLowerAscii(command[1]));
+        pos = bar + 1;
+    }
+    return true;
+}
+
+bool IsUntil(const std::string& value) {
+    return value.size() >= 5 && SimEqualNoCase(value.substr(0, 5), "until") &&
+           (value.size() == 5 || value[5] == ' ' || value[5] == '\t');
+}
+
+// Step = MS, KIND[, PAYLOAD]   or   Step = until CC[|CC...], KIND[, PAYLOAD]
 bool OnStep(PARSE_STATE& st, const std::string& v) {
     // kind           step kind          payload
     static const struct {
@@ -227,7 +261,11 @@ bool OnStep(PARSE_STATE& st, const std::string& v) {
     std::string ms, rest, kind, payload;
     if (!SplitAt(v, ',', &ms, &rest)) return Fail(st, "expected MS, KIND[, PAYLOAD]");
     SIM_STEP step{0, 0, 0, std::string()};
-    if (!TakeMs(st, ms, &step.dwDuration)) return false;
+    if (IsUntil(ms)) {
+        if (!TakeUntil(st, ms, &step.strUntil)) return false;
+    } else if (!TakeMs(st, ms, &step.dwDuration)) {
+        return false;
+    }
     bool hasPayload = SplitAt(rest, ',', &kind, &payload);
     if (!hasPayload) kind = rest;
     for (const auto& k : kKinds) {
@@ -376,6 +414,7 @@ const KEY_ENTRY kKeys[] = {
     {SECTION_PRINTER, "LanguageValue",          OnLanguageValue},
     {SECTION_PRINTER, "Default",                OnDefault},
     {SECTION_PRINTER, "Loop",                   OnLoop},
+    {SECTION_PRINTER, "Sounds",                 OnSounds},
     {SECTION_PRINTER, "DeviceID",               OnDeviceId},
     {SECTION_PRINTER, "Channel",                OnChannel},
     {SECTION_PRINTER, "Status",                 OnStatus},

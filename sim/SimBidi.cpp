@@ -4,6 +4,7 @@
 #include <new>
 
 #include "foundation/Thread.h"
+#include "sim/CommandLog.h"
 #include "sim/SimDefs.h"
 
 extern HINSTANCE g_hSimInstance;
@@ -70,11 +71,38 @@ CSimBidi& CSimBidi::Instance() {
     return instance;
 }
 
-CSimBidi::CSimBidi() : m_szPath(), m_bLoaded(false), m_stamp(), m_nInitCount(0), m_nNextHandle(1) {}
+CSimBidi::CSimBidi()
+    : m_szPath(), m_bLoaded(false), m_stamp(), m_szLogPath(), m_bLogStamp(false), m_logStamp(), m_nInitCount(0),
+      m_nNextHandle(1) {}
 
 CSimBidi::~CSimBidi() {}
 
 bool CSimBidi::RefreshLocked() {
+    bool loaded = RefreshScenarioLocked();
+    RefreshCommandLogLocked();
+    return loaded;
+}
+
+void CSimBidi::RefreshCommandLogLocked() {
+    char path[MAX_PATH];
+    if (!m_szPath[0] || !CommandLogPath(m_szPath, path, sizeof path)) {
+        m_szLogPath[0] = '\0';
+        m_bLogStamp = false;
+        m_sent.clear();
+        return;
+    }
+    SIM_FILE_STAMP stamp;
+    bool exists = GetFileStamp(path, &stamp);
+    if (std::strcmp(path, m_szLogPath) == 0 && exists == m_bLogStamp && (!exists || SameStamp(stamp, m_logStamp)))
+        return;
+    std::strcpy(m_szLogPath, path);
+    m_bLogStamp = exists;
+    if (exists) m_logStamp = stamp;
+    // The stamp is taken before reading: a line added in between is read next time.
+    if (!exists || !ReadCommandLog(path, &m_sent)) m_sent.clear();
+}
+
+bool CSimBidi::RefreshScenarioLocked() {
     char path[MAX_PATH];
     if (!FindScenarioPath(path, sizeof path)) {
         m_bLoaded = false;
@@ -125,7 +153,10 @@ const SIM_PRINTER* CSimBidi::PrinterOfLocked(const OPEN_CHANNEL& channel) const 
 }
 
 const SIM_STEP* CSimBidi::CurrentStepLocked(const SIM_PRINTER& printer) const {
-    return FindStep(printer, ElapsedSince(m_stamp.ftWrite), nullptr);
+    const uint64_t origin =
+        (static_cast<uint64_t>(m_stamp.ftWrite.dwHighDateTime) << 32) | m_stamp.ftWrite.dwLowDateTime;
+    const std::vector<SIM_COMMAND_EVENT> events = CommandEvents(printer, m_sent, origin);
+    return FindStep(printer, ElapsedSince(m_stamp.ftWrite), nullptr, &events);
 }
 
 std::string CSimBidi::StatusSignatureLocked(const OPEN_CHANNEL& channel) const {
@@ -315,12 +346,33 @@ int CSimBidi::Send(int handle, const void* data, int length) {
     const SIM_PRINTER* printer = PrinterOfLocked(*channel);
     if (!printer) return ZBR_NO_PRINTER;
     const SIM_REPLY* reply = FindReply(*printer, static_cast<const char*>(data), static_cast<size_t>(length));
+    RecordLocked(*channel, static_cast<const char*>(data), length);
     // A new command supersedes a reply that was never collected.
     channel->bPending = reply && !reply->bNone;
     channel->bReadPosted = false;
     channel->strReply = channel->bPending ? reply->strReply : std::string();
     channel->dwReadyTick = GetTickCount() + (reply ? reply->dwDelay : 0);
     return length;
+}
+
+void CSimBidi::RecordLocked(const OPEN_CHANNEL& channel, const char* data, int length) {
+    SIM_SENT_COMMAND command;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    command.qwTime = (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    command.nType = channel.nType;
+    command.strPrinter = channel.strPrinter;
+    command.dwChannel = channel.dwId;
+    command.dwLength = static_cast<uint32_t>(length);
+    // Only what is kept is read: the caller's buffer holds length bytes, but
+    // the record takes no more than its bound of them.
+    command.strBytes.assign(data,
+                            static_cast<size_t>(length) < SIM_SENT_KEEP ? static_cast<size_t>(length) : SIM_SENT_KEEP);
+    char path[MAX_PATH];
+    if (!CommandLogPath(m_szPath, path, sizeof path) || !AppendCommandLog(path, command))
+        OutputDebugStringA("ZBAPI simulation: the command was not recorded\n");
+    // Read back at once, with whatever other processes added meanwhile.
+    RefreshCommandLogLocked();
 }
 
 bool CSimBidi::WatchOnce() {

@@ -11,6 +11,7 @@
 #include "foundation/Handle.h"
 #include "sim/Scenario.h"
 #include "sim/ScenarioFile.h"
+#include "sim/SentCommand.h"
 
 class CSimBidi {
 public:
@@ -59,11 +60,15 @@ private:
 
     // The ...Locked helpers expect m_cs to be held.
     bool RefreshLocked();
+    bool RefreshScenarioLocked();
+    void RefreshCommandLogLocked();
     bool TakeFaultLocked(const char* entry, int* result);
     OPEN_CHANNEL* FindChannelLocked(int handle);
     const SIM_PRINTER* PrinterOfLocked(const OPEN_CHANNEL& channel) const;
     std::string StatusSignatureLocked(const OPEN_CHANNEL& channel) const;
     const SIM_STEP* CurrentStepLocked(const SIM_PRINTER& printer) const;
+    // Appends the command to the record beside the scenario (sim/CommandLog.h).
+    void RecordLocked(const OPEN_CHANNEL& channel, const char* data, int length);
     void StartWatcher();
     void StopWatcher();
 
@@ -75,6 +80,11 @@ private:
     SIM_FILE_STAMP m_stamp;
     SIM_SCENARIO m_scenario;
     std::vector<DWORD> m_faultLeft;  // calls left per fault; MAXDWORD = every call
+    // The record of sent commands beside the scenario, as last read.
+    char m_szLogPath[MAX_PATH];
+    bool m_bLogStamp;
+    SIM_FILE_STAMP m_logStamp;
+    std::vector<SIM_SENT_COMMAND> m_sent;
     int m_nInitCount;
     int m_nNextHandle;
     std::vector<OPEN_CHANNEL> m_channels;

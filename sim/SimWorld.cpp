@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "foundation/Handle.h"
+#include "sim/CommandLog.h"
 #include "sim/ScenarioFile.h"
 #include "sim/SimDefs.h"
+#include "sim/SimSounds.h"
 
 namespace {
 
@@ -111,11 +113,41 @@ std::string SetupFileText(const SIM_PRINTER& p) {
     for (const SIM_PAIR& l : p.languages) {
         text += "\r\n[" + l.strKey + "]\r\nResDll=" + p.strResDll + "\r\n";
         for (const SIM_PAIR& v : p.languageValues) text += v.strKey + "=" + v.strValue + "\r\n";
+        // The sounds of the installation, unless the scenario names its own.
+        for (size_t i = 0; p.bSounds && i < SimSoundKeyCount(); ++i) {
+            std::string key = SimSoundKeyName(SimSoundKey(i).nClass);
+            bool given = false;
+            for (const SIM_PAIR& v : p.languageValues)
+                if (SimEqualNoCase(v.strKey, key.c_str())) given = true;
+            if (!given) text += key + "=" + SimSoundKey(i).pszFile + "\r\n";
+        }
     }
     text += "\r\n[Install]\r\nDRVNAME=" + p.strDriver + "\r\n";
     text += "\r\n[" + p.strProfile + "]\r\nPrnDll=" + p.strPrnDll + "\r\n";
     for (const SIM_PAIR& d : p.defaults) text += d.strKey + "=" + d.strValue + "\r\n";
     return text;
+}
+
+// The sound files go where the status window looks for them, the installation
+// directory, when it exists; files already there are left alone.
+void InstallSounds(const std::string& directory, CAppliedRecord& record) {
+    std::string dir = directory;
+    if (dir.empty()) return;
+    if (dir.back() != '\\') dir += '\\';
+    DWORD attributes = GetFileAttributesA(dir.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+    for (size_t i = 0; i < SimSoundFileCount(); ++i) {
+        std::string path = dir + SimSoundFileName(i);
+        if (FileExists(path)) continue;
+        std::string wave = SimSoundWave(i);
+        if (WriteFileAtomic(path.c_str(), wave.data(), wave.size()) == ERROR_SUCCESS) record.Add(kKindFile, path);
+    }
+}
+
+// Forgets the commands sent while a scenario played.
+void DeleteCommandLog(const char* scenarioPath) {
+    char log[MAX_PATH];
+    if (CommandLogPath(scenarioPath, log, sizeof log)) DeleteFileA(log);
 }
 
 int ApplyPrinter(const SIM_SCENARIO& scenario, const SIM_PRINTER& p, CAppliedRecord& record) {
@@ -150,6 +182,7 @@ int ApplyPrinter(const SIM_SCENARIO& scenario, const SIM_PRINTER& p, CAppliedRec
         installPath = ModuleDirectory();
     }
     if (installPath.size() > 3 && installPath.back() == '\\') installPath.pop_back();
+    if (p.bSounds) InstallSounds(installPath, record);
     // name                      value                   written when
     const struct {
         const char* pszName;
@@ -223,6 +256,7 @@ int SimApplyWorld(const char* scenarioPath) {
         std::string error;
         if (!LoadScenario(full, &scenario, &stamp, &error)) return Fail(error);
         if (SimClearWorld()) return 1;
+        DeleteCommandLog(full);
 
         CAppliedRecord record;
         LONG rc = record.Open();
@@ -287,6 +321,14 @@ int SimClearWorld() {
         HKEY sim = nullptr;
         if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SIM_REGISTRY_KEY, 0, KEY_ALL_ACCESS, &sim) == ERROR_SUCCESS) {
             CRegKeyHandle owner(sim);
+            char scenario[MAX_PATH];
+            DWORD type = 0, size = sizeof scenario - 1;
+            if (RegQueryValueExA(sim, SIM_REGISTRY_VALUE, nullptr, &type, reinterpret_cast<BYTE*>(scenario), &size) ==
+                    ERROR_SUCCESS &&
+                type == REG_SZ) {
+                scenario[size < sizeof scenario ? size : sizeof scenario - 1] = '\0';
+                if (scenario[0]) DeleteCommandLog(scenario);
+            }
             RegDeleteValueA(sim, SIM_REGISTRY_VALUE);
         }
         return 0;
@@ -327,6 +369,11 @@ int SimPlayMarkers(const char* scenarioPath, DWORD ms) {
         SIM_SCENARIO scenario;
         SIM_FILE_STAMP stamp = {}, now = {};
         bool loaded = false;
+        std::vector<SIM_SENT_COMMAND> sent;
+        char log[MAX_PATH] = {0};
+        CommandLogPath(scenarioPath, log, sizeof log);
+        SIM_FILE_STAMP logStamp = {};
+        bool hasLog = false;
         DWORD start = GetTickCount();
         while (GetTickCount() - start < ms) {
             if (!loaded || !GetFileStamp(scenarioPath, &now) || !SameStamp(now, stamp)) {
@@ -334,10 +381,21 @@ int SimPlayMarkers(const char* scenarioPath, DWORD ms) {
                 loaded = LoadScenario(scenarioPath, &scenario, &stamp, &error) != 0;
                 if (!loaded) scenario = SIM_SCENARIO();
             }
+            // Commands sent from anywhere end the steps that wait for them.
+            SIM_FILE_STAMP logNow = {};
+            bool logExists = GetFileStamp(log, &logNow);
+            if (logExists != hasLog || (logExists && !SameStamp(logNow, logStamp))) {
+                hasLog = logExists;
+                logStamp = logNow;
+                if (!logExists || !ReadCommandLog(log, &sent)) sent.clear();
+            }
+            const uint64_t origin =
+                (static_cast<uint64_t>(stamp.ftWrite.dwHighDateTime) << 32) | stamp.ftWrite.dwLowDateTime;
             uint64_t elapsed = ElapsedSince(stamp.ftWrite);
             std::map<std::string, bool> printing;
             for (const SIM_PRINTER& p : scenario.printers) {
-                const SIM_STEP* step = FindStep(p, elapsed, nullptr);
+                const std::vector<SIM_COMMAND_EVENT> events = CommandEvents(p, sent, origin);
+                const SIM_STEP* step = FindStep(p, elapsed, nullptr, &events);
                 printing[p.strName] = step && step->nKind == SIM_STEP_PRINTING;
             }
             for (const auto& entry : printing) {
@@ -349,6 +407,24 @@ int SimPlayMarkers(const char* scenarioPath, DWORD ms) {
                 if (!printing.count(entry.first)) entry.second.Reset();
             Sleep(SIM_WATCH_PERIOD);
         }
+        return 0;
+    } catch (...) {
+        return Fail("out of memory");
+    }
+}
+
+std::string SimCommandLogPath(const char* scenarioPath) {
+    char log[MAX_PATH];
+    return CommandLogPath(scenarioPath, log, sizeof log) ? std::string(log) : std::string();
+}
+
+int SimReadSentCommands(const char* scenarioPath, std::vector<SIM_SENT_COMMAND>* out) {
+    try {
+        if (!out) return Fail("no list");
+        out->clear();
+        std::string log = SimCommandLogPath(scenarioPath);
+        if (log.empty()) return Fail("no record path for the scenario");
+        if (!ReadCommandLog(log.c_str(), out)) return Fail("cannot read " + log);
         return 0;
     } catch (...) {
         return Fail("out of memory");

@@ -9,16 +9,20 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "sim/Scenario.h"
+#include "sim/SentCommand.h"
 
 // Writes the world of a scenario file: for each printer the spooler entry
 // (local printers only), HKLM "software\VESKA\PRW3\Profile" <profile> = setup
 // file, the driver key "software\VESKA\PRW3\Driver\<driver>" (ZBAPI32,
 // LocalMonitoringTimer, NetworkMonitoringTimer when given, InstallPath), the
-// setup file in the scenario's SetupDir, and HKLM "Software\PrintwatchSim"
-// "Scenario" = the scenario's full path. The world applied before is cleared
-// first. A file named like a printer's ResDll that lies beside the running
+// setup file in the scenario's SetupDir (its language sections name our sound
+// files in "WVV" keys, sim/SimSounds.h), the sound files in the installation
+// directory when it exists, and HKLM "Software\PrintwatchSim" "Scenario" = the
+// scenario's full path. The world applied before is cleared first, and so is
+// the record of the commands sent while the scenario played before. A file named like a printer's ResDll that lies beside the running
 // program is copied next to the setup file, where the language lookup looks.
 int SimApplyWorld(const char* scenarioPath);
 
@@ -46,6 +50,15 @@ int SimPlayMarkers(const char* scenarioPath, DWORD ms);
 // Where SimApplyWorld puts the setup file of a printer: SetupDir, the profile
 // name with characters unfit for file names replaced by '_', ".ini".
 std::string SimSetupFilePath(const SIM_SCENARIO& scenario, const SIM_PRINTER& printer);
+
+// The record of the commands sent while the scenario plays: the scenario's
+// path with ".sent" added (empty when that does not fit into MAX_PATH). Every
+// process that loads the simulated library appends to it; SimApplyWorld and
+// SimClearWorld delete it.
+std::string SimCommandLogPath(const char* scenarioPath);
+
+// The commands sent so far, oldest first (none when nothing was sent).
+int SimReadSentCommands(const char* scenarioPath, std::vector<SIM_SENT_COMMAND>* out);
 
 // Why the last failing call of this header failed.
 const char* SimLastError();

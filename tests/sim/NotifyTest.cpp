@@ -120,6 +120,29 @@ TEST_F(ZbapiNotify, ReadyReplyIsPostedToTheReadWindow) {
     EXPECT_FALSE(WaitFor(WM_ZBAPI_STATUS, 100)) << "a read window gets no status messages";
 }
 
+TEST_F(ZbapiNotify, RecoveryByCommandIsPostedWithItsReply) {
+    // The command channel is the status channel here: one handle gets both.
+    ASSERT_TRUE(
+        m_scenario.Write(Scenario("Step = until pe, status, paper out\nStep = 0, status, ready\n"
+                                  "Reply = pe, 300, pe:01:\n")));
+    ASSERT_GE(Register(ZB_OPTION_STATUS_WINDOW), 0);
+    ASSERT_GE(Register(ZB_OPTION_READ_WINDOW), 0);
+    EXPECT_FALSE(WaitFor(WM_ZBAPI_STATUS, 200)) << "paper out lasts until pe";
+    const unsigned char pe[] = {0x70, 0x65, 0x01, 0x00, 0x01};
+    const DWORD sent = GetTickCount();
+    ASSERT_GE(m_zb.Send(m_handle, pe, sizeof pe), 0);
+    EXPECT_TRUE(WaitFor(WM_ZBAPI_STATUS, 2000)) << "the printer is ready once it has answered";
+    EXPECT_GE(GetTickCount() - sent, 250u) << "posted before the reply was due";
+    EXPECT_TRUE(WaitFor(WM_ZBAPI_READ, 2000));
+    char buffer[16] = {};
+    int size = sizeof buffer;
+    EXPECT_EQ(6, m_zb.Receive(m_handle, buffer, &size, 0));
+    EXPECT_STREQ("pe:01:", buffer);
+    size = sizeof buffer;
+    EXPECT_EQ(5, m_zb.GetStatus(m_handle, buffer, &size));
+    EXPECT_STREQ("ready", buffer);
+}
+
 TEST_F(ZbapiNotify, OptionNeedsAWindowValue) {
     EXPECT_LT(m_zb.SetOption(m_handle, ZB_OPTION_STATUS_WINDOW, nullptr), 0);
     DWORD value = 0;

@@ -112,6 +112,14 @@ TEST(ScenarioParser, RefusesMalformedLinesWithTheirLineNumber) {
         {"[Printer]\nName = a\nStep = 0, padded, 0, x\n", "line 3:", "padded size 0"},
         {"[Printer]\nName = a\nStep = 0, padded, 2, xyz\n", "line 3:", "padded size below the reply"},
         {"[Printer]\nName = a\nStep = 0, padded, 268435457, x\n", "line 3:", "padded size over 256 MiB"},
+        {"[Printer]\nName = a\nStep = until, status, y\n", "line 3:", "until without a command"},
+        {"[Printer]\nName = a\nStep = until pex, status, y\n", "line 3:", "until a three-letter command"},
+        {"[Printer]\nName = a\nStep = until pe|, status, y\n", "line 3:", "until with an empty command"},
+        {"[Printer]\nName = a\nStep = until p\x01, status, y\n", "line 3:", "until a control byte"},
+        {"[Printer]\nName = a\nStep = untilpe, status, y\n", "line 3:", "until run into its command"},
+        {"[Printer]\nName = a\nStep = until aa|bb|cc|dd|ee|ff|gg|hh|ii, status, y\n", "line 3:", "until nine commands"},
+        {"[Printer]\nName = a\nStep = until pe, lost, -3\n", "line 3:", "until step with a payload it does not take"},
+        {"[Printer]\nName = a\nSounds = 2\n", "line 3:", "sounds other than 0 or 1"},
         {"[Printer]\nName = a\nReply = pex, 0, y\n", "line 3:", "three-letter command"},
         {"[Printer]\nName = a\nReply = pe, 0\n", "line 3:", "reply without bytes"},
         {"[Printer]\nName = a\nReply = pe, none\nReply = PE, 0, x\n", "line 4:", "second reply for a command"},
@@ -377,6 +385,96 @@ TEST(ScenarioTimeline, FindsTheStepInForce) {
     EXPECT_EQ(1u, index);
     p.steps.clear();
     EXPECT_EQ(nullptr, FindStep(p, 0, nullptr));
+}
+
+TEST(ScenarioParser, StepsThatLastUntilACommand) {
+    const char kText[] =
+        "[Printer]\nName = a\n"
+        "Step = 100, status, ready\n"
+        "Step = until pe, status, paper out\n"
+        "Step = UNTIL Pj | rs|x:, nostatus\n"
+        "Step = until\tpe, printing, again\n";
+    SIM_SCENARIO s;
+    std::string error;
+    ASSERT_EQ(1, ParseScenario(kText, sizeof kText - 1, &s, &error)) << error;
+    const std::vector<SIM_STEP>& steps = s.printers[0].steps;
+    ASSERT_EQ(4u, steps.size());
+    EXPECT_EQ("", steps[0].strUntil);
+    EXPECT_EQ(100u, steps[0].dwDuration);
+    EXPECT_EQ("pe", steps[1].strUntil);
+    EXPECT_EQ("paper out", steps[1].strReply);
+    EXPECT_EQ("pjrsx:", steps[2].strUntil) << "lower case, two bytes each";
+    EXPECT_EQ(SIM_STEP_NOSTATUS, steps[2].nKind);
+    EXPECT_EQ("pe", steps[3].strUntil);
+    EXPECT_EQ(SIM_STEP_PRINTING, steps[3].nKind);
+    EXPECT_TRUE(StepWaitsFor(steps[2], "RS\x01\x00\x01"));
+    EXPECT_FALSE(StepWaitsFor(steps[2], "pe"));
+    EXPECT_FALSE(StepWaitsFor(steps[2], "j:")) << "commands are pairs, not any two bytes";
+    EXPECT_FALSE(StepWaitsFor(steps[0], "pe"));
+    EXPECT_TRUE(s.printers[0].bSounds) << "sounds by default";
+}
+
+SIM_COMMAND_EVENT Event(uint64_t at, const char* command) {
+    SIM_COMMAND_EVENT e{at, {command[0], command[1], 0}};
+    return e;
+}
+
+TEST(ScenarioTimeline, CommandsEndTheStepsThatWaitForThem) {
+    SIM_PRINTER p;
+    p.steps = {
+        {1000, SIM_STEP_STATUS, 0, "ready"},    {0, SIM_STEP_STATUS, 0, "paper out", 0, "pers"},
+        {500, SIM_STEP_STATUS, 0, "recovered"}, {0, SIM_STEP_STATUS, 0, "jam", 0, "pj"},
+        {0, SIM_STEP_STATUS, 0, "ready again"},
+    };
+    // label                                         events (ms, command)             at     step
+    const struct {
+        const char* pszLabel;
+        std::vector<SIM_COMMAND_EVENT> events;
+        bool bLoop;
+        uint64_t nElapsed;
+        size_t nIndex;
+    } kCases[] = {
+        {"no command: paper out for ever", {}, false, 1000000, 1},
+        {"before its step the wait has not begun", {Event(500, "pe")}, false, 1200, 1},
+        {"pe ends paper out", {Event(1500, "pe")}, false, 1499, 1},
+        {"", {Event(1500, "pe")}, false, 1500, 2},
+        {"the next step's time runs from the command", {Event(1500, "pe")}, false, 1999, 2},
+        {"", {Event(1500, "pe")}, false, 2000, 3},
+        {"rs ends it too", {Event(1200, "rs")}, false, 1300, 2},
+        {"other commands do not", {Event(1200, "ii"), Event(1300, "pj")}, false, 5000, 1},
+        {"a pj during paper out does not end the jam after it", {Event(1200, "pj"), Event(1300, "pe")}, false, 5000, 3},
+        {"one command ends one step", {Event(1200, "pe"), Event(1900, "pj")}, false, 1900, 4},
+        {"the last step stays", {Event(1200, "pe"), Event(1900, "pj")}, false, 100000, 4},
+    };
+    for (const auto& c : kCases) {
+        p.bLoop = c.bLoop;
+        size_t index = 99;
+        const SIM_STEP* step = FindStep(p, c.nElapsed, &index, &c.events);
+        ASSERT_NE(nullptr, step) << c.pszLabel;
+        EXPECT_EQ(c.nIndex, index) << c.pszLabel << " (at " << c.nElapsed << " ms)";
+        EXPECT_EQ(&p.steps[index], step);
+    }
+    size_t index = 99;
+    FindStep(p, 1000000, &index);
+    EXPECT_EQ(1u, index) << "without events a waiting step lasts";
+
+    // A looping timeline waits again on each pass, and each pass takes its own command.
+    SIM_PRINTER loop;
+    loop.bLoop = true;
+    loop.steps = {
+        {100, SIM_STEP_STATUS, 0, "ready"},
+        {0, SIM_STEP_STATUS, 0, "paper out", 0, "pe"},
+    };
+    const std::vector<SIM_COMMAND_EVENT> events = {Event(150, "pe"), Event(160, "pe"), Event(400, "pe")};
+    //   at    step
+    const struct {
+        uint64_t nElapsed;
+        size_t nIndex;
+    } kLoop[] = {{50, 0}, {149, 1}, {150, 0}, {249, 0}, {250, 1}, {399, 1}, {400, 0}, {500, 1}, {100000000, 1}};
+    for (const auto& c : kLoop) {
+        FindStep(loop, c.nElapsed, &index, &events);
+        EXPECT_EQ(c.nIndex, index) << "looping, at " << c.nElapsed << " ms";
+    }
 }
 
 TEST(ScenarioLookups, FindsRepliesAndNamesMarkers) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "foundation/Handle.h"
 #include "sim/SimDefs.h"
@@ -72,12 +73,18 @@ public:
     ~CTestScenario() {
         SetEnvironmentVariableA(SIM_SCENARIO_ENV, nullptr);
         DeleteFileA(m_path.c_str());
+        DeleteFileA(SimCommandLogPath(m_path.c_str()).c_str());
     }
     CTestScenario(const CTestScenario&) = delete;
     CTestScenario& operator=(const CTestScenario&) = delete;
 
     bool Write(const std::string& text) { return SimWriteScenario(m_path.c_str(), text.c_str()) == 0; }
     const std::string& Path() const { return m_path; }
+    std::vector<SIM_SENT_COMMAND> Sent() const {
+        std::vector<SIM_SENT_COMMAND> sent;
+        SimReadSentCommands(m_path.c_str(), &sent);
+        return sent;
+    }
 
 private:
     std::string m_path;

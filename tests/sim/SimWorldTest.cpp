@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/CommandLog.h"
+#include "sim/SimSounds.h"
 #include "tests/sim/SimTestSupport.h"
 
 namespace {
@@ -164,6 +166,77 @@ TEST_F(SimWorld, ApplyWritesTheInstallationKeysAndSetupFiles) {
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(kSetupDir)) << "the directory apply made is gone";
 }
 
+std::string FileText(const std::string& path) {
+    std::string text;
+    ReadFileText(path.c_str(), &text);
+    return text;
+}
+
+TEST_F(SimWorld, ApplyInstallsOurSoundsAndNamesThemInEveryLanguage) {
+    // One file of the installation is there already: it stays as it is.
+    CreateDirectoryA("C:\\Printwatch", nullptr);
+    ASSERT_TRUE(CreateDirectoryA(kSetupDir, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    const std::string theirs = std::string(kSetupDir) + SimSoundFileName(0);
+    ASSERT_EQ(0u, WriteFileAtomic(theirs.c_str(), "theirs", 6));
+    std::string text = WorldScenario();
+    text.insert(text.find("Default = SoundNotifyEnable"), "LanguageValue = wvv005=own.wav\n");
+    ASSERT_TRUE(m_scenario.Write(text));
+    ASSERT_EQ(0, SimApplyWorld(m_scenario.Path().c_str())) << SimLastError();
+
+    const std::string setup = std::string(kSetupDir) + "PX-700.ini";
+    for (const char* section : {"ENGLISH", "DEUTSCH"}) {
+        for (size_t i = 0; i < SimSoundKeyCount(); ++i) {
+            const SIM_SOUND_KEY& key = SimSoundKey(i);
+            const std::string name = SimSoundKeyName(key.nClass);
+            EXPECT_EQ(key.nClass == 5 ? "own.wav" : key.pszFile, Ini(setup, section, name.c_str()))
+                << section << " " << name << ": the scenario's own key wins";
+        }
+    }
+    for (size_t i = 0; i < SimSoundFileCount(); ++i) {
+        const std::string path = std::string(kSetupDir) + SimSoundFileName(i);
+        EXPECT_EQ(i == 0 ? std::string("theirs") : SimSoundWave(i), FileText(path)) << path;
+    }
+
+    ASSERT_EQ(0, SimClearWorld()) << SimLastError();
+    for (size_t i = 1; i < SimSoundFileCount(); ++i) {
+        const std::string path = std::string(kSetupDir) + SimSoundFileName(i);
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str())) << path << " is taken away again";
+    }
+    EXPECT_EQ("theirs", FileText(theirs)) << "what apply did not write, clear leaves";
+    DeleteFileA(theirs.c_str());
+    RemoveDirectoryA(kSetupDir);
+
+    // Without sounds: no keys and no files.
+    text = WorldScenario();
+    text.insert(text.find("Default = SoundNotifyEnable"), "Sounds = 0\n");
+    ASSERT_TRUE(m_scenario.Write(text));
+    ASSERT_EQ(0, SimApplyWorld(m_scenario.Path().c_str())) << SimLastError();
+    EXPECT_EQ("<missing>", Ini(setup, "ENGLISH", "WVV001"));
+    const std::string file = std::string(kSetupDir) + SimSoundFileName(1);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(file.c_str()));
+}
+
+TEST_F(SimWorld, ApplyAndClearForgetTheCommandsSent) {
+    const std::string log = SimCommandLogPath(m_scenario.Path().c_str());
+    ASSERT_EQ(m_scenario.Path() + ".sent", log);
+    SIM_SENT_COMMAND command;
+    command.strPrinter = "Sim PX-700";
+    command.dwLength = 2;
+    command.strBytes = "pe";
+    ASSERT_TRUE(AppendCommandLog(log.c_str(), command));
+    std::vector<SIM_SENT_COMMAND> sent;
+    ASSERT_EQ(0, SimReadSentCommands(m_scenario.Path().c_str(), &sent));
+    EXPECT_EQ(1u, sent.size());
+
+    ASSERT_EQ(0, SimApplyWorld(m_scenario.Path().c_str())) << SimLastError();
+    ASSERT_EQ(0, SimReadSentCommands(m_scenario.Path().c_str(), &sent));
+    EXPECT_TRUE(sent.empty()) << "a world applied anew has been sent nothing";
+
+    ASSERT_TRUE(AppendCommandLog(log.c_str(), command));
+    ASSERT_EQ(0, SimClearWorld()) << SimLastError();
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(log.c_str()));
+}
+
 TEST_F(SimWorld, LibraryFindsTheScenarioThroughTheRegistry) {
     ASSERT_EQ(0, SimApplyWorld(m_scenario.Path().c_str())) << SimLastError();
     SetEnvironmentVariableA(SIM_SCENARIO_ENV, nullptr);
@@ -241,6 +314,37 @@ TEST(SimMarker, PlayHoldsTheMarkerDuringPrintingSteps) {
     EXPECT_EQ(0, seen[1]) << "200 ms";
     EXPECT_EQ(1, seen[5]) << "600 ms";
     EXPECT_EQ(0, seen[10]) << "1100 ms";
+}
+
+TEST(SimMarker, PlayFollowsACommandThatEndsAPrintingStep) {
+    CTestScenario scenario;
+    ASSERT_TRUE(
+        scenario.Write("[Printer]\nName = P1\nStep = 300, status, a\nStep = until pe, printing, b\n"
+                       "Step = 0, status, c\n"));
+    std::vector<int> seen;  // 1 where the marker existed, sampled every 100 ms
+    HANDLE thread = CreateThread(nullptr, 0, PlayThread, const_cast<char*>(scenario.Path().c_str()), 0, nullptr);
+    ASSERT_NE(nullptr, thread);
+    CKernelHandle owner(thread);
+    for (int i = 0; i < 12; ++i) {
+        Sleep(100);
+        if (i == 6) {
+            // A command sent by some process at about 700 ms.
+            SIM_SENT_COMMAND pe;
+            FILETIME now;
+            GetSystemTimeAsFileTime(&now);
+            pe.qwTime = (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+            pe.strPrinter = "P1";
+            pe.dwLength = 5;
+            pe.strBytes = std::string("pe\x01\x00\x01", 5);
+            EXPECT_TRUE(AppendCommandLog(SimCommandLogPath(scenario.Path().c_str()).c_str(), pe));
+        }
+        CKernelHandle m(OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, "V_PTMS_P1"));
+        seen.push_back(m.IsValid() ? 1 : 0);
+    }
+    WaitForSingleObject(thread, 5000);
+    EXPECT_EQ(0, seen[0]) << "100 ms";
+    EXPECT_EQ(1, seen[4]) << "500 ms: printing until pe";
+    EXPECT_EQ(0, seen[10]) << "1100 ms: pe came at 700 ms";
 }
 
 }  // namespace

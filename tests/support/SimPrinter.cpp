@@ -42,3 +42,10 @@ CSimPrinter::~CSimPrinter() {
         return ::testing::AssertionFailure() << "rewriting " << m_path << ": " << SimLastError();
     return ::testing::AssertionSuccess();
 }
+
+std::vector<SIM_SENT_COMMAND> CSimPrinter::SentCommands() const {
+    std::vector<SIM_SENT_COMMAND> sent;
+    if (SimReadSentCommands(m_path.c_str(), &sent) != 0)
+        ADD_FAILURE() << "reading the sent commands: " << SimLastError();
+    return sent;
+}

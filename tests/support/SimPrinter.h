@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "sim/SentCommand.h"
 
 class CSimPrinter {
 public:
@@ -22,6 +25,10 @@ public:
     // its next call.
     ::testing::AssertionResult Rewrite(const std::string& scenario);
     const std::string& ScenarioPath() const { return m_path; }
+    // The commands sent to the simulated printers since the last Apply, oldest
+    // first, from every process: the channel ID, the length sent and the bytes
+    // (at most SIM_SENT_KEEP of them), the printer's type and name.
+    std::vector<SIM_SENT_COMMAND> SentCommands() const;
 
 private:
     std::string m_path;

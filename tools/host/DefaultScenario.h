@@ -1,12 +1,17 @@
 // The printer the host plays when it is given nothing else: one local printer
-// that is ready, prints a job, runs low on black ink, runs out of paper and then
-// stops answering. Each step lasts a few seconds; the host polls every second.
+// that is ready, prints a job, runs low on black ink and runs out of paper
+// until it is sent the paper out recovery (the status window's Resume button)
+// or a reset; ready again, it later stops answering. Each timed step lasts a
+// few seconds; the host polls every second. The recovery's reply comes after
+// ReceiveWait, so the window gets it as WM_ZBAPI_READ, as from a printer that
+// needs a moment to feed the paper.
 #pragma once
 
 static const char kDefaultScenario[] =
     "# Built-in demo: a local VESKA PX-700.\n"
     "[World]\n"
     "SetupDir = C:\\Printwatch\\Demo\\\n"
+    "ReceiveWait = 300\n"
     "\n"
     "[Printer]\n"
     "Name = VESKA PX-700\n"
@@ -30,7 +35,11 @@ static const char kDefaultScenario[] =
     "Step = 4000, printing, @BDC ST\\r\\nST:03;IQ:4B3C50645A4664;\\f\n"
     "# black ink low\n"
     "Step = 3000, status, @BDC ST\\r\\nST:04;WR:10;IQ:083C50645A4664;\\f\n"
-    "# paper out\n"
-    "Step = 3000, status, @BDC ST\\r\\nST:00;ER:06;WR:10;IQ:083C50645A4664;\\f\n"
+    "# paper out, until the paper out recovery or a reset\n"
+    "Step = until pe|rs, status, @BDC ST\\r\\nST:00;ER:06;WR:10;IQ:083C50645A4664;\\f\n"
+    "Reply = pe, 1000, pe:01:\n"
+    "Reply = rs, 1000, rs:01:\n"
+    "# ready again\n"
+    "Step = 4000, status, @BDC ST\\r\\nST:04;IQ:083C50645A4664;\\f\n"
     "# the printer stops answering\n"
     "Step = 0, lost\n";

@@ -1,7 +1,9 @@
 // pwhost: drives V_PMON02.DLL the way a printer driver does. It starts a
 // monitor session, asks for the channels once, then reads the device ID and the
 // status every polling interval and prints one line per poll, and ends the
-// session. Without arguments it sets up a simulated printer and plays it.
+// session. Without arguments it sets up a simulated printer and plays it, with
+// the status window open: when the printer runs out of paper the host presses
+// the window's Resume button, as a user would, and the printer recovers.
 #include <windows.h>
 
 #include <atomic>
@@ -14,6 +16,7 @@
 #include "foundation/Handle.h"
 #include "foundation/Thread.h"
 #include "prefs/MonitoringTarget.h"
+#include "resources/DetailIds.h"
 #include "sim/ScenarioParser.h"
 #include "sim/SimWorld.h"
 #include "status/StatusReply.h"
@@ -31,9 +34,10 @@ struct OPTIONS {
     std::string profileName;
     std::string setupFile;
     std::string resourceLibrary = "PWRES.DLL";
-    int polls = 16;
+    int polls = 20;
     int intervalMs = 0;          // 0: the printer's polling interval
-    int viewRequest = 0;         // 1 to 4: open the status window with this request
+    int viewRequest = -1;        // 1 to 4: open the status window with this request; 0 not; -1 as fits
+    bool press = true;           // press the window's sub button when it shows
     std::string playedScenario;  // the scenario file of the simulated world, when one plays
     std::string screenshotsDir;  // --screenshots: render the status window's pictures there
 };
@@ -53,7 +57,8 @@ void Usage() {
     printf(
         "usage: pwhost [options]\n"
         "  with no options: plays a built-in simulated printer (ready, printing,\n"
-        "  ink low, paper out, communication lost)\n"
+        "  ink low, paper out until the status window's Resume button is pressed,\n"
+        "  ready, communication lost) with the status window open (--view 2)\n"
         "  --scenario FILE     play this scenario file on the simulated printer world\n"
         "  --printer NAME      monitor a printer that is set up already (local name)\n"
         "  --network NAME      its network name\n"
@@ -61,10 +66,13 @@ void Usage() {
         "  --profile NAME      its profile name\n"
         "  --setup FILE        its setup file (default: from the registry)\n"
         "  --resdll FILE       the resource library (default PWRES.DLL)\n"
-        "  --polls N           number of status reads (default 16)\n"
+        "  --polls N           number of status reads (default 20)\n"
         "  --interval MS       milliseconds between reads (default: the polling interval)\n"
         "  --view N            open the status window with request N (1 to 4) while\n"
         "                      the printer is polled; it is closed after the last poll\n"
+        "                      (0: no window; the default for the built-in printer is 2)\n"
+        "  --press 0|1         press the window's sub button (Resume) whenever it shows,\n"
+        "                      as a user would (default 1)\n"
         "  --screenshots DIR   write the status window's pictures for a table of printer\n"
         "                      states into DIR (pwshots.exe beside this program), and\n"
         "                      nothing else\n");
@@ -97,12 +105,16 @@ bool ParseOptions(int argc, char** argv, OPTIONS* options) {
             options->intervalMs = atoi(value.c_str());
         else if (arg == "--view")
             options->viewRequest = atoi(value.c_str());
+        else if (arg == "--press")
+            options->press = atoi(value.c_str()) != 0;
         else if (arg == "--screenshots")
             options->screenshotsDir = value;
         else
             return false;
     }
     if (!options->simulated && (options->driverName.empty() || options->profileName.empty())) return false;
+    // The built-in printer shows its recovery through the status window.
+    if (options->viewRequest < 0) options->viewRequest = options->simulated && options->scenario.empty() ? 2 : 0;
     return options->polls > 0;
 }
 
@@ -227,6 +239,16 @@ std::string InkLevels(const OPTIONS& options) {
     return out;
 }
 
+// The button's caption as the user reads it: without its mnemonic marks.
+std::string Caption(HWND button) {
+    char text[64] = {0};
+    GetWindowTextA(button, text, sizeof(text));
+    std::string caption;
+    for (const char* p = text; *p; ++p)
+        if (*p != '&' || p[1] == '&') caption += *p;
+    return caption.empty() ? "the sub button" : caption;
+}
+
 template <class PFN>
 bool Resolve(HMODULE module, const char* name, PFN* out) {
     if (ResolveExport(module, name, out)) return true;
@@ -262,6 +284,16 @@ public:
         return find.window;
     }
 
+    // The window's sub button, whichever of its views holds it; null when the
+    // window or the button is not there.
+    HWND FindSubButton() const {
+        HWND window = FindWindow();
+        if (!window) return nullptr;
+        FIND find = {0, nullptr};
+        EnumChildWindows(window, FindSub, reinterpret_cast<LPARAM>(&find));
+        return find.window;
+    }
+
     bool WaitForWindow(DWORD ms) const {
         for (DWORD start = GetTickCount(); GetTickCount() - start < ms && !m_done; Sleep(50))
             if (FindWindow()) return true;
@@ -290,11 +322,45 @@ private:
         return FALSE;
     }
 
+    static BOOL CALLBACK FindSub(HWND hwnd, LPARAM param) {
+        char name[16] = {0};
+        GetClassNameA(hwnd, name, sizeof(name));
+        if (GetDlgCtrlID(hwnd) != IDC_SUB_BTN || lstrcmpiA(name, "Button") != 0) return TRUE;
+        FIND* find = reinterpret_cast<FIND*>(param);
+        // A visible one wins over a hidden one of another view.
+        if (!find->window || IsWindowVisible(hwnd)) find->window = hwnd;
+        return !IsWindowVisible(hwnd);
+    }
+
     CThread m_thread;
     std::atomic<DWORD> m_threadId{0};
     std::atomic<bool> m_done{false};
     std::atomic<int> m_result{-1};
 };
+
+// What a user does when the window shows the sub button (Resume, for paper
+// out): click it once. The click goes through the real button, so the window
+// sees the same notification a mouse click gives. Bounded: a window that does
+// not take the click within the time is left alone.
+void PressSubButton(const CViewThread& view, DWORD start, bool* pressed) {
+    HWND button = view.FindSubButton();
+    if (!button || !IsWindowVisible(button)) {
+        *pressed = false;
+        return;
+    }
+    if (*pressed || !IsWindowEnabled(button)) return;
+    const std::string caption = Caption(button);
+    const UINT kClickTimeoutMs = 10000;
+    DWORD_PTR answer = 0;
+    const bool taken = SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, kClickTimeoutMs, &answer) != 0;
+    *pressed = true;
+    const double seconds = (GetTickCount() - start) / 1000.0;
+    if (taken)
+        printf("%6.1fs  pressed %s\n", seconds, caption.c_str());
+    else
+        printf("%6.1fs  pressed %s: the window did not take the click\n", seconds, caption.c_str());
+    fflush(stdout);
+}
 
 int Run(const OPTIONS& options, const EXPORTS& pr) {
     printf("printer \"%s\" (driver \"%s\", profile \"%s\")\n", options.localName.c_str(), options.driverName.c_str(),
@@ -349,6 +415,7 @@ int Run(const OPTIONS& options, const EXPORTS& pr) {
     }
     printf("\n  time  status  text                                    notify sound class  print\n");
     DWORD start = GetTickCount();
+    bool pressed = false;  // pressed while the button shows; again once it has gone and come back
     for (int poll = 0; poll < options.polls; ++poll) {
         if (poll > 0) Sleep(waitMs);
         char deviceId[512] = {0};
@@ -377,6 +444,7 @@ int Run(const OPTIONS& options, const EXPORTS& pr) {
         printf("%6.1fs  %6d  %-40s %6d %5d %5d  %5d  %s\n", seconds, statusNo, text.c_str(), notify, sound, notifyClass,
                printState, statusNo != 0 ? InkLevels(options).c_str() : "");
         fflush(stdout);
+        if (options.press && view.IsRunning()) PressSubButton(view, start, &pressed);
     }
 
     if (view.IsRunning()) {
