@@ -1,5 +1,5 @@
-// The simulated world's recorders of what the core library hands to outside
-// libraries: the environment variables that name their record files. A
+// The simulated world's recorder of what the core library hands to the ink
+// replacement utility: the environment variables that name its record file. A
 // variable that is not set turns its recorder off.
 #pragma once
 
@@ -10,6 +10,3 @@
 // INKUTIL.DLL: milliseconds (at most 10000) each call waits before it returns,
 // as a utility that the user works with for a while.
 #define SIM_INK_HOLD_ENV "PRW_SIM_INK_HOLD_MS"
-// ZBREC.DLL, the bidirectional library with a record of what is sent: one line
-// per ZBSend, the bytes in upper-case hexadecimal separated by blanks.
-#define SIM_SEND_RECORD_ENV "PRW_SIM_SEND_RECORD"

@@ -1,6 +1,6 @@
 // The printer and job commands of the status window, pressed on the real
 // window over the simulated printer: the bytes that reach the printer
-// (ZBREC.DLL records them), the trace lines, the buttons disabled and enabled
+// (the simulated printer keeps a record of them), the trace lines, the buttons disabled and enabled
 // again, the job requests the progress meter is left with, the ink replacement
 // utility's call and the service call message.
 #include <gtest/gtest.h>
@@ -121,21 +121,18 @@ protected:
         ASSERT_NE(nullptr, m_hResources);
         SetResourceInstance(m_hResources);
         m_trace = m_dir.Path("trace.log");
-        m_sent = m_dir.Path("sent.txt");
         m_ink = m_dir.Path("ink.txt");
         SetTraceFilePath(m_trace.c_str());
         SetTraceSwitch(1);
-        SetEnvironmentVariableA(SIM_SEND_RECORD_ENV, m_sent.c_str());
         SetEnvironmentVariableA(SIM_INK_RECORD_ENV, m_ink.c_str());
-        // As PrStartView's printer profile does: the driver key names the
-        // bidirectional library to load (ZBREC.DLL).
+        // As PrStartView's printer profile does: the link layer looks for the
+        // bidirectional library under the printer's driver key.
         CBidiLibrary::SetDriverName(kDriver);
     }
     void TearDown() override {
         m_thread.reset();
         m_detail.reset();
         SetTraceSwitch(0);
-        SetEnvironmentVariableA(SIM_SEND_RECORD_ENV, nullptr);
         SetEnvironmentVariableA(SIM_INK_RECORD_ENV, nullptr);
         CBidiLibrary::SetDriverName("");
         SetResourceInstance(nullptr);
@@ -143,18 +140,19 @@ protected:
         WindowTest::TearDown();
     }
 
-    // The printer behind ZBREC.DLL, with its command channel's attributes
+    // The printer, with its command channel's attributes
     // first, so that they are the ones selected; a "Timer" of a minute, so that
     // only the ticks a test asks for come.
     void Prepare(const std::string& lines, const char* commandAttributes = "0x0003") {
-        m_lines = "Library = ZBREC.DLL\nChannel = 0x10000005, " + std::string(commandAttributes) + "\n" +
+        m_lines = "Channel = 0x10000005, " + std::string(commandAttributes) + "\n" +
                   "LanguageValue = TSS001=1\nLanguageValue = UTILITY=INKUTIL.DLL\nDefault = DRVNAME=PX-T Series\n";
         ApplyScenario(PrinterScenario(m_lines + lines));
         CreateTarget();
         UnloadLibrary();
         WriteTargetDword(nullptr, "Timer", 60);
         // Each case starts with empty records.
-        for (const std::string* file : {&m_sent, &m_ink, &m_trace}) DeleteFileA(file->c_str());
+        m_sentBefore = m_printer.SentCommands().size();
+        for (const std::string* file : {&m_ink, &m_trace}) DeleteFileA(file->c_str());
     }
     void ChangeStatus(const std::string& lines) { RewriteScenario(PrinterScenario(m_lines + lines)); }
 
@@ -225,10 +223,20 @@ protected:
     }
     // What went to the printer, but for the cartridge status request that the
     // detail layout sends by itself on its cartridge channel.
+    // Each as its bytes in hexadecimal, "70 65 01 00 01".
     std::vector<std::string> Sent() const {
         std::vector<std::string> sent;
-        for (const std::string& line : Lines(m_sent))
-            if (line != kCartridgeStatusRequest) sent.push_back(line);
+        const std::vector<SIM_SENT_COMMAND> all = m_printer.SentCommands();
+        for (size_t i = m_sentBefore; i < all.size(); ++i) {
+            std::string hex;
+            for (unsigned char c : all[i].strBytes) {
+                char two[4];
+                snprintf(two, sizeof two, "%02X", c);
+                if (!hex.empty()) hex += ' ';
+                hex += two;
+            }
+            if (hex != kCartridgeStatusRequest) sent.push_back(hex);
+        }
         return sent;
     }
     static std::vector<std::string> Lines(const std::string& path) {
@@ -257,7 +265,8 @@ protected:
     }
 
     CTempDir m_dir;
-    std::string m_trace, m_sent, m_ink, m_lines;
+    std::string m_trace, m_ink, m_lines;
+    size_t m_sentBefore = 0;  // commands recorded before the case began
     HMODULE m_hResources = nullptr;
     std::unique_ptr<CTestDetail> m_detail;
     std::unique_ptr<CWindowThread> m_thread;
