@@ -68,12 +68,15 @@ asm(".text\n"
     "    movl %eax, (%esp)\n"
     "    ret\n");
 
-#define WSP_DEFINE_FORWARD(name)                                        \
-    extern "C" WSP_SLOT WspSlot_##name;                                 \
-    WSP_SLOT WspSlot_##name = {#name, nullptr};                         \
-    asm(".text\n"                                                       \
-        ".globl _WspFwd_" #name "\n"                                    \
-        "_WspFwd_" #name ":\n"                                          \
-        "    pushl $_WspSlot_" #name "\n"                               \
+#define WSP_DEFINE_FORWARD(name)                \
+    extern "C" WSP_SLOT WspSlot_##name;         \
+    WSP_SLOT WspSlot_##name = {#name, nullptr}; \
+    asm(".text\n"                               \
+        ".globl _WspFwd_" #name                 \
+        "\n"                                    \
+        "_WspFwd_" #name                        \
+        ":\n"                                   \
+        "    pushl $_WspSlot_" #name            \
+        "\n"                                    \
         "    jmp WspForwardCommon\n");
 WSP_FORWARDED_ENTRIES(WSP_DEFINE_FORWARD)

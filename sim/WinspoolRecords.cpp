@@ -106,8 +106,7 @@ bool BuildPrinterRecord(const WSP_PRINTER_VIEW& printer, DWORD level, CRecordBlo
     case 1: {
         out->Reset(sizeof(PRINTER_INFO_1A));
         At<PRINTER_INFO_1A>(out, 0)->Flags = PRINTER_ENUM_ICON8;
-        out->SetText(offsetof(PRINTER_INFO_1A, pDescription),
-                     printer.strPrinter + "," + printer.strDriver + ",");
+        out->SetText(offsetof(PRINTER_INFO_1A, pDescription), printer.strPrinter + "," + printer.strDriver + ",");
         out->SetText(offsetof(PRINTER_INFO_1A, pName), printer.strPrinter);
         out->SetText(offsetof(PRINTER_INFO_1A, pComment), "");
         return true;

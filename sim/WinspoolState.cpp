@@ -176,8 +176,8 @@ std::vector<WSP_JOB_VIEW> CSimSpooler::JobsLocked(const std::string& name) {
         view.dwPosition = static_cast<DWORD>(i + 1);
         view.dwTotalPages = job.dwPages;
         if (m_model.GetItem(job.dwJobId, SIMJOB_PROGRESS, &item) && LongAt(item, 1) != 0)
-            view.dwPagesPrinted = static_cast<DWORD>(static_cast<ULONGLONG>(LongAt(item, 0)) * job.dwPages /
-                                                     LongAt(item, 1));
+            view.dwPagesPrinted =
+                static_cast<DWORD>(static_cast<ULONGLONG>(LongAt(item, 0)) * job.dwPages / LongAt(item, 1));
         view.stSubmitted = AfterOrigin(m_stamp.ftWrite, job.dwStart);
         view.dwNextJobId = i + 1 < queue.size() ? queue[i + 1]->dwJobId : 0;
         jobs.push_back(view);

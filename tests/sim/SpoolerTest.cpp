@@ -266,9 +266,9 @@ TEST_F(Spooler, GetJobAndEnumJobsKeepTheSizeExchange) {
             datatype = job->pDatatype;
         } else {
             const JOB_INFO_2A* job = reinterpret_cast<const JOB_INFO_2A*>(block.data());
-            EXPECT_TRUE(TextsInside(block, {job->pPrinterName, job->pMachineName, job->pUserName, job->pDocument,
-                                            job->pNotifyName, job->pDatatype, job->pPrintProcessor,
-                                            job->pParameters, job->pDriverName, job->pStatus}));
+            EXPECT_TRUE(TextsInside(
+                block, {job->pPrinterName, job->pMachineName, job->pUserName, job->pDocument, job->pNotifyName,
+                        job->pDatatype, job->pPrintProcessor, job->pParameters, job->pDriverName, job->pStatus}));
             EXPECT_EQ(42u, job->JobId);
             EXPECT_STREQ("VESKA PX-700", job->pDriverName);
             EXPECT_EQ(0u, job->Status) << "waits behind job 41";
@@ -322,8 +322,8 @@ TEST_F(Spooler, GetJobAndEnumJobsKeepTheSizeExchange) {
         }
         ASSERT_TRUE(EnumJobsA(printer.Get(), 1, 10, level, block.data(), needed, &needed, &returned));
         EXPECT_EQ(1u, returned) << "from the second job on";
-        ASSERT_TRUE(EnumJobsA(printer.Get(), 0, 1, level, block.data(), static_cast<DWORD>(block.size()), &needed,
-                              &returned));
+        ASSERT_TRUE(
+            EnumJobsA(printer.Get(), 0, 1, level, block.data(), static_cast<DWORD>(block.size()), &needed, &returned));
         EXPECT_EQ(1u, returned) << "one job asked for";
     }
 }
@@ -367,9 +367,10 @@ TEST_F(Spooler, ASecondProcessSeesTheScenarioJobsWithTheirDataTypes) {
 
 TEST_F(Spooler, ASecondProcessSeesAJobAppearProgressAndVanish) {
     // Enters at 2.5 s, prints 4 pages in 2 s, is forgotten at 5.5 s.
-    ASSERT_TRUE(m_scenario.Write("[Printer]\nName = Sim Spool PX\n"
-                                 "[Job]\nPrinter = Sim Spool PX\nJobId = 61\nDocument = Brief\nPages = 4\n"
-                                 "Start = 2500\nDuration = 2000\nVanish = 5500\n"));
+    ASSERT_TRUE(
+        m_scenario.Write("[Printer]\nName = Sim Spool PX\n"
+                         "[Job]\nPrinter = Sim Spool PX\nJobId = 61\nDocument = Brief\nPages = 4\n"
+                         "Start = 2500\nDuration = 2000\nVanish = 5500\n"));
     const DWORD kStart = 2500, kEnd = 4500, kVanish = 5500, kMargin = 150;
     int before = 0, printing = 0, gone = 0;
     int lastPage = -1;
