@@ -106,11 +106,15 @@ const uint32_t SIM_REFUSE_PAUSE = 1u << 1;
 const uint32_t SIM_REFUSE_RESUME = 1u << 2;
 const uint32_t SIM_REFUSE_CANCEL = 1u << 3;
 
+// Longest data type name of a job, in bytes.
+const size_t SIM_MAX_DATATYPE = 63;
+
 // A print job as the job-information provider reports it (sim/JobModel.h).
 struct SIM_JOB {
     std::string strPrinter;  // the queue that holds it
     uint32_t dwJobId = 0;    // spooler job identifier, not 0
     std::string strDocument;
+    std::string strDatatype = "RAW";  // the spooler's data type of the job
     uint16_t wSettings[3] = {0, 0, 0};
     uint32_t dwPages = 1;          // pages of the job
     uint32_t dwProgressMax = 100;  // the amount that "done" counts up to

@@ -311,6 +311,11 @@ bool OnReply(PARSE_STATE& st, const std::string& v) {
 
 bool OnJobPrinter(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pJob->strPrinter, false); }
 bool OnJobDocument(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pJob->strDocument, true); }
+bool OnJobDatatype(PARSE_STATE& st, const std::string& v) {
+    if (!TakeName(st, v, &st.pJob->strDatatype, false)) return false;
+    if (v.size() > SIM_MAX_DATATYPE) return Fail(st, "data type longer than 63 bytes");
+    return true;
+}
 bool OnJobStart(PARSE_STATE& st, const std::string& v) { return TakeMs(st, v, &st.pJob->dwStart); }
 
 bool TakeCount(PARSE_STATE& st, const std::string& v, long long minimum, uint32_t* out) {
@@ -423,6 +428,7 @@ const KEY_ENTRY kKeys[] = {
     {SECTION_JOB,     "Printer",                OnJobPrinter},
     {SECTION_JOB,     "JobId",                  OnJobId},
     {SECTION_JOB,     "Document",               OnJobDocument},
+    {SECTION_JOB,     "Datatype",               OnJobDatatype},
     {SECTION_JOB,     "Settings",               OnJobSettings},
     {SECTION_JOB,     "Pages",                  OnJobPages},
     {SECTION_JOB,     "Progress",               OnJobProgress},

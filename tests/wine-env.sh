@@ -5,12 +5,17 @@
 #   wine-env.sh start DIR    the same, but keep a prefix that an earlier setup made
 #   wine-env.sh cleanup DIR  stop this prefix's server and its display
 # Sourced, it gives pw_wine_env DIR, which exports what a Wine process needs.
+# With PW_WINE_SPOOLER=1 it loads our own winspool.drv (sim/) in place of Wine's
+# for the programs that lie beside it: docs/simulation.md, "The spooler".
 
 pw_wine_env() {
   export WINEPREFIX="$1/prefix"
   export WINEARCH=win32
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  if [ "${PW_WINE_SPOOLER-}" = 1 ]; then
+    WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winspool.drv=n,b"
+  fi
   if [ -f "$1/display" ]; then
     DISPLAY=$(cat "$1/display"); export DISPLAY
   fi

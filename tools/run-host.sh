@@ -10,6 +10,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 dir="$build/demo"
 pw_wine_start "$dir" >/dev/null
 trap 'pw_wine_cleanup "$dir"' EXIT
-pw_wine_env "$dir"
+# Our own spooler library (bin/winspool.drv) in place of Wine's: the host and
+# every program it starts see the scenario's print jobs.
+PW_WINE_SPOOLER=1 pw_wine_env "$dir"
 cd "$build/bin"
 wine pwhost.exe "$@" | stdbuf -oL tr -d '\r'

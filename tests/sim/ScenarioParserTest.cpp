@@ -203,6 +203,7 @@ TEST(ScenarioParser, ReadsJobsWithTheirDefaults) {
         "Printer = PX-700\n"
         "JobId = 7\n"
         "Document = Quarterly report.doc\n"
+        "Datatype = NT EMF 1.008\n"
         "Settings = 1, 0x0203, 9\n"
         "Pages = 12\n"
         "Progress = 0x1000\n"
@@ -227,6 +228,7 @@ TEST(ScenarioParser, ReadsJobsWithTheirDefaults) {
     EXPECT_EQ("PX-700", j.strPrinter);
     EXPECT_EQ(7u, j.dwJobId);
     EXPECT_EQ("Quarterly report.doc", j.strDocument);
+    EXPECT_EQ("NT EMF 1.008", j.strDatatype);
     EXPECT_EQ(1, j.wSettings[0]);
     EXPECT_EQ(0x0203, j.wSettings[1]);
     EXPECT_EQ(9, j.wSettings[2]);
@@ -247,6 +249,7 @@ TEST(ScenarioParser, ReadsJobsWithTheirDefaults) {
     const SIM_JOB& d = s.jobs[1];
     EXPECT_EQ("\\\\srv\\queue", d.strPrinter);
     EXPECT_EQ("", d.strDocument);
+    EXPECT_EQ("RAW", d.strDatatype);
     EXPECT_EQ(1u, d.dwPages);
     EXPECT_EQ(100u, d.dwProgressMax);
     EXPECT_EQ(0u, d.dwStart);
@@ -280,6 +283,9 @@ TEST(ScenarioParser, RefusesMalformedJobs) {
         {"[Job]\nPrinter = p\nJobId = 1\nName = x\n", "line 4:", "printer key in a job"},
         {"[Printer]\nName = a\nJobId = 1\n", "line 3:", "job key in a printer"},
         {"[Job]\nPrinter = p\nJobId = 1\nStart = -1\n", "line 4:", "negative start"},
+        {"[Job]\nPrinter = p\nJobId = 1\nDatatype = \n", "line 4:", "empty data type"},
+        {"[Job]\nPrinter = p\nJobId = 1\nDatatype = ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789AB\n",
+         "line 4:", "data type of 64 bytes"},
     };
     for (const auto& c : kCases) {
         SIM_SCENARIO s;
