@@ -1,0 +1,61 @@
+// The status window follows a print job announced by its request block, with
+// the simulated world's jobs visible to the spooler (this program runs with our
+// own winspool.drv): the progress layout shows the job, the finished job stays
+// a moment, then the window lets it go.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "resources/DetailIds.h"
+#include "status/DialogCondition.h"
+#include "tests/progress/RequestBlockBuilder.h"
+#include "tests/window/WindowFixture.h"
+#include "window/WindowIds.h"
+
+namespace {
+
+const char kDocument[] = "Quarterly report.pdf";
+
+bool Visible(HWND window, int id) {
+    HWND control = GetDlgItem(window, id);
+    return control && (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+std::string Text(HWND window, int id) {
+    char text[512] = {0};
+    GetDlgItemTextA(window, id, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+class JobWindowTest : public WindowTest {};
+
+TEST_F(JobWindowTest, ProgressLayoutFollowsTheAnnouncedJobToItsEnd) {
+    SetUpPrinter(std::string("Status = ") + kPrintingReply + "\n");
+    // The job of the block, in the printer's queue for 6 s.
+    RewriteScenario(PrinterScenario(std::string("Status = ") + kPrintingReply + "\n") +
+                    "\n[Job]\nPrinter = " + kPrinter + "\nJobId = 41\nDocument = " + kDocument +
+                    "\nPages = 3\nProgress = 100\nDuration = 6000\n");
+    CreateTarget();
+    std::vector<unsigned char> block = JobBlock("41", "2");
+    PFN_PrStartView startView = PrStartView;
+    const std::string setup = SetupFile();
+    unsigned char* data = block.data();
+    CWindowThread thread([=] {
+        return startView(REQUEST_PROGRESS, kPrinter, kDriver, kPrinter, kProfile, setup.c_str(), "PWRES.DLL", data, 9);
+    });
+    HWND window = thread.WaitForVisibleWindow(10000);
+    ASSERT_NE(nullptr, window) << "the progress window comes up for the job";
+    EXPECT_TRUE(WaitUntil([&] { return Text(window, IDC_PROGRESS_DOCUMENT) == kDocument; }, 5000))
+        << "document shown: " << Text(window, IDC_PROGRESS_DOCUMENT);
+    EXPECT_TRUE(Visible(window, IDC_PROGRESS_BAR));
+    EXPECT_TRUE(Visible(window, IDC_PRNPAUSE_BTN));
+    EXPECT_FALSE(Visible(window, IDC_STATUS_TEXT)) << "the status view is not part of the progress layout";
+    EXPECT_TRUE(WaitUntil([&] { return Text(window, IDC_PROGRESS_PAGES).find('3') != std::string::npos; }, 5000))
+        << Text(window, IDC_PROGRESS_PAGES);
+
+    // The job ends; the window does not stay for it.
+    EXPECT_TRUE(thread.Join(20000)) << "the window ends once no job is listed";
+}
