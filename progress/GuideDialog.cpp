@@ -19,14 +19,8 @@ void ShowEnabled(HWND control, bool shown) {
 }  // namespace
 
 CGuideDialog::CGuideDialog()
-    : CModelessDialog(IDD_GUIDE, nullptr),
-      m_hCloseBtn(nullptr),
-      m_hBackBtn(nullptr),
-      m_hNextBtn(nullptr),
-      m_hFinishBtn(nullptr),
-      m_hGuide(nullptr),
-      m_nPage(0),
-      m_bEnded(0) {}
+    : CModelessDialog(IDD_GUIDE, nullptr), m_hCloseBtn(nullptr), m_hBackBtn(nullptr), m_hNextBtn(nullptr),
+      m_hFinishBtn(nullptr), m_hGuide(nullptr), m_nPage(0), m_bEnded(0) {}
 
 CGuideDialog::~CGuideDialog() = default;
 
@@ -77,6 +71,7 @@ int CGuideDialog::OnInitDialog() {
     m_picture.SetModule(m_hTemplateModule);
     m_picture.SetIconSize(kPictureWidth, kPictureHeight);
     SetWindowTextA(m_hWnd, m_guide.GetCaption().c_str());
+    ShowWindow(m_hWnd, SW_SHOW);
     // A page that gives a button the focus keeps it: the dialog manager would
     // otherwise move it to the first button after this.
     return ShowPage() ? 0 : 1;

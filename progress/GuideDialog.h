@@ -22,6 +22,7 @@ public:
     virtual void End();
 
     int GetPageIndex() const { return m_nPage; }
+    const CPictureCtrl& GetPicture() const { return m_picture; }
 
 protected:
     virtual int OnInitDialog();

@@ -16,15 +16,8 @@ const DWORD kTopmostFrontVersion = 5;
 }  // namespace
 
 CProgressWaitDialog::CProgressWaitDialog()
-    : CModelessDialog(IDD_PROGRESS_WAIT, nullptr),
-      m_dwReason(0),
-      m_pMeter(nullptr),
-      m_dwJobId(0),
-      m_bShown(0),
-      m_hSavedWindow(nullptr),
-      m_richEdit(LoadLibraryA("RichEd32.Dll")),
-      m_hStatusWindow(nullptr),
-      m_bMeterTaken(0),
+    : CModelessDialog(IDD_PROGRESS_WAIT, nullptr), m_dwReason(0), m_pMeter(nullptr), m_dwJobId(0), m_bShown(0),
+      m_hSavedWindow(nullptr), m_richEdit(LoadLibraryA("RichEd32.Dll")), m_hStatusWindow(nullptr), m_bMeterTaken(0),
       m_bEnded(0) {}
 
 CProgressWaitDialog::~CProgressWaitDialog() = default;
@@ -161,7 +154,10 @@ void CProgressWaitDialog::OnMove(LPARAM lParam) {
 
 // The notice stays until the meter reports the job again (it ended, or waits anew).
 void CProgressWaitDialog::OnCancelButton() {
-    EnableWindow(GetDlgItem(m_hWnd, IDC_WAIT_CANCEL_BTN), FALSE);
+    HWND cancel = GetDlgItem(m_hWnd, IDC_WAIT_CANCEL_BTN);
+    // Once: a click that reaches the disabled button sends nothing more.
+    if (!IsWindowEnabled(cancel)) return;
+    EnableWindow(cancel, FALSE);
     EnableWindow(GetDlgItem(m_hWnd, IDC_WAIT_CLOSE_BTN), FALSE);
     m_pMeter->RequestJobCommand(m_dwJobId, JOB_COMMAND_WAIT_CANCEL);
 }
