@@ -106,8 +106,8 @@ TEST_F(GuideDialogTest, ThePaperJamGuideStepsThroughItsPages) {
             pictures.push_back(guide.GetPicture().GetBitmapId());
             if (i == 0) {
                 // The first page's two pictures alternate every 500 ms.
-                stepped = PumpMessagesUntil([&] { return guide.GetPicture().GetBitmapId() == IDB_GUIDE_JAM_1 + 1; },
-                                            2000);
+                stepped =
+                    PumpMessagesUntil([&] { return guide.GetPicture().GetBitmapId() == IDB_GUIDE_JAM_1 + 1; }, 2000);
                 RECT rc = {};
                 GetClientRect(GetDlgItem(dialog, IDC_GUIDE_PICTURE), &rc);
                 pictureWidth = rc.right;

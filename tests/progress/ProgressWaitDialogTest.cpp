@@ -131,9 +131,9 @@ TEST_F(ProgressWaitDialogTest, MessagesQueuedAfterTheEndChangeNothing) {
     // Taken over once, given back once.
     EXPECT_EQ((std::vector<HWND>{m_meter.m_targets.at(0), StatusWindow()}), m_meter.m_targets);
     // The wait still reaches the status window; the dialog tells of its end once.
-    EXPECT_TRUE(MatchesSequence(StatusMessages(), {{WM_SETWAITDIALOG},
-                                                   {WM_SETWAITDIALOG, MSG_LPARAM, 0, 0},
-                                                   {WM_PROGRESSIF_WAIT, MSG_LPARAM, 0, kJob}}));
+    EXPECT_TRUE(MatchesSequence(
+        StatusMessages(),
+        {{WM_SETWAITDIALOG}, {WM_SETWAITDIALOG, MSG_LPARAM, 0, 0}, {WM_PROGRESSIF_WAIT, MSG_LPARAM, 0, kJob}}));
 }
 
 TEST_F(ProgressWaitDialogTest, EndsBeforeItIsShownWithoutANoticeOrAPendingReason) {
@@ -182,7 +182,7 @@ TEST_F(ProgressWaitDialogTest, StandsAtTheStatusWindowInsideTheScreenAndTheStatu
     const int screenHeight = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION);
     struct CASE {
         const char* label;
-        int x, y;          // the status window's place
+        int x, y;            // the status window's place
         bool right, bottom;  // expected against the screen's right or bottom edge
     };
     const CASE cases[] = {

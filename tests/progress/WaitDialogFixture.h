@@ -30,7 +30,7 @@ public:
 
     HWND m_hTarget = nullptr;
     DWORD m_dwPending = 0;
-    std::vector<HWND> m_targets;                       // every SetTargetWindow, in order
+    std::vector<HWND> m_targets;                      // every SetTargetWindow, in order
     std::vector<std::pair<DWORD, DWORD>> m_commands;  // (job, command)
 };
 
