@@ -53,6 +53,10 @@ SHOWN_PAGE Shown(HWND dialog) {
     page.next = OwnVisible(GetDlgItem(dialog, IDC_GUIDE_NEXT_BTN));
     page.nextEnabled = IsWindowEnabled(GetDlgItem(dialog, IDC_GUIDE_NEXT_BTN)) != FALSE;
     page.finish = OwnVisible(GetDlgItem(dialog, IDC_GUIDE_FINISH_BTN));
+    // Other test programs share the display and may have taken the activation
+    // since: the dialog gives its control the focus back when it is active again.
+    SetForegroundWindow(dialog);
+    SetActiveWindow(dialog);
     HWND focus = GetFocus();
     page.focusId = focus && GetParent(focus) == dialog ? GetDlgCtrlID(focus) : 0;
     const LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
