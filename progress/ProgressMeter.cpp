@@ -167,6 +167,16 @@ void CProgressMeter::RequestJobCommand(DWORD jobId, DWORD value) {
     m_request.dwValue = value;
 }
 
+HWND CProgressMeter::GetTargetWindow() const {
+    CLock lock(m_lock);
+    return m_hTargetWindow;
+}
+
+void CProgressMeter::SetTargetWindow(HWND window) {
+    CLock lock(m_lock);
+    m_hTargetWindow = window;
+}
+
 JOB_REQUEST CProgressMeter::GetRequest() const {
     CLock lock(m_lock);
     return m_request;

@@ -17,6 +17,7 @@
 #include "foundation/Thread.h"
 #include "progress/PairList.h"
 #include "progress/ProgressMessages.h"
+#include "progress/WaitMeter.h"
 
 class CJobReader;
 
@@ -38,18 +39,13 @@ enum {
     METER_OPT_AUTOCLEAR = 2,
 };
 
-// Wait reasons (JOBDATA_WAIT_REASON bits) the meter and its windows know.
-const DWORD WAIT_REASON_CHIP_CHECK = 0x00000001;
-const DWORD WAIT_REASON_NOTICE_2 = 0x00000002;  // taken as 0x4 by the status window
-const DWORD WAIT_REASON_NOTICE = 0x00000004;
-const DWORD WAIT_REASON_ACKNOWLEDGE = 0x80000000;  // written back at once, never reported
 // The auto-clear masks of the status window and of the completion wait.
 const DWORD kWindowAutoClear = 0xFFFFFFFA;
 const DWORD kCompletionAutoClear = 0xFFFFFFFF;
 
-// Job command values of RequestJobCommand.
-const DWORD JOB_COMMAND_STOP = 0x00010000;         // the status window's stop and cancel
-const DWORD JOB_COMMAND_WAIT_CANCEL = 0xFFFF0000;  // the progress wait dialog's cancel
+// Job command values of RequestJobCommand (the wait dialog's cancel,
+// JOB_COMMAND_WAIT_CANCEL, is in WaitMeter.h).
+const DWORD JOB_COMMAND_STOP = 0x00010000;  // the status window's stop and cancel
 
 // The one pending request of the window.
 struct JOB_REQUEST {
@@ -64,12 +60,12 @@ enum {
     JOB_REQUEST_COMMAND = 3,
 };
 
-class CProgressMeter {
+class CProgressMeter : public CWaitMeter {
 public:
     CProgressMeter();
     // Asks the worker to stop and waits for it: the worker ends at its next
     // wait, or when the job-reader call it is in returns.
-    virtual ~CProgressMeter();
+    ~CProgressMeter() override;
     CProgressMeter(const CProgressMeter&) = delete;
     CProgressMeter& operator=(const CProgressMeter&) = delete;
 
@@ -84,12 +80,15 @@ public:
     // -> 1 with a copy of the followed job's record while it is valid, else 0.
     int GetJobStatus(PROGRESS_INFO* info) const;
     // -> 1 with the lowest pending reason, 0 when none is pending.
-    int GetWaitReason(DWORD* reason) const;
+    int GetWaitReason(DWORD* reason) const override;
     void ClearWaitReason(DWORD reason);
     // A new request replaces one the worker has not taken yet.
     void RequestPause(DWORD jobId);
     void RequestResume(DWORD jobId);
-    void RequestJobCommand(DWORD jobId, DWORD value);
+    void RequestJobCommand(DWORD jobId, DWORD value) override;
+    // The target window (METER_OPT_WINDOW), as the wait dialog takes it over.
+    HWND GetTargetWindow() const override;
+    void SetTargetWindow(HWND window) override;
 
     JOB_REQUEST GetRequest() const;
     // The job and option given to the last AddJob that listed a job.

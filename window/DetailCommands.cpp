@@ -11,6 +11,7 @@
 #include "foundation/RegistryKey.h"
 #include "foundation/SetupFile.h"
 #include "foundation/Trace.h"
+#include "progress/GuideDialog.h"
 #include "link/JobData.h"
 #include "resources/ResourceIds.h"
 #include "status/DialogCondition.h"
@@ -135,10 +136,9 @@ void CDetail::OnSupportButton() {
     m_bAutomatic = 0;
     switch (support.nKind) {
     case SUPPORT_HTML: ShellExecuteA(m_hWnd, nullptr, support.strPath, nullptr, nullptr, SW_SHOWNORMAL); break;
+    case SUPPORT_RESOURCE: RunGuideDialog(support.hResource); break;
     case SUPPORT_LOCAL_UTILITY:
     case SUPPORT_NETWORK_UTILITY: RunInkUtility(support); break;
-    // The guide of a built-in help resource (SUPPORT_RESOURCE) comes with the
-    // progress wait dialog's guide; until then the button does nothing more.
     default: break;
     }
     m_bAutomatic = automatic;

@@ -6,6 +6,7 @@
 
 #include "foundation/RegistryKey.h"
 #include "foundation/Trace.h"
+#include "progress/ProgressWaitDialog.h"
 #include "prefs/TargetValues.h"
 #include "resources/ResourceIds.h"
 #include "status/DialogCondition.h"
@@ -271,11 +272,32 @@ int CDetail::OnProgressWait(LPARAM jobId) {
         return 1;
     }
     if (IsIconic(m_hWnd)) m_dialogView.ShowDialog(SW_RESTORE);
-    // The cartridge chip check (reason 1) and the progress wait dialog (reasons
-    // 2 and 4) are not part of this build, and this meter raises no reason: a
-    // reason that arrives anyway stays pending.
     DWORD reason = 0;
-    (void)m_progressMeter.GetWaitReason(&reason);
+    while (m_progressMeter.GetWaitReason(&reason)) {
+        if (reason == WAIT_REASON_CHIP_CHECK) {
+            // The cartridge chip check is not part of this build: the reason
+            // stays pending and the job waits for it.
+            break;
+        }
+        if (reason == WAIT_REASON_NOTICE_2 || reason == WAIT_REASON_NOTICE) {
+            int notify = 0;
+            if (m_pPrinterStatus) notify = IsNotifyStatus(m_pPrinterStatus.get(), nullptr, nullptr);
+            if (m_pPrinterStatus && notify && m_pPrinterStatus->GetStatusNo() != STATUS_NO_STATUS) {
+                scope.Write("Reserve processing (error status)\n");
+                m_dwDeferredJobId = static_cast<DWORD>(jobId);
+                return 1;
+            }
+            m_dwDeferredJobId = 0;
+            m_dialogView.ShowDialog(SW_HIDE);
+            const int result = RunWaitDialog(&m_progressMeter, m_hWnd, reason, static_cast<DWORD>(jobId));
+            m_dialogView.ShowDialog(SW_SHOW);
+            if (result == WAIT_DIALOG_ENDED) {
+                m_currentJob.SetFollow(0);
+                break;
+            }
+        }
+        m_progressMeter.ClearWaitReason(reason);
+    }
     SendMessageA(m_hWnd, WM_PROGRESSIF_STATUS, 0, 0);
     return 1;
 }

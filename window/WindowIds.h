@@ -8,13 +8,12 @@
 #include "resources/DetailIds.h"
 
 // The window's private messages (WM_ZBAPI_READ and WM_ZBAPI_STATUS come from the
-// bidirectional library, see link/LinkMessages.h).
-const UINT WM_USERADDJOB = WM_USER + 0x05;        // 0x405: wParam option, lParam job ID
-const UINT WM_USERDETAIL = WM_USER + 0x06;        // 0x406
-const UINT WM_USERPOPUP = WM_USER + 0x07;         // 0x407: sent to a running window, not handled here
-const UINT WM_STATUS_READ = WM_USER + 0x32;       // 0x432: the device ID reader has finished
-const UINT WM_SETWAITDIALOG = WM_USER + 0x46;     // 0x446: lParam the wait dialog's window or 0
-const UINT WM_WAITDIALOG_ERROR = WM_USER + 0x47;  // 0x447: sent to the wait dialog
+// bidirectional library, see link/LinkMessages.h; the meter's and the wait
+// dialog's are in progress/ProgressMessages.h).
+const UINT WM_USERADDJOB = WM_USER + 0x05;   // 0x405: wParam option, lParam job ID
+const UINT WM_USERDETAIL = WM_USER + 0x06;   // 0x406
+const UINT WM_USERPOPUP = WM_USER + 0x07;    // 0x407: sent to a running window, not handled here
+const UINT WM_STATUS_READ = WM_USER + 0x32;  // 0x432: the device ID reader has finished
 
 // WM_COMMAND IDs that are not controls of the template.
 const WORD IDC_SERVICE_CALL = 91;

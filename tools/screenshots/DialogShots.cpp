@@ -1,0 +1,146 @@
+// pwdialogshots: renders the progress wait dialog (template 105, with the wait
+// notice) and the guide dialog (template 103, on the third page of the paper
+// jam guide) from the resource library, each running its own loop as in the
+// status window, and writes DIR\wait.png and DIR\guide.png.
+//
+//   pwdialogshots DIR
+//
+// Each dialog is captured from inside its loop and then closed with its own
+// button. The guide's pictures are shown in their first frame.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/AppContext.h"
+#include "progress/GuideDialog.h"
+#include "progress/ProgressMessages.h"
+#include "progress/ProgressWaitDialog.h"
+#include "resources/ProgressIds.h"
+#include "tools/screenshots/PngWriter.h"
+#include "tools/screenshots/WindowCapture.h"
+
+namespace {
+
+const char kStatusClass[] = "PwDialogShotsStatus";
+const UINT WM_CAPTURE = WM_APP + 1;
+const int kWindowX = 16;
+const int kWindowY = 16;
+const DWORD kSettleMs = 150;
+// The guide page shown: "pull the paper out".
+const int kGuidePage = 2;
+
+// A meter with the notice's reason pending, which forgets what it is asked.
+class CShotMeter : public CWaitMeter {
+public:
+    HWND GetTargetWindow() const override { return m_hTarget; }
+    void SetTargetWindow(HWND window) override { m_hTarget = window; }
+    int GetWaitReason(DWORD* reason) const override {
+        *reason = WAIT_REASON_NOTICE;
+        return 1;
+    }
+    void RequestJobCommand(DWORD, DWORD) override {}
+
+private:
+    HWND m_hTarget = nullptr;
+};
+
+CAPTURED_IMAGE g_waitImage;
+bool g_waitCaptured = false;
+
+// Paints everything that is pending, timers left alone (the guide's pictures
+// stay in their first frame).
+void Settle(HWND window) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < kSettleMs) {
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&msg);
+        Sleep(10);
+    }
+}
+
+LRESULT CALLBACK StatusProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETWAITDIALOG && lParam) PostMessageA(hwnd, WM_CAPTURE, 0, lParam);
+    if (message == WM_CAPTURE) {
+        HWND dialog = reinterpret_cast<HWND>(lParam);
+        SetWindowPos(dialog, nullptr, kWindowX, kWindowY, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        Settle(dialog);
+        g_waitCaptured = CaptureWindow(dialog, &g_waitImage);
+        SendMessageA(GetDlgItem(dialog, IDC_WAIT_CLOSE_BTN), BM_CLICK, 0, 0);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+class CShotGuide : public CGuideDialog {
+public:
+    int DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_CAPTURE) {
+            for (int i = 0; i < kGuidePage; ++i) SendMessageA(hwnd, WM_COMMAND, IDC_GUIDE_NEXT_BTN, 0);
+            SetWindowPos(hwnd, nullptr, kWindowX, kWindowY, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            Settle(hwnd);
+            m_bCaptured = CaptureWindow(hwnd, &m_image);
+            SendMessageA(hwnd, WM_COMMAND, IDC_GUIDE_CLOSE_BTN, 0);
+            return 1;
+        }
+        const int result = CGuideDialog::DialogProc(hwnd, message, wParam, lParam);
+        if (message == WM_INITDIALOG) PostMessageA(hwnd, WM_CAPTURE, 0, 0);
+        return result;
+    }
+    CAPTURED_IMAGE m_image;
+    bool m_bCaptured = false;
+};
+
+bool WritePng(const std::string& path, const CAPTURED_IMAGE& image) {
+    const std::vector<uint8_t> png = EncodePng(image.nWidth, image.nHeight, image.rgb.data(), size_t(image.nWidth) * 3);
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = fwrite(png.data(), 1, png.size(), file) == png.size();
+    return fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        fprintf(stderr, "usage: pwdialogshots DIR\n");
+        return 2;
+    }
+    const std::string dir = std::string(argv[1]) + "\\";
+    HMODULE resources = LoadLibraryA("PWRES.DLL");
+    if (!resources) {
+        fprintf(stderr, "PWRES.DLL not found\n");
+        return 1;
+    }
+    SetResourceInstance(resources);
+
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = StatusProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = kStatusClass;
+    RegisterClassA(&wc);
+    HWND status = CreateWindowExA(0, kStatusClass, "status", WS_POPUP | WS_CAPTION, kWindowX, kWindowY, 320, 240,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    CShotMeter meter;
+    meter.SetTargetWindow(status);
+    RunWaitDialog(&meter, status, WAIT_REASON_NOTICE, 1);
+    DestroyWindow(status);
+
+    CShotGuide guide;
+    guide.Start(FindResourceA(resources, MAKEINTRESOURCEA(IDR_GUIDE_PAPER_JAM), RT_RCDATA));
+
+    int failures = 0;
+    if (!g_waitCaptured || !WritePng(dir + "wait.png", g_waitImage)) {
+        fprintf(stderr, "wait.png not written\n");
+        ++failures;
+    }
+    if (!guide.m_bCaptured || !WritePng(dir + "guide.png", guide.m_image)) {
+        fprintf(stderr, "guide.png not written\n");
+        ++failures;
+    }
+    FreeLibrary(resources);
+    if (!failures) printf("wait.png, guide.png\n");
+    return failures ? 1 : 0;
+}
