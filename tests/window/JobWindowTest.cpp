@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "resources/DetailIds.h"
+#include "resources/ProgressIds.h"
 #include "status/DialogCondition.h"
 #include "tests/progress/RequestBlockBuilder.h"
 #include "tests/window/WindowFixture.h"
@@ -58,4 +59,51 @@ TEST_F(JobWindowTest, ProgressLayoutFollowsTheAnnouncedJobToItsEnd) {
 
     // The job ends; the window does not stay for it.
     EXPECT_TRUE(thread.Join(20000)) << "the window ends once no job is listed";
+}
+
+namespace {
+
+BOOL CALLBACK FindWaitDialogProc(HWND hwnd, LPARAM param) {
+    if (GetDlgItem(hwnd, IDC_WAIT_NOTICE) && IsWindowVisible(hwnd)) {
+        *reinterpret_cast<HWND*>(param) = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The thread's dialog that shows the wait notice, or null.
+HWND FindWaitDialog(DWORD threadId) {
+    HWND found = nullptr;
+    EnumThreadWindows(threadId, FindWaitDialogProc, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+}  // namespace
+
+TEST_F(JobWindowTest, WaitNoticeHidesTheWindowAndItsCancelStopsTheJob) {
+    SetUpPrinter(std::string("Status = ") + kPrintingReply + "\n");
+    // After 1 s of printing the job waits for the user (reason 4).
+    RewriteScenario(PrinterScenario(std::string("Status = ") + kPrintingReply + "\n") +
+                    "\n[Job]\nPrinter = " + kPrinter + "\nJobId = 41\nDocument = " + kDocument +
+                    "\nProgress = 100\nDuration = 30000\nWait = 1000, 0x00000004\n");
+    CreateTarget();
+    std::vector<unsigned char> block = JobBlock("41", "2");
+    PFN_PrStartView startView = PrStartView;
+    const std::string setup = SetupFile();
+    unsigned char* data = block.data();
+    CWindowThread thread([=] {
+        return startView(REQUEST_PROGRESS, kPrinter, kDriver, kPrinter, kProfile, setup.c_str(), "PWRES.DLL", data, 9);
+    });
+    HWND window = thread.WaitForVisibleWindow(10000);
+    ASSERT_NE(nullptr, window);
+    HWND wait = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (wait = FindWaitDialog(thread.ThreadId())) != nullptr; }, 10000))
+        << "the wait notice comes up";
+    EXPECT_FALSE(IsWindowVisible(window)) << "the status window hides behind the notice";
+
+    // Cancel: the job goes; the notice and then the window end.
+    PostMessageA(wait, WM_COMMAND, MAKEWPARAM(IDC_WAIT_CANCEL_BTN, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(wait, IDC_WAIT_CANCEL_BTN)));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(wait) || !IsWindowVisible(wait); }, 10000)) << "the notice ends";
+    EXPECT_TRUE(thread.Join(20000)) << "the cancelled job ends and the window with it";
 }
