@@ -44,9 +44,11 @@ int CDetail::OnCommand(WORD id) {
     switch (id) {
     case IDOK: OnOK(); break;
     case IDC_TIPS_BTN: OnTipsButton(); break;
+    case IDC_TIP_HELP_BTN: OnTipHelp(); break;
+    case IDC_SUPPORT_PAGE_BTN: OnSupportPage(); break;
     // The service call (91), the status's support (215), the job buttons (308 to
-    // 310), the tip's help (320), the sub button (325), the support page (386)
-    // and the ink information dialog (30600) are not wired up yet.
+    // 310), the sub button (325) and the ink information dialog (30600) are not
+    // wired up yet.
     default: break;
     }
     return 1;
