@@ -39,8 +39,8 @@ void CDetail::OnSupportPage() {
         caption.LoadString(IDS_SUPPORT_ASK_CAPTION, m_hResource);
         if (MessageBoxA(m_hWnd, text, caption, MB_ICONQUESTION | MB_YESNO) != IDYES) return;
     }
-    const INT_PTR result = reinterpret_cast<INT_PTR>(
-        ShellExecuteA(m_hWnd, nullptr, m_strSupportTarget, nullptr, nullptr, SW_SHOWNORMAL));
+    const INT_PTR result =
+        reinterpret_cast<INT_PTR>(ShellExecuteA(m_hWnd, nullptr, m_strSupportTarget, nullptr, nullptr, SW_SHOWNORMAL));
     if (result > kShellExecuteOk) return;
     CRefString text, caption;
     text.LoadString(IDS_OPERATION_FAILED, m_hResource);
