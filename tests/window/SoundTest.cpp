@@ -136,11 +136,7 @@ TEST_F(SoundTest, SoundNumberNamesAThreeDigitKeyAndItsFileInTheInstallationDirec
         int soundNo;
         const char* file;  // null: no key, nothing played
     } cases[] = {
-        {7, "seven.wav"},
-        {123, "onetwothree.wav"},
-        {3, "paperout.wav"},
-        {5, nullptr},
-        {1234, nullptr},
+        {7, "seven.wav"}, {123, "onetwothree.wav"}, {3, "paperout.wav"}, {5, nullptr}, {1234, nullptr},
     };
     for (const auto& c : cases) {
         const size_t before = recorder.Calls().size();

@@ -61,8 +61,7 @@ struct SEEN_BOX {
 };
 
 std::ostream& operator<<(std::ostream& out, const SEEN_BOX& box) {
-    return out << "{\"" << box.strCaption << "\", \"" << box.strText << "\", " << (box.bYesNo ? "Yes/No" : "OK")
-               << "}";
+    return out << "{\"" << box.strCaption << "\", \"" << box.strText << "\", " << (box.bYesNo ? "Yes/No" : "OK") << "}";
 }
 
 BOOL CALLBACK CollectBoxes(HWND hwnd, LPARAM param) {
@@ -208,7 +207,8 @@ TEST_F(SupportTest, LookupPrefersTheProblemSolverAndTestsFilesOutsideSubkeyE) {
     }
     // A solver key of another driver is not this printer's.
     ClearLinks();
-    ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, "software\\VESKA\\Other Driver PSolver\\E", "KeyFile", present));
+    ASSERT_TRUE(
+        WriteRegistryString(HKEY_LOCAL_MACHINE, "software\\VESKA\\Other Driver PSolver\\E", "KeyFile", present));
     EXPECT_EQ(SUPPORT_LINK_NONE, FindSupportLink(kDriver).nKind);
     DeleteRegistryTree(HKEY_LOCAL_MACHINE, "software\\VESKA\\Other Driver PSolver");
 }
@@ -377,4 +377,18 @@ TEST_F(SupportTest, SupportPageOpensTheTargetAskingFirstForAWebPage) {
         EXPECT_EQ(c.started == solver, Started(solver)) << c.label;
         EXPECT_EQ(c.started == page, Started(page)) << c.label;
     }
+}
+
+TEST_F(SupportTest, PrStartViewLooksUpTheSupportTargetUnderItsDriverName) {
+    SetUpPrinter(kReadyLine);
+    CreateTarget();
+    RegisterSolver("E", m_dir.Path("solver.exe"));
+    EnsureHtm();
+    std::unique_ptr<CWindowThread> thread = StartView(REQUEST_DETAIL);
+    HWND window = thread->WaitForVisibleWindow(5000);
+    ASSERT_NE(nullptr, window);
+    EXPECT_TRUE(ControlVisible(window, IDC_SUPPORT_PAGE_BTN));
+    EXPECT_TRUE(ControlEnabled(window, IDC_SUPPORT_PAGE_BTN));
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(thread->Join(5000));
 }
