@@ -11,7 +11,23 @@
 
 namespace {
 
-CSoundPlayer::PFN_PlaySound g_pfnPlaySound = PlaySoundA;
+// A replacement of the system's PlaySoundA, or null.
+CSoundPlayer::PFN_PlaySound g_pfnReplacement = nullptr;
+// PlaySoundA, once winmm.dll is loaded.
+CSoundPlayer::PFN_PlaySound g_pfnSystem = nullptr;
+
+// winmm.dll is loaded when the first sound plays, not with this library, and
+// is never freed: under Wine every load and free of winmm leaves about a dozen
+// handles behind, so a host that loads this library again and again would grow
+// with each load. The one reference kept here also keeps an asynchronous sound
+// playing after its window has gone.
+CSoundPlayer::PFN_PlaySound SystemPlaySound() {
+    if (g_pfnSystem) return g_pfnSystem;
+    HMODULE winmm = LoadLibraryA("winmm.dll");
+    if (!winmm) return nullptr;
+    g_pfnSystem = reinterpret_cast<CSoundPlayer::PFN_PlaySound>(GetProcAddress(winmm, "PlaySoundA"));
+    return g_pfnSystem;
+}
 
 }  // namespace
 
@@ -46,14 +62,20 @@ int CSoundPlayer::PlayStatusSound(int soundNo) {
     char file[MAX_PATH] = "";
     GetPrivateProfileStringA(m_szSection, key, "", file, sizeof(file), m_szSetupFile);
     if (!file[0]) return 0;
+    PFN_PlaySound play = g_pfnReplacement ? g_pfnReplacement : SystemPlaySound();
+    if (!play) return 0;
     const CRefString path = m_strSoundDirectory + file;
-    return g_pfnPlaySound(path, nullptr, kPlayFlags);
+    return play(path, nullptr, kPlayFlags);
 }
 
-void CSoundPlayer::StopSound() { g_pfnPlaySound(nullptr, nullptr, SND_PURGE); }
+void CSoundPlayer::StopSound() {
+    // Before the first sound winmm is not loaded and nothing can be playing.
+    PFN_PlaySound play = g_pfnReplacement ? g_pfnReplacement : g_pfnSystem;
+    if (play) play(nullptr, nullptr, SND_PURGE);
+}
 
 CSoundPlayer::PFN_PlaySound CSoundPlayer::SetPlayFunction(PFN_PlaySound play) {
-    PFN_PlaySound old = g_pfnPlaySound;
-    g_pfnPlaySound = play ? play : PlaySoundA;
+    PFN_PlaySound old = g_pfnReplacement;
+    g_pfnReplacement = play;
     return old;
 }

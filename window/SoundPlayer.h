@@ -29,8 +29,8 @@ public:
     int PlayStatusSound(int soundNo);
     void StopSound();
 
-    // Replaces the call that plays sounds, process-wide; null restores
-    // PlaySoundA. Returns the one in use before.
+    // Replaces the call that plays sounds, process-wide; null restores the
+    // system's PlaySoundA. Returns the replacement in use before, or null.
     static PFN_PlaySound SetPlayFunction(PFN_PlaySound play);
 
 private:

@@ -168,6 +168,18 @@ TEST_F(SoundTest, PlayStatusSoundGivesPlaySoundsResult) {
     EXPECT_EQ(1u, recorder.Files().size()) << "the file was tried";
 }
 
+TEST_F(SoundTest, WithoutARecorderTheSystemsPlaySoundPlays) {
+    // Wine without a sound device answers an asynchronous PlaySoundA with TRUE.
+    SetUpPrinter(StatusLine(kReadyReply) + SoundLines());
+    CSoundPlayer player(kProfile);
+    ASSERT_TRUE(player.IsEnabled());
+    player.StopSound();  // nothing played yet: no winmm needed
+    EXPECT_EQ(1, player.PlayStatusSound(7));
+    EXPECT_NE(nullptr, GetModuleHandleA("winmm.dll")) << "loaded for the first sound";
+    EXPECT_EQ(0, player.PlayStatusSound(5)) << "no key";
+    player.StopSound();
+}
+
 TEST_F(SoundTest, SoundIsOffWithoutSetupFileLanguageSectionOrInstallationDirectory) {
     CPlayRecorder recorder;
     {
