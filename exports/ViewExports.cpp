@@ -51,6 +51,7 @@ PR_EXPORT int __cdecl PrStartView(int dialogType, const char* localName, const c
         request.services = {GetDefaultPollingInterval()};
         request.pszLocalName = localName;
         request.pszNetworkName = networkName;
+        request.pszDriverName = driverName;
         request.pszProfileName = profileName;
         request.pszSetupFile = setupFile;
         return RunStatusWindow(request) == kStatusWindowNotMade ? 1 : 0;

@@ -20,6 +20,7 @@
 #include "window/Placement.h"
 #include "window/PrinterDriver.h"
 #include "progress/RequestBlock.h"
+#include "window/SupportLinks.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ CDetail::CDetail(HWND owner)
       m_dwDeferredJobId(0), m_hWaitDialog(nullptr), m_hResource(nullptr), m_nRequest(REQUEST_DETAIL),
       m_pRequestBlock(nullptr), m_nStatusTimer(0), m_nPollingInterval(0), m_bProgressTimer(0), m_nProgressTimer(0),
       m_bTimerGuard(0), m_bAwaitingNotification(0), m_bNetwork(0), m_dwSpare(0), m_bPrinting(0), m_bIdentified(0),
-      m_nStatusErrorSetting(-1), m_bErrorBoxesShown(0), m_bCartridgeRequest(0), m_bHandedOver(0) {
+      m_nStatusErrorSetting(-1), m_bErrorBoxesShown(0), m_bCartridgeRequest(0), m_bHandedOver(0), m_nLastSoundNo(-1),
+      m_nSupportKind(SUPPORT_LINK_NONE) {
     m_szTargetKey[0] = '\0';
     m_services.nDefaultPollingInterval = 10;
 }
@@ -136,6 +138,8 @@ int CDetail::OnInitDialog() {
             m_hWindowTable.Reset();
     }
 
+    MakeSoundPlayer();
+
     HMENU menu = GetSystemMenu(m_hWnd, FALSE);
     if (menu) {
         CRefString version = LoadText(m_hResource, IDS_VERSION_MENU);
@@ -193,9 +197,11 @@ int CDetail::OnInitDialog() {
         ReplaceStatus(m_statusInfo.CreateStatusObject(0, nullptr, 0, STATUS_NO_STATUS_YET, 0));
         scope.Write("First dialog type : Detail\n");
     }
+    FindSupportLinks();
 
     m_dialogView.ShowDialog(SW_HIDE);
     m_dialogView.SetViewStatus(m_pPrinterStatus.get(), &m_currentJob);
+    SetSoundStatus(m_pPrinterStatus.get());
     m_dialogView.ChangeDialogType(m_nRequest);
     PlaceWindow();
     m_dialogView.ShowDialog(SW_SHOW);
@@ -296,6 +302,7 @@ void CDetail::Cleanup() {
             UnregisterWindow(m_hWindowTable, m_strLocalName, m_strNetworkName, kStatusWindowSlot, m_bNetwork);
         m_hWindowTable.Reset();
     }
+    ReleaseSoundPlayer();
     KillTimerId(&m_nStatusTimer);
     KillTimerId(&m_nProgressTimer);
     KillTimerId(&m_nDeferralTimer);

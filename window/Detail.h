@@ -6,8 +6,10 @@
 // live in five files: Detail.cpp (start, hand-over, placement, end),
 // DetailMessages.cpp (the message table and its handlers), DetailPolling.cpp
 // (the status tick, reading the status, the layout check),
-// DetailIdentify.cpp (the device ID reader) and DetailCommands.cpp (the
-// printer and job commands of the buttons, the support, the service call).
+// DetailIdentify.cpp (the device ID reader), DetailCommands.cpp (the printer
+// and job commands of the buttons, the support, the service call);
+// DetailSound.cpp plays the status sounds and DetailSupport.cpp opens the
+// support and help links.
 #pragma once
 #include <windows.h>
 
@@ -24,6 +26,7 @@
 #include "window/DetailServices.h"
 #include "window/DialogView.h"
 #include "window/ProgressMeter.h"
+#include "window/SoundPlayer.h"
 #include "window/WindowIds.h"
 
 class CTraceScope;
@@ -70,6 +73,8 @@ public:
     void SetRequestBlock(const void* block) { m_pRequestBlock = block; }
     void SetResourceModule(HINSTANCE module) { m_hResource = module; }
     void SetServices(const DETAIL_SERVICES& services) { m_services = services; }
+    // The printer profile's driver name; the support links are registered under it.
+    void SetDriverName(const char* driverName) { m_strDriverName = driverName ? driverName : ""; }
 
     int StatusTimerProc();
     StatusReadResult GetStatus(int fromRegistry);
@@ -78,11 +83,17 @@ public:
     int CheckDialogCondition(const CStatusObject* status, const CCurrentJob* job);
     int IsNotifyStatus(const CStatusObject* status, int* sound, int* notifyClass);
     void Cleanup();
+    // 1 when the record's sound was started (DetailSound.cpp).
+    int SetSoundStatus(const CStatusObject* status);
 
     // For the hand-over's caller and for tests of the window's state.
     int IsHandedOver() const { return m_bHandedOver; }
     int GetPollingInterval() const { return m_nPollingInterval; }
     const CProgressMeter& GetProgressMeter() const { return m_progressMeter; }
+    bool HasSoundPlayer() const { return m_pSoundPlayer != nullptr; }
+    int GetLastSoundNo() const { return m_nLastSoundNo; }
+    int GetSupportKind() const { return m_nSupportKind; }
+    const CRefString& GetSupportTarget() const { return m_strSupportTarget; }
 
 protected:
     // The layout and the shown job, for a subclass that puts the window in a
@@ -94,6 +105,8 @@ private:
     // Message handlers.
     int OnCommand(WORD id);
     void OnTipsButton();
+    void OnSupportPage();
+    void OnTipHelp();
     int OnSysCommand(WPARAM command);
     int OnClose();
     int OnTimer(UINT_PTR id);
@@ -152,6 +165,9 @@ private:
     int ReadStatusErrorSetting();
     const char* PrinterName() const;
     static unsigned __stdcall DeviceIdReaderProc(void* param);
+    void MakeSoundPlayer();
+    void ReleaseSoundPlayer();
+    void FindSupportLinks();
 
     CStatusInfo m_statusInfo;
     std::unique_ptr<CStatusObject> m_pPrinterStatus;
@@ -201,4 +217,11 @@ private:
     CIconHandle m_hBigIcon;
     CIconHandle m_hSmallIcon;
     DETAIL_SERVICES m_services;
+    // Null while sound is off. The last sound number is -1 when none was played
+    // in the current printing period.
+    std::unique_ptr<CSoundPlayer> m_pSoundPlayer;
+    int m_nLastSoundNo;
+    CRefString m_strDriverName;
+    CRefString m_strSupportTarget;
+    int m_nSupportKind;  // SUPPORT_LINK_NONE, SUPPORT_LINK_PROBLEM_SOLVER or SUPPORT_LINK_URL
 };

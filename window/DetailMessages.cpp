@@ -51,8 +51,9 @@ int CDetail::OnCommand(WORD id) {
     case IDC_PRNCANCEL_BTN: OnJobCancelButton("IDC_PRNCANCEL_BTN"); break;
     case IDC_TIPS_BTN: OnTipsButton(); break;
     case IDC_SUB_BTN: OnSubButton(); break;
-    // The tip's help (320), the support page (386) and the ink information
-    // dialog (30600) are not wired up yet.
+    case IDC_TIP_HELP_BTN: OnTipHelp(); break;
+    case IDC_SUPPORT_PAGE_BTN: OnSupportPage(); break;
+    // The ink information dialog (30600) is not wired up yet.
     default: break;
     }
     return 1;

@@ -84,10 +84,9 @@ int CDetail::ReadStatusErrorSetting() {
 }
 
 int CDetail::ShowAndCheck(int withSound) {
-    // The sound of a status comes with the sound player; withSound marks the
-    // updates that play it.
-    (void)withSound;
     m_dialogView.SetViewStatus(m_pPrinterStatus.get(), &m_currentJob);
+    // Progress updates bring no new status: only status updates play its sound.
+    if (withSound) SetSoundStatus(m_pPrinterStatus.get());
     if (CheckDialogCondition(m_pPrinterStatus.get(), &m_currentJob) != 0) return 1;
     EndWindow(2);
     return 0;

@@ -12,6 +12,7 @@ int RunStatusWindow(const STATUS_WINDOW_REQUEST& request) {
     detail->SetResourceModule(request.hResource);
     detail->SetRequestBlock(request.pRequestBlock);
     detail->SetServices(request.services);
+    detail->SetDriverName(request.pszDriverName);
     return detail->StartView(request.pszLocalName, request.pszNetworkName, request.pszProfileName, request.pszSetupFile,
                              0);
 }

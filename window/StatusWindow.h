@@ -13,6 +13,7 @@ struct STATUS_WINDOW_REQUEST {
     DETAIL_SERVICES services;   // what the window takes from the monitoring interface
     const char* pszLocalName;
     const char* pszNetworkName;
+    const char* pszDriverName;  // the printer profile's; names the support link keys
     const char* pszProfileName;
     const char* pszSetupFile;
 };

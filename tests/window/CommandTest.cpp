@@ -496,7 +496,9 @@ TEST_F(CommandTest, SupportButtonCallsTheInkReplacementUtility) {
     } cases[] = {
         {"0x0003", nullptr, nullptr, local.c_str(), "local printer"},
         {"0x8003", nullptr, nullptr, network.c_str(), "network printer, with the value"},
-        {"0x0003", "", nullptr, local.c_str(), "no InstallPath: the bare name, found on the search path"},
+        // Emptied once the window is open: at its start the window's sound player
+        // asks for the installation directory, which writes "InstallPath" back.
+        {"0x0003", nullptr, "", local.c_str(), "no InstallPath: the bare name, found on the search path"},
         {"0x0003", nullptr, "C:\\Printwatch\\NoSuchFolder", nullptr, "the utility gone by the time of the click"},
     };
     for (const auto& c : cases) {
