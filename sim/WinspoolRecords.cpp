@@ -40,8 +40,11 @@ RECORD* At(CRecordBlob* blob, size_t i) {
 // Offset of a record's field in the blob.
 #define WSP_FIELD(RECORD, i, field) ((i) * sizeof(RECORD) + offsetof(RECORD, field))
 
-void BuildJob1(const WSP_JOB_VIEW& job, size_t i, CRecordBlob* out) {
-    JOB_INFO_1A* r = At<JOB_INFO_1A>(out, i);
+// What levels 1 and 2 share: the numbers, then the texts (last: SetText may
+// move the block, and the record with it).
+template <class RECORD>
+void BuildJobCommon(const WSP_JOB_VIEW& job, size_t i, CRecordBlob* out) {
+    RECORD* r = At<RECORD>(out, i);
     r->JobId = job.dwJobId;
     r->Status = job.dwStatus;
     r->Priority = DEF_PRIORITY;
@@ -49,29 +52,18 @@ void BuildJob1(const WSP_JOB_VIEW& job, size_t i, CRecordBlob* out) {
     r->TotalPages = job.dwTotalPages;
     r->PagesPrinted = job.dwPagesPrinted;
     r->Submitted = job.stSubmitted;
-    // Texts last: SetText may move the block, and r with it.
-    out->SetText(WSP_FIELD(JOB_INFO_1A, i, pPrinterName), job.strPrinter);
-    out->SetText(WSP_FIELD(JOB_INFO_1A, i, pMachineName), job.strMachine);
-    out->SetText(WSP_FIELD(JOB_INFO_1A, i, pUserName), job.strUser);
-    out->SetText(WSP_FIELD(JOB_INFO_1A, i, pDocument), job.strDocument);
-    out->SetText(WSP_FIELD(JOB_INFO_1A, i, pDatatype), job.strDatatype);
+    out->SetText(WSP_FIELD(RECORD, i, pPrinterName), job.strPrinter);
+    out->SetText(WSP_FIELD(RECORD, i, pMachineName), job.strMachine);
+    out->SetText(WSP_FIELD(RECORD, i, pUserName), job.strUser);
+    out->SetText(WSP_FIELD(RECORD, i, pDocument), job.strDocument);
+    out->SetText(WSP_FIELD(RECORD, i, pDatatype), job.strDatatype);
 }
 
+void BuildJob1(const WSP_JOB_VIEW& job, size_t i, CRecordBlob* out) { BuildJobCommon<JOB_INFO_1A>(job, i, out); }
+
 void BuildJob2(const WSP_JOB_VIEW& job, size_t i, CRecordBlob* out) {
-    JOB_INFO_2A* r = At<JOB_INFO_2A>(out, i);
-    r->JobId = job.dwJobId;
-    r->Status = job.dwStatus;
-    r->Priority = DEF_PRIORITY;
-    r->Position = job.dwPosition;
-    r->TotalPages = job.dwTotalPages;
-    r->PagesPrinted = job.dwPagesPrinted;
-    r->Submitted = job.stSubmitted;
-    out->SetText(WSP_FIELD(JOB_INFO_2A, i, pPrinterName), job.strPrinter);
-    out->SetText(WSP_FIELD(JOB_INFO_2A, i, pMachineName), job.strMachine);
-    out->SetText(WSP_FIELD(JOB_INFO_2A, i, pUserName), job.strUser);
-    out->SetText(WSP_FIELD(JOB_INFO_2A, i, pDocument), job.strDocument);
+    BuildJobCommon<JOB_INFO_2A>(job, i, out);
     out->SetText(WSP_FIELD(JOB_INFO_2A, i, pNotifyName), job.strUser);
-    out->SetText(WSP_FIELD(JOB_INFO_2A, i, pDatatype), job.strDatatype);
     out->SetText(WSP_FIELD(JOB_INFO_2A, i, pPrintProcessor), kPrintProcessor);
     out->SetText(WSP_FIELD(JOB_INFO_2A, i, pParameters), "");
     out->SetText(WSP_FIELD(JOB_INFO_2A, i, pDriverName), job.strDriver);
