@@ -28,30 +28,9 @@ CSimJobProvider& CSimJobProvider::Instance() {
     return instance;
 }
 
-CSimJobProvider::CSimJobProvider() : m_szPath(), m_bLoaded(false), m_stamp(), m_dwNextQueue(kFirstQueue) {}
+CSimJobProvider::CSimJobProvider() : m_dwNextQueue(kFirstQueue) {}
 
-bool CSimJobProvider::RefreshLocked() {
-    char path[MAX_PATH];
-    if (!FindScenarioPath(path, sizeof path)) {
-        m_bLoaded = false;
-        m_szPath[0] = '\0';
-        m_model.Reset(SIM_SCENARIO());
-        return false;
-    }
-    SIM_FILE_STAMP stamp;
-    bool samePath = std::strcmp(path, m_szPath) == 0;
-    if (!(samePath && GetFileStamp(path, &stamp) && SameStamp(stamp, m_stamp))) {
-        std::strcpy(m_szPath, path);
-        std::string error;
-        SIM_SCENARIO scenario;
-        // A new scenario starts every job over; a broken one leaves no jobs.
-        m_bLoaded = LoadScenario(path, &scenario, &m_stamp, &error) != 0;
-        m_model.Reset(m_bLoaded ? scenario : SIM_SCENARIO());
-        if (!m_bLoaded) OutputDebugStringA(("vkjobi10 simulation: " + error + "\n").c_str());
-    }
-    if (m_bLoaded) m_model.Advance(ElapsedSince(m_stamp.ftWrite));
-    return m_bLoaded;
-}
+bool CSimJobProvider::RefreshLocked() { return m_jobs.Refresh("vkjobi10 simulation"); }
 
 const CSimJobProvider::QUEUE* CSimJobProvider::FindQueueLocked(DWORD queue) const {
     for (const QUEUE& q : m_queues)
@@ -70,7 +49,7 @@ DWORD CSimJobProvider::ReferenceOfLocked(uint32_t jobId) {
 uint32_t CSimJobProvider::JobOfLocked(const QUEUE& queue, DWORD reference) const {
     if (reference < kFirstReference || reference - kFirstReference >= m_references.size()) return 0;
     uint32_t jobId = m_references[reference - kFirstReference];
-    return m_model.IsInQueueOf(jobId, queue.strName) ? jobId : 0;
+    return m_jobs.Model().IsInQueueOf(jobId, queue.strName) ? jobId : 0;
 }
 
 // Every entry starts the same way: lock, look at the file, find the queue.
@@ -85,7 +64,7 @@ DWORD CSimJobProvider::OpenJobQueue(const char* localName, const char* networkNa
     if (!RefreshLocked()) return 0;
     // A printer on this computer by its local name; a connection by its network name.
     const char* name = (localName && localName[0]) ? localName : networkName;
-    if (!name || !m_model.HasQueue(name) || m_queues.size() >= kMaxQueues) return 0;
+    if (!name || !m_jobs.Model().HasQueue(name) || m_queues.size() >= kMaxQueues) return 0;
     QUEUE queue{m_dwNextQueue++, name};
     m_queues.push_back(queue);
     return queue.dwHandle;
@@ -104,19 +83,19 @@ DWORD CSimJobProvider::CloseJobQueue(DWORD queue) {
 
 DWORD CSimJobProvider::IsJobPending(DWORD queue) {
     SIM_JOB_ENTER(queue);
-    return m_model.CurrentJob(q->strName) != 0 ? 1 : 0;
+    return m_jobs.Model().CurrentJob(q->strName) != 0 ? 1 : 0;
 }
 
 DWORD CSimJobProvider::GetCurrentJob(DWORD queue) {
     SIM_JOB_ENTER(queue);
-    uint32_t jobId = m_model.CurrentJob(q->strName);
+    uint32_t jobId = m_jobs.Model().CurrentJob(q->strName);
     return jobId ? ReferenceOfLocked(jobId) : 0;
 }
 
 DWORD CSimJobProvider::IsJobActive(DWORD queue, DWORD job) {
     SIM_JOB_ENTER(queue);
     uint32_t jobId = JobOfLocked(*q, job);
-    return jobId && m_model.IsInQueue(jobId) ? 1 : 0;
+    return jobId && m_jobs.Model().IsInQueue(jobId) ? 1 : 0;
 }
 
 DWORD CSimJobProvider::SetJobData(DWORD queue, DWORD job, DWORD type, const void* value) {
@@ -125,14 +104,14 @@ DWORD CSimJobProvider::SetJobData(DWORD queue, DWORD job, DWORD type, const void
     if (!jobId || !value) return 0;
     // Every item that can be written is 32 bits long.
     if (type != SIMJOB_COMMAND && type != SIMJOB_COMMAND_VALUE && type != SIMJOB_WAIT_REASON) return 0;
-    return static_cast<DWORD>(m_model.SetItem(jobId, type, ReadLong(value)));
+    return static_cast<DWORD>(m_jobs.Model().SetItem(jobId, type, ReadLong(value)));
 }
 
 DWORD CSimJobProvider::GetJobData(DWORD queue, DWORD job, DWORD type, void* buffer, DWORD size, DWORD* needed) {
     SIM_JOB_ENTER(queue);
     uint32_t jobId = JobOfLocked(*q, job);
     std::string item;
-    if (!jobId || !m_model.GetItem(jobId, type, &item)) return 0;
+    if (!jobId || !m_jobs.Model().GetItem(jobId, type, &item)) return 0;
     if (needed) *needed = static_cast<DWORD>(item.size());
     if (!buffer || size < item.size()) return 0;
     std::memcpy(buffer, item.data(), item.size());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/Handle.h"
+#include "sim/ScenarioJobs.h"
 #include "sim/JobModel.h"
 #include "sim/ScenarioFile.h"
 
@@ -45,10 +46,7 @@ private:
 
     // Guards everything below: the provider's entry points may come from any thread.
     CCriticalSection m_cs;
-    char m_szPath[MAX_PATH];
-    bool m_bLoaded;
-    SIM_FILE_STAMP m_stamp;
-    CSimJobModel m_model;
+    CScenarioJobs m_jobs;
     std::vector<QUEUE> m_queues;
     DWORD m_dwNextQueue;
     std::vector<uint32_t> m_references;  // job identifier of reference kFirstReference + i

@@ -43,7 +43,7 @@ CSimSpooler& CSimSpooler::Instance() {
     return instance;
 }
 
-CSimSpooler::CSimSpooler() : m_szPath(), m_bLoaded(false), m_stamp(), m_dwNextConnection(0) {
+CSimSpooler::CSimSpooler() : m_dwNextConnection(0) {
     char computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
     DWORD size = sizeof computer;
     if (GetComputerNameA(computer, &size) && size < sizeof computer) m_strMachine = std::string("\\\\") + computer;
@@ -52,30 +52,7 @@ CSimSpooler::CSimSpooler() : m_szPath(), m_bLoaded(false), m_stamp(), m_dwNextCo
     if (GetUserNameA(user, &size) && size <= sizeof user) m_strUser.assign(user, strnlen(user, sizeof user));
 }
 
-bool CSimSpooler::RefreshLocked() {
-    char path[MAX_PATH];
-    if (!FindScenarioPath(path, sizeof path)) {
-        m_bLoaded = false;
-        m_szPath[0] = '\0';
-        m_scenario = SIM_SCENARIO();
-        m_model.Reset(m_scenario);
-        return false;
-    }
-    SIM_FILE_STAMP stamp;
-    bool samePath = std::strcmp(path, m_szPath) == 0;
-    if (!(samePath && GetFileStamp(path, &stamp) && SameStamp(stamp, m_stamp))) {
-        std::strcpy(m_szPath, path);
-        std::string error;
-        SIM_SCENARIO scenario;
-        // A new scenario starts every job over; a broken one leaves none.
-        m_bLoaded = LoadScenario(path, &scenario, &m_stamp, &error) != 0;
-        m_scenario = m_bLoaded ? scenario : SIM_SCENARIO();
-        m_model.Reset(m_scenario);
-        if (!m_bLoaded) OutputDebugStringA(("simulated spooler: " + error + "\n").c_str());
-    }
-    if (m_bLoaded) m_model.Advance(ElapsedSince(m_stamp.ftWrite));
-    return m_bLoaded;
-}
+bool CSimSpooler::RefreshLocked() { return m_jobs.Refresh("simulated spooler"); }
 
 const CSimSpooler::OPENED* CSimSpooler::FindLocked(HANDLE printer) const {
     for (const OPENED& o : m_opened)
@@ -85,7 +62,7 @@ const CSimSpooler::OPENED* CSimSpooler::FindLocked(HANDLE printer) const {
 
 const SIM_PRINTER* CSimSpooler::PrinterOfQueueLocked(const std::string& name) const {
     std::string queue = SimQueueName(name);
-    for (const SIM_PRINTER& p : m_scenario.printers)
+    for (const SIM_PRINTER& p : m_jobs.Scenario().printers)
         if (SimQueueName(p.strName) == queue) return &p;
     return nullptr;
 }
@@ -125,7 +102,7 @@ bool CSimSpooler::IsConnection(HANDLE printer) {
 HANDLE CSimSpooler::OpenConnection(const char* name) {
     if (!name) return nullptr;
     CLock lock(m_cs);
-    if (!RefreshLocked() || !FindPrinter(m_scenario, 0, name) || m_opened.size() >= kMaxOpened) return nullptr;
+    if (!RefreshLocked() || !FindPrinter(m_jobs.Scenario(), 0, name) || m_opened.size() >= kMaxOpened) return nullptr;
     // The next number that no open handle holds (there are fewer handles than numbers).
     for (DWORD tries = 0; tries < kConnectionSpan; ++tries) {
         HANDLE h = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(kFirstConnection + m_dwNextConnection));
@@ -142,20 +119,20 @@ bool CSimSpooler::ServesJobs(HANDLE printer) {
     const OPENED* o = FindLocked(printer);
     if (!o) return false;
     if (o->bConnection) return true;
-    return RefreshLocked() && m_model.HasQueue(o->strName);
+    return RefreshLocked() && m_jobs.Model().HasQueue(o->strName);
 }
 
 std::vector<WSP_JOB_VIEW> CSimSpooler::JobsLocked(const std::string& name) {
     std::vector<WSP_JOB_VIEW> jobs;
-    if (!RefreshLocked() || !m_model.HasQueue(name)) return jobs;
+    if (!RefreshLocked() || !m_jobs.Model().HasQueue(name)) return jobs;
     // The queue's order: by the moment a job entered it, the scenario's between equals.
     std::vector<const SIM_JOB*> queue;
-    for (const SIM_JOB& job : m_scenario.jobs)
-        if (m_model.IsInQueueOf(job.dwJobId, name) && m_model.IsKnown(job.dwJobId)) queue.push_back(&job);
+    for (const SIM_JOB& job : m_jobs.Scenario().jobs)
+        if (m_jobs.Model().IsInQueueOf(job.dwJobId, name) && m_jobs.Model().IsKnown(job.dwJobId)) queue.push_back(&job);
     std::stable_sort(queue.begin(), queue.end(),
                      [](const SIM_JOB* a, const SIM_JOB* b) { return a->dwStart < b->dwStart; });
     const SIM_PRINTER* printer = PrinterOfQueueLocked(name);
-    uint32_t current = m_model.CurrentJob(name);
+    uint32_t current = m_jobs.Model().CurrentJob(name);
     for (size_t i = 0; i < queue.size(); ++i) {
         const SIM_JOB& job = *queue[i];
         WSP_JOB_VIEW view;
@@ -168,17 +145,17 @@ std::vector<WSP_JOB_VIEW> CSimSpooler::JobsLocked(const std::string& name) {
         view.strDriver = printer ? printer->strDriver : std::string();
         if (job.dwJobId == current)
             view.dwStatus = JOB_STATUS_PRINTING;
-        else if (!m_model.IsInQueue(job.dwJobId))
+        else if (!m_jobs.Model().IsInQueue(job.dwJobId))
             view.dwStatus = JOB_STATUS_PRINTED;
         std::string item;
-        if (m_model.GetItem(job.dwJobId, SIMJOB_STATUS, &item) && (LongAt(item, 0) & SIMJOB_PAUSED))
+        if (m_jobs.Model().GetItem(job.dwJobId, SIMJOB_STATUS, &item) && (LongAt(item, 0) & SIMJOB_PAUSED))
             view.dwStatus |= JOB_STATUS_PAUSED;
         view.dwPosition = static_cast<DWORD>(i + 1);
         view.dwTotalPages = job.dwPages;
-        if (m_model.GetItem(job.dwJobId, SIMJOB_PROGRESS, &item) && LongAt(item, 1) != 0)
+        if (m_jobs.Model().GetItem(job.dwJobId, SIMJOB_PROGRESS, &item) && LongAt(item, 1) != 0)
             view.dwPagesPrinted =
                 static_cast<DWORD>(static_cast<ULONGLONG>(LongAt(item, 0)) * job.dwPages / LongAt(item, 1));
-        view.stSubmitted = AfterOrigin(m_stamp.ftWrite, job.dwStart);
+        view.stSubmitted = AfterOrigin(m_jobs.Origin(), job.dwStart);
         view.dwNextJobId = i + 1 < queue.size() ? queue[i + 1]->dwJobId : 0;
         jobs.push_back(view);
     }
@@ -197,7 +174,7 @@ bool CSimSpooler::Connection(HANDLE printer, WSP_PRINTER_VIEW* out) {
     if (!o || !o->bConnection) return false;
     std::string name = o->strName;
     RefreshLocked();
-    const SIM_PRINTER* p = FindPrinter(m_scenario, 0, name.c_str());
+    const SIM_PRINTER* p = FindPrinter(m_jobs.Scenario(), 0, name.c_str());
     // The scenario may have dropped the printer since it was opened: the
     // handle stays good, with what its name tells.
     out->strPrinter = p ? p->strName : name;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/Handle.h"
+#include "sim/ScenarioJobs.h"
 #include "sim/JobModel.h"
 #include "sim/ScenarioFile.h"
 #include "sim/WinspoolRecords.h"
@@ -56,11 +57,7 @@ private:
     std::vector<WSP_JOB_VIEW> JobsLocked(const std::string& name);
 
     CCriticalSection m_cs;
-    char m_szPath[MAX_PATH];
-    bool m_bLoaded;
-    SIM_FILE_STAMP m_stamp;
-    SIM_SCENARIO m_scenario;
-    CSimJobModel m_model;
+    CScenarioJobs m_jobs;
     std::vector<OPENED> m_opened;
     DWORD m_dwNextConnection;
     std::string m_strMachine;
