@@ -4,6 +4,7 @@
 // a moment, then the window lets it go.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,22 +32,32 @@ std::string Text(HWND window, int id) {
 
 }  // namespace
 
-class JobWindowTest : public WindowTest {};
+class JobWindowTest : public WindowTest {
+protected:
+    // The printing printer with job 41 of the given lines in its queue, and
+    // PrStartView with a request block that announces the job, on a window thread.
+    std::unique_ptr<CWindowThread> StartJobWindow(const std::string& jobLines) {
+        SetUpPrinter(std::string("Status = ") + kPrintingReply + "\n");
+        RewriteScenario(PrinterScenario(std::string("Status = ") + kPrintingReply + "\n") +
+                        "\n[Job]\nPrinter = " + kPrinter + "\nJobId = 41\nDocument = " + kDocument + "\n" + jobLines);
+        CreateTarget();
+        m_block = JobBlock("41", "2");
+        PFN_PrStartView startView = PrStartView;
+        const std::string setup = SetupFile();
+        unsigned char* data = m_block.data();
+        return std::unique_ptr<CWindowThread>(new CWindowThread([=] {
+            return startView(REQUEST_PROGRESS, kPrinter, kDriver, kPrinter, kProfile, setup.c_str(), "PWRES.DLL", data,
+                             9);
+        }));
+    }
+
+    std::vector<unsigned char> m_block;
+};
 
 TEST_F(JobWindowTest, ProgressLayoutFollowsTheAnnouncedJobToItsEnd) {
-    SetUpPrinter(std::string("Status = ") + kPrintingReply + "\n");
     // The job of the block, in the printer's queue for 6 s.
-    RewriteScenario(PrinterScenario(std::string("Status = ") + kPrintingReply + "\n") +
-                    "\n[Job]\nPrinter = " + kPrinter + "\nJobId = 41\nDocument = " + kDocument +
-                    "\nPages = 3\nProgress = 100\nDuration = 6000\n");
-    CreateTarget();
-    std::vector<unsigned char> block = JobBlock("41", "2");
-    PFN_PrStartView startView = PrStartView;
-    const std::string setup = SetupFile();
-    unsigned char* data = block.data();
-    CWindowThread thread([=] {
-        return startView(REQUEST_PROGRESS, kPrinter, kDriver, kPrinter, kProfile, setup.c_str(), "PWRES.DLL", data, 9);
-    });
+    std::unique_ptr<CWindowThread> started = StartJobWindow("Pages = 3\nProgress = 100\nDuration = 6000\n");
+    CWindowThread& thread = *started;
     HWND window = thread.WaitForVisibleWindow(10000);
     ASSERT_NE(nullptr, window) << "the progress window comes up for the job";
     EXPECT_TRUE(WaitUntil([&] { return Text(window, IDC_PROGRESS_DOCUMENT) == kDocument; }, 5000))
@@ -81,19 +92,10 @@ HWND FindWaitDialog(DWORD threadId) {
 }  // namespace
 
 TEST_F(JobWindowTest, WaitNoticeHidesTheWindowAndItsCancelStopsTheJob) {
-    SetUpPrinter(std::string("Status = ") + kPrintingReply + "\n");
     // After 1 s of printing the job waits for the user (reason 4).
-    RewriteScenario(PrinterScenario(std::string("Status = ") + kPrintingReply + "\n") +
-                    "\n[Job]\nPrinter = " + kPrinter + "\nJobId = 41\nDocument = " + kDocument +
-                    "\nProgress = 100\nDuration = 30000\nWait = 1000, 0x00000004\n");
-    CreateTarget();
-    std::vector<unsigned char> block = JobBlock("41", "2");
-    PFN_PrStartView startView = PrStartView;
-    const std::string setup = SetupFile();
-    unsigned char* data = block.data();
-    CWindowThread thread([=] {
-        return startView(REQUEST_PROGRESS, kPrinter, kDriver, kPrinter, kProfile, setup.c_str(), "PWRES.DLL", data, 9);
-    });
+    std::unique_ptr<CWindowThread> started =
+        StartJobWindow("Progress = 100\nDuration = 30000\nWait = 1000, 0x00000004\n");
+    CWindowThread& thread = *started;
     HWND window = thread.WaitForVisibleWindow(10000);
     ASSERT_NE(nullptr, window);
     HWND wait = nullptr;
