@@ -302,7 +302,12 @@ TEST_F(CommandTest, SubButtonSendsPaperOutRecoveryAndOnlyARecoveryReplyEnablesTh
             << Trace();
 
         EXPECT_TRUE(TraceHas(std::string("Buffer : ") + c.reply + "\n")) << c.label;
-        EXPECT_EQ(c.enabledAgain, WaitUntil([&] { return ControlEnabled(window, IDC_OK_BTN); }, 500)) << c.label;
+        // The window's thread enables OK, then sub: wait for both.
+        EXPECT_EQ(
+            c.enabledAgain,
+            WaitUntil([&] { return ControlEnabled(window, IDC_OK_BTN) && ControlEnabled(window, IDC_SUB_BTN); }, 500))
+            << c.label;
+        EXPECT_EQ(c.enabledAgain, ControlEnabled(window, IDC_OK_BTN)) << c.label;
         EXPECT_EQ(c.enabledAgain, ControlEnabled(window, IDC_SUB_BTN)) << c.label;
         Close(window);
     }
