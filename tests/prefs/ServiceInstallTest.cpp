@@ -151,8 +151,8 @@ protected:
     }
 
     void RegisterExecutable() {
-        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, COMPANION_SERVICE_VALUE,
-                                        m_executable));
+        ASSERT_TRUE(
+            WriteRegistryString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, COMPANION_SERVICE_VALUE, m_executable));
     }
     static bool WaitForState(int state) {
         return WaitUntil([&]() { return GetServiceState() == state; }, kServiceWaitMs);
@@ -326,8 +326,8 @@ TEST_F(CompareServiceFileTest, FilesThatCannotBeOpened) {
 TEST(IsAdministrator, AgreesWithTheTokenMembership) {
     SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
     PSID administrators = nullptr;
-    ASSERT_TRUE(AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0,
-                                         0, &administrators));
+    ASSERT_TRUE(AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                         &administrators));
     BOOL member = FALSE;
     ASSERT_TRUE(CheckTokenMembership(nullptr, administrators, &member));
     FreeSid(administrators);

@@ -53,8 +53,8 @@ TEST_F(SharedMonitoringTest, SecondGenerationLibraryIsZbapi2InAnyCase) {
         const char* value;  // null: no driver key
         int expected;
     } kCases[] = {
-        {"ZBAPI2.DLL", 1}, {"zbapi2.dll", 1}, {"ZbApI2.DlL", 1}, {"ZBAPI.DLL", 0},
-        {"ZBAPI2.DLLX", 0}, {"C:\\lib\\ZBAPI2.DLL", 0}, {"", 0}, {nullptr, 0},
+        {"ZBAPI2.DLL", 1},  {"zbapi2.dll", 1},          {"ZbApI2.DlL", 1}, {"ZBAPI.DLL", 0},
+        {"ZBAPI2.DLLX", 0}, {"C:\\lib\\ZBAPI2.DLL", 0}, {"", 0},           {nullptr, 0},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.value ? c.value : "(no driver key)");
@@ -67,7 +67,13 @@ TEST_F(SharedMonitoringTest, SecondGenerationLibraryIsZbapi2InAnyCase) {
 }
 
 TEST_F(SharedMonitoringTest, StateComesFromTheAgentOfTheLibraryInUse) {
-    enum { NONE, DWORD_0, DWORD_1, DWORD_2, STRING_1 };
+    enum {
+        NONE,
+        DWORD_0,
+        DWORD_1,
+        DWORD_2,
+        STRING_1
+    };
     const struct {
         const char* label;
         const char* library;
@@ -91,7 +97,9 @@ TEST_F(SharedMonitoringTest, StateComesFromTheAgentOfTheLibraryInUse) {
         const std::string agent2 = SHARED_AGENT2_KEY;
         if (c.allow == DWORD_0 || c.allow == DWORD_1 || c.allow == DWORD_2) {
             ASSERT_TRUE(WriteRegistryDword(HKEY_LOCAL_MACHINE, agent2, SHARED_AGENT2_VALUE,
-                                           c.allow == DWORD_0 ? 0 : c.allow == DWORD_1 ? 1 : 2));
+                                           c.allow == DWORD_0   ? 0
+                                           : c.allow == DWORD_1 ? 1
+                                                                : 2));
         }
         if (c.allow == STRING_1) {
             ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, agent2, SHARED_AGENT2_VALUE, "1"));
@@ -197,8 +205,8 @@ TEST_F(LibrarySetupRunTest, TheProgramGetsItsCommandLineAndAnswers) {
         EXPECT_EQ(c.answer, WaitForAnswer()) << "bit 0 of the answer's lParam";
         CompanionRecord record;
         ASSERT_TRUE(WaitUntil([&]() { return ReadCompanionRecord(m_record.c_str(), &record); }, 20000));
-        EXPECT_EQ("\"" + directory + "\\pw setup.exe\" /Act=Ch /ZBP=A:NC /Ret=WM:" + WindowHex() + ";40a /Agt=" +
-                      (c.on ? "On" : "Off"),
+        EXPECT_EQ("\"" + directory + "\\pw setup.exe\" /Act=Ch /ZBP=A:NC /Ret=WM:" + WindowHex() +
+                      ";40a /Agt=" + (c.on ? "On" : "Off"),
                   record["commandline"]);
         EXPECT_EQ(c.agentAfter, ReadSharedMonitoringState(PREFS_TEST_DRIVER));
     }
