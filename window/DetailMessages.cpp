@@ -72,6 +72,7 @@ int CDetail::OnSysCommand(WPARAM command) {
     if (LOWORD(command) >= IDM_VERSION && LOWORD(command) <= IDM_VERSION_LAST) {
         CTraceScope scope("WM_SYSCOMMAND");
         CVersionDialog dialog(m_hWnd, m_strDriverName);
+        dialog.SetTemplateModule(m_hResource);
         dialog.Run();
     }
     return 0;
