@@ -1,7 +1,9 @@
 // pwdialogshots: renders the progress wait dialog (template 105, with the wait
 // notice) and the guide dialog (template 103, on the third page of the paper
 // jam guide) from the resource library, each running its own loop as in the
-// status window, and writes DIR\wait.png and DIR\guide.png.
+// status window, and writes DIR\wait.png and DIR\guide.png; and the version
+// information dialog (template 104) with this build's V_PMON02.DLL as the
+// library, into DIR\version.png.
 //
 //   pwdialogshots DIR
 //
@@ -16,6 +18,7 @@
 #include "foundation/AppContext.h"
 #include "progress/GuideDialog.h"
 #include "progress/ProgressMessages.h"
+#include "prefs/VersionDialog.h"
 #include "progress/ProgressWaitDialog.h"
 #include "resources/ProgressIds.h"
 #include "tools/screenshots/PngWriter.h"
@@ -93,6 +96,25 @@ public:
     bool m_bCaptured = false;
 };
 
+class CShotVersion : public CVersionDialog {
+public:
+    CShotVersion() : CVersionDialog(nullptr, "") {}
+    int DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_CAPTURE) {
+            SetWindowPos(hwnd, nullptr, kWindowX, kWindowY, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            Settle(hwnd);
+            m_bCaptured = CaptureWindow(hwnd, &m_image);
+            SendMessageA(GetDlgItem(hwnd, IDOK), BM_CLICK, 0, 0);
+            return 1;
+        }
+        const int result = CVersionDialog::DialogProc(hwnd, message, wParam, lParam);
+        if (message == WM_INITDIALOG) PostMessageA(hwnd, WM_CAPTURE, 0, 0);
+        return result;
+    }
+    CAPTURED_IMAGE m_image;
+    bool m_bCaptured = false;
+};
+
 bool WritePng(const std::string& path, const CAPTURED_IMAGE& image) {
     const std::vector<uint8_t> png = EncodePng(image.nWidth, image.nHeight, image.rgb.data(), size_t(image.nWidth) * 3);
     FILE* file = fopen(path.c_str(), "wb");
@@ -131,6 +153,11 @@ int main(int argc, char** argv) {
     CShotGuide guide;
     guide.Start(FindResourceA(resources, MAKEINTRESOURCEA(IDR_GUIDE_PAPER_JAM), RT_RCDATA));
 
+    HMODULE library = LoadLibraryA("V_PMON02.DLL");
+    if (library) SetModuleInstance(library);
+    CShotVersion version;
+    version.Run();
+
     int failures = 0;
     if (!g_waitCaptured || !WritePng(dir + "wait.png", g_waitImage)) {
         fprintf(stderr, "wait.png not written\n");
@@ -140,7 +167,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "guide.png not written\n");
         ++failures;
     }
+    if (!version.m_bCaptured || !WritePng(dir + "version.png", version.m_image)) {
+        fprintf(stderr, "version.png not written\n");
+        ++failures;
+    }
+    if (library) FreeLibrary(library);
     FreeLibrary(resources);
-    if (!failures) printf("wait.png, guide.png\n");
+    if (!failures) printf("wait.png, guide.png, version.png\n");
     return failures ? 1 : 0;
 }
