@@ -100,8 +100,8 @@ protected:
     // companion program (our tray icon program under the name V_PRESD2.EXE),
     // the program of "V_PRCV" (our service program), the library's versions.
     void SetUpState() {
-        m_setupFile = WriteSetupFile("version.ini", "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n[" PREFS_TEST_PROFILE
-                                                    "]\r\nVKWVER=1.23\r\n");
+        m_setupFile = WriteSetupFile(
+            "version.ini", "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n[" PREFS_TEST_PROFILE "]\r\nVKWVER=1.23\r\n");
         RegisterSetupFile(m_setupFile);
         RegisterProgram("ModelID", PREFS_TEST_PROFILE);
         RegisterProgram("ZBAPI32", "ZBAPI.DLL");
@@ -200,12 +200,11 @@ TEST_F(VersionDialogTest, MissingVersionsKeepTheTemplateText) {
          0, kTemplateText},
         {"VKWVER reads N/A",
          [&] {
-             WriteFile(m_setupFile, "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n[" PREFS_TEST_PROFILE
-                                    "]\r\nVKWVER=N/A\r\n");
+             WriteFile(m_setupFile,
+                       "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n[" PREFS_TEST_PROFILE "]\r\nVKWVER=N/A\r\n");
          },
          0, kTemplateText},
-        {"no model ID", [&] { DeleteDriverValue("ModelID"); }, 0,
-         kTemplateText},
+        {"no model ID", [&] { DeleteDriverValue("ModelID"); }, 0, kTemplateText},
         {"ZBAPIVersion empty, Version 2.10",
          [&] {
              WriteRegistryString(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY_NAME, "ZBAPIVersion", "");
@@ -218,10 +217,9 @@ TEST_F(VersionDialogTest, MissingVersionsKeepTheTemplateText) {
              WriteRegistryString(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY_NAME, "Version", "");
          },
          3, kTemplateText},
-        {"a companion program without a version resource",
-         [&] { RegisterProgram(COMPANION_PRESD_VALUE, self); }, 1, kTemplateText},
-        {"no V_PRCV program", [&] { DeleteDriverValue("V_PRCV"); }, 4,
+        {"a companion program without a version resource", [&] { RegisterProgram(COMPANION_PRESD_VALUE, self); }, 1,
          kTemplateText},
+        {"no V_PRCV program", [&] { DeleteDriverValue("V_PRCV"); }, 4, kTemplateText},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.label);

@@ -19,8 +19,8 @@ struct FIND_DIALOG {
 
 BOOL CALLBACK FindVersionDialog(HWND hwnd, LPARAM lParam) {
     FIND_DIALOG* find = reinterpret_cast<FIND_DIALOG*>(lParam);
-    if (GetWindow(hwnd, GW_OWNER) == find->owner && IsWindowVisible(hwnd) &&
-        GetDlgItem(hwnd, IDC_VERSION_MONITOR) && GetDlgItem(hwnd, IDC_VERSION_AGENT_NOTE)) {
+    if (GetWindow(hwnd, GW_OWNER) == find->owner && IsWindowVisible(hwnd) && GetDlgItem(hwnd, IDC_VERSION_MONITOR) &&
+        GetDlgItem(hwnd, IDC_VERSION_AGENT_NOTE)) {
         find->found = hwnd;
         return FALSE;
     }
@@ -50,7 +50,8 @@ TEST_F(VersionMenuTest, ItemsOfTheVersionRangeOpenTheDialog) {
     const struct {
         UINT command;
         bool opens;
-    } kCases[] = {{IDM_VERSION, true}, {IDM_VERSION_LAST, true}, {IDM_VERSION - 1, false}, {IDM_VERSION_LAST + 1, false}};
+    } kCases[] = {
+        {IDM_VERSION, true}, {IDM_VERSION_LAST, true}, {IDM_VERSION - 1, false}, {IDM_VERSION_LAST + 1, false}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.command);
         PostMessageA(window, WM_SYSCOMMAND, c.command, 0);
