@@ -6,15 +6,15 @@
 #define IDD_PREFERENCES 100
 
 // Controls. OK, Cancel and Help are IDOK, IDCANCEL and IDHELP (1, 2, 9).
-#define IDC_NOTIFY_LIST 200    // the notification items, a report list view
-#define IDC_SOUND_ICON 201     // static showing IDI_PREF_SOUND
-#define IDC_SOUND_CHECK 202    // sounds on status changes
-#define IDC_DEFAULTS_BTN 203   // restore the setup file's defaults
-#define IDC_TRAY_AREA_ICON 204 // static showing IDI_PREF_TRAY_AREA
-#define IDC_TRAY_SELECTOR 205  // the tray icons to choose from, an icon list view
-#define IDC_TRAY_CHECK 206     // the tray icon shown at all
-#define IDC_TRAY_PREVIEW 207   // static showing IDB_TRAY_PREVIEW_*
-#define IDC_SHARED_CHECK 208   // monitor printers that other computers share
+#define IDC_NOTIFY_LIST 200     // the notification items, a report list view
+#define IDC_SOUND_ICON 201      // static showing IDI_PREF_SOUND
+#define IDC_SOUND_CHECK 202     // sounds on status changes
+#define IDC_DEFAULTS_BTN 203    // restore the setup file's defaults
+#define IDC_TRAY_AREA_ICON 204  // static showing IDI_PREF_TRAY_AREA
+#define IDC_TRAY_SELECTOR 205   // the tray icons to choose from, an icon list view
+#define IDC_TRAY_CHECK 206      // the tray icon shown at all
+#define IDC_TRAY_PREVIEW 207    // static showing IDB_TRAY_PREVIEW_*
+#define IDC_SHARED_CHECK 208    // monitor printers that other computers share
 // Labels, known to the help table only.
 #define IDC_NOTIFY_LABEL 220
 #define IDC_SELECTOR_LABEL 221
