@@ -8,8 +8,8 @@
 
 struct COMMON_CONTROLS {
     HIMAGELIST(WINAPI* pImageListCreate)(int cx, int cy, UINT flags, int initial, int grow);
-    HIMAGELIST(WINAPI* pImageListLoadImage)(HINSTANCE instance, LPCSTR name, int cx, int grow, COLORREF mask,
-                                            UINT type, UINT flags);
+    HIMAGELIST(WINAPI* pImageListLoadImage)
+    (HINSTANCE instance, LPCSTR name, int cx, int grow, COLORREF mask, UINT type, UINT flags);
     int(WINAPI* pImageListReplaceIcon)(HIMAGELIST list, int index, HICON icon);
     BOOL(WINAPI* pImageListDestroy)(HIMAGELIST list);
     BOOL(WINAPI* pImageListDraw)(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);

@@ -12,6 +12,7 @@
 #include "prefs/MonitoringTarget.h"
 #include "prefs/Notification.h"
 #include "prefs/NotifyDefaults.h"
+#include "prefs/ServiceInstall.h"
 #include "prefs/SharedMonitoring.h"
 #include "prefs/TargetValues.h"
 #include "prefs/TrayProgram.h"
@@ -41,14 +42,36 @@ const int kMaxNotifyItems = 256;
 
 // Control ID, help context pairs, ending in 0, 0.
 const DWORD kHelpTable[] = {
-    IDD_PREFERENCES,    0x3000,  //
-    IDC_NOTIFY_LABEL,   0x3005, IDC_NOTIFY_LIST,    0x3005, IDC_SOUND_ICON,    0x3005,
-    IDC_SOUND_CHECK,    0x3005, IDC_DEFAULTS_BTN,   0x3005,  //
-    IDC_SELECTOR_LABEL, 0x3010, IDC_TRAY_AREA_ICON, 0x3010, IDC_TRAY_CHECK,    0x3010,
-    IDC_TRAY_SELECTOR,  0x3010, IDC_TRAY_PREVIEW,   0x3010, IDC_PREVIEW_LABEL, 0x3010,
-    IDC_PREVIEW_NOTE,   0x3010,  //
-    IDC_SHARED_CHECK,   0x3015,  //
-    0,                  0,
+    IDD_PREFERENCES,
+    0x3000,  //
+    IDC_NOTIFY_LABEL,
+    0x3005,
+    IDC_NOTIFY_LIST,
+    0x3005,
+    IDC_SOUND_ICON,
+    0x3005,
+    IDC_SOUND_CHECK,
+    0x3005,
+    IDC_DEFAULTS_BTN,
+    0x3005,  //
+    IDC_SELECTOR_LABEL,
+    0x3010,
+    IDC_TRAY_AREA_ICON,
+    0x3010,
+    IDC_TRAY_CHECK,
+    0x3010,
+    IDC_TRAY_SELECTOR,
+    0x3010,
+    IDC_TRAY_PREVIEW,
+    0x3010,
+    IDC_PREVIEW_LABEL,
+    0x3010,
+    IDC_PREVIEW_NOTE,
+    0x3010,  //
+    IDC_SHARED_CHECK,
+    0x3015,  //
+    0,
+    0,
 };
 
 // A switch of the registry or the setup file: 1 is on, anything else off.
@@ -74,29 +97,13 @@ int RunPreferenceDialog(const char* localName, const char* profileName, const ch
 }
 
 CPreferenceDialog::CPreferenceDialog(const char* resourceLibrary, const char* profileName)
-    : m_bReady(0),
-      m_dwPlatformId(VER_PLATFORM_WIN32_NT),
-      m_szProfileName(),
-      m_szNetworkName(),
-      m_szLocalName(),
-      m_szDriverName(),
-      m_szTargetKey(),
-      m_szSetupFile(),
-      m_szHelpFile(),
-      m_szLanguageSection(),
-      m_nTrayIconSelected(0),
-      m_nTrayIconEnabled(0),
-      m_nSoundNotifyEnable(0),
-      m_bNoSound(0),
-      m_nSharedAtStart(0),
-      m_nSharedShown(0),
-      m_bNotAdministrator(0),
-      m_bClosingAsDuplicate(0),
-      m_hWnd(nullptr),
-      m_nItems(0) {
+    : m_bReady(0), m_environment{VER_PLATFORM_WIN32_NT, &IsAdministrator}, m_szProfileName(), m_szNetworkName(),
+      m_szLocalName(), m_szDriverName(), m_szTargetKey(), m_szSetupFile(), m_szHelpFile(), m_szLanguageSection(),
+      m_nTrayIconSelected(0), m_nTrayIconEnabled(0), m_nSoundNotifyEnable(0), m_bNoSound(0), m_nSharedAtStart(0),
+      m_nSharedShown(0), m_bNotAdministrator(0), m_bClosingAsDuplicate(0), m_hWnd(nullptr), m_nItems(0) {
     OSVERSIONINFOA version = {};
     version.dwOSVersionInfoSize = sizeof version;
-    if (GetVersionExA(&version)) m_dwPlatformId = version.dwPlatformId;
+    if (GetVersionExA(&version)) m_environment.dwPlatformId = version.dwPlatformId;
     lstrcpynA(m_szProfileName, profileName ? profileName : "", sizeof m_szProfileName);
 
     if (resourceLibrary && resourceLibrary[0] && FitsBuffer(resourceLibrary, MAX_PATH))
@@ -157,30 +164,19 @@ INT_PTR CALLBACK CPreferenceDialog::DialogProc(HWND hwnd, UINT message, WPARAM w
 
 INT_PTR CPreferenceDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_COMMAND:
-        OnCommand(LOWORD(wParam));
-        return TRUE;
-    case WM_NOTIFY:
-        return OnNotify(reinterpret_cast<const NMHDR*>(lParam));
-    case WM_HELP:
-        OnHelp(reinterpret_cast<const HELPINFO*>(lParam));
-        return TRUE;
-    case WM_CONTEXTMENU:
-        OnContextMenu(reinterpret_cast<HWND>(wParam));
-        return TRUE;
+    case WM_COMMAND: OnCommand(LOWORD(wParam)); return TRUE;
+    case WM_NOTIFY: return OnNotify(reinterpret_cast<const NMHDR*>(lParam));
+    case WM_HELP: OnHelp(reinterpret_cast<const HELPINFO*>(lParam)); return TRUE;
+    case WM_CONTEXTMENU: OnContextMenu(reinterpret_cast<HWND>(wParam)); return TRUE;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         BeginPaint(m_hWnd, &paint);
         EndPaint(m_hWnd, &paint);
         return TRUE;
     }
-    case WM_DESTROY:
-        OnDestroy();
-        return 0;
-    case WM_LIBRARY_SETUP_ANSWER:
-        return OnLibrarySetupAnswer(lParam);
-    default:
-        return 0;
+    case WM_DESTROY: OnDestroy(); return 0;
+    case WM_LIBRARY_SETUP_ANSWER: return OnLibrarySetupAnswer(lParam);
+    default: return 0;
     }
 }
 
@@ -192,8 +188,8 @@ INT_PTR CPreferenceDialog::OnInitDialog() {
 
     SetUpHelp();
     SetTitle();
-    m_bNoSound = !m_szLanguageSection[0] ||
-                 GetPrivateProfileIntA(m_szLanguageSection, kSoundKey, 0, m_szSetupFile) == 0;
+    m_bNoSound =
+        !m_szLanguageSection[0] || GetPrivateProfileIntA(m_szLanguageSection, kSoundKey, 0, m_szSetupFile) == 0;
     LoadSettings();
 
     m_notifyList.Setup(GetDlgItem(m_hWnd, IDC_NOTIFY_LIST), m_hResource.Get());
@@ -307,8 +303,7 @@ void CPreferenceDialog::LoadNotifyItems() {
 void CPreferenceDialog::SetUpTrayIcons() {
     m_traySelector.Setup(m_hResource.Get());
     m_traySelector.Switch(m_nTrayIconEnabled != 0, m_nTrayIconSelected);
-    for (int i = 0; i < 4; ++i)
-        m_hPreviews[i].Reset(LoadBitmapA(m_hResource.Get(), MAKEINTRESOURCEA(kPreviewIds[i])));
+    for (int i = 0; i < 4; ++i) m_hPreviews[i].Reset(LoadBitmapA(m_hResource.Get(), MAKEINTRESOURCEA(kPreviewIds[i])));
     ShowTrayPreview();
     m_hTrayAreaIcon.Reset(static_cast<HICON>(LoadImageA(m_hResource.Get(), MAKEINTRESOURCEA(IDI_PREF_TRAY_AREA),
                                                         IMAGE_ICON, kSmallIcon, kSmallIcon, LR_DEFAULTCOLOR)));
@@ -336,29 +331,14 @@ void CPreferenceDialog::ShowTrayPreview() {
 
 void CPreferenceDialog::OnCommand(int id) {
     switch (id) {
-    case IDOK:
-        Save();
-        break;
-    case IDCANCEL:
-        EndDialog(m_hWnd, IDCANCEL);
-        break;
-    case IDHELP:
-        WinHelpA(m_hWnd, m_szHelpFile, HELP_CONTEXT, kPreferenceHelpContext);
-        break;
-    case IDC_SOUND_CHECK:
-        ReadCheckboxes();
-        break;
-    case IDC_DEFAULTS_BTN:
-        RestoreDefaults();
-        break;
-    case IDC_TRAY_CHECK:
-        OnTrayIconSwitched();
-        break;
-    case IDC_SHARED_CHECK:
-        OnSharedMonitoringClicked();
-        break;
-    default:
-        break;
+    case IDOK: Save(); break;
+    case IDCANCEL: EndDialog(m_hWnd, IDCANCEL); break;
+    case IDHELP: WinHelpA(m_hWnd, m_szHelpFile, HELP_CONTEXT, kPreferenceHelpContext); break;
+    case IDC_SOUND_CHECK: ReadCheckboxes(); break;
+    case IDC_DEFAULTS_BTN: RestoreDefaults(); break;
+    case IDC_TRAY_CHECK: OnTrayIconSwitched(); break;
+    case IDC_SHARED_CHECK: OnSharedMonitoringClicked(); break;
+    default: break;
     }
 }
 
@@ -367,8 +347,7 @@ INT_PTR CPreferenceDialog::OnNotify(const NMHDR* header) {
     if (header->idFrom == IDC_NOTIFY_LIST) {
         if (header->code == NM_CLICK) {
             m_notifyList.ToggleAtCursor();
-        } else if (header->code == LVN_KEYDOWN &&
-                   reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey == VK_SPACE) {
+        } else if (header->code == LVN_KEYDOWN && reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey == VK_SPACE) {
             m_notifyList.ToggleSelected();
         }
         return 0;

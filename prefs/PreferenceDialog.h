@@ -24,6 +24,14 @@ int RunPreferenceDialog(const char* localName, const char* profileName, const ch
 // The help contexts of the window and of its controls' groups.
 constexpr DWORD kPreferenceHelpContext = 0x3000;
 
+// What the shared monitoring steps ask of the system that cannot be arranged
+// on every system the dialog is tried on: the platform family (from
+// GetVersionExA) and whether the user is an administrator (IsAdministrator).
+struct PREFERENCE_ENVIRONMENT {
+    DWORD dwPlatformId;  // VER_PLATFORM_WIN32_WINDOWS (the 9x family) or VER_PLATFORM_WIN32_NT
+    int (*pfnIsAdministrator)();
+};
+
 class CPreferenceDialog {
 public:
     // Loads the resource library and finds the setup file; a message box tells
@@ -35,6 +43,8 @@ public:
 
     int IsReady() const { return m_bReady; }
     void SetPrinterNames(const char* localName, const char* networkName);
+    // Before DoModal: another environment than this system's.
+    void SetEnvironment(const PREFERENCE_ENVIRONMENT& environment) { m_environment = environment; }
     // DialogBoxParamA's result: IDOK, IDCANCEL, or -1 when it failed.
     INT_PTR DoModal();
 
@@ -85,7 +95,7 @@ private:
 
     CModule m_hResource;
     int m_bReady;
-    DWORD m_dwPlatformId;
+    PREFERENCE_ENVIRONMENT m_environment;
     char m_szProfileName[MAX_PATH];
     char m_szNetworkName[MAX_PATH];
     char m_szLocalName[MAX_PATH];

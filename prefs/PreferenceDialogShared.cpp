@@ -24,18 +24,19 @@ void CPreferenceDialog::ReadSharedMonitoring() {
 
 // The first-generation library's agent cannot work beside NWLINK on the 9x family.
 int CPreferenceDialog::IsNwlinkConflict() const {
-    return m_dwPlatformId != VER_PLATFORM_WIN32_NT && HasNwlinkProtocol() && !IsSecondGenerationLibrary(m_szDriverName);
+    return m_environment.dwPlatformId != VER_PLATFORM_WIN32_NT && HasNwlinkProtocol() &&
+           !IsSecondGenerationLibrary(m_szDriverName);
 }
 
 void CPreferenceDialog::CheckSharedMonitoringAtStart() {
     CTraceScope scope("CPreferenceDialog::CheckSharedMonitoringAtStart");
-    if (m_dwPlatformId != VER_PLATFORM_WIN32_NT && m_nSharedShown == 1 && IsNwlinkConflict()) {
+    if (m_environment.dwPlatformId != VER_PLATFORM_WIN32_NT && m_nSharedShown == 1 && IsNwlinkConflict()) {
         ShowMessage(IDS_PREF_NWLINK_CONFLICT);
         RunLibrarySetup(0, m_hWnd, m_szProfileName, m_szSetupFile);
         m_nSharedAtStart = m_nSharedShown = 0;
         return;
     }
-    if (m_dwPlatformId == VER_PLATFORM_WIN32_NT && !IsAdministrator()) {
+    if (m_environment.dwPlatformId == VER_PLATFORM_WIN32_NT && !m_environment.pfnIsAdministrator()) {
         HWND box = GetDlgItem(m_hWnd, IDC_SHARED_CHECK);
         SetWindowLongA(box, GWL_STYLE, GetWindowLongA(box, GWL_STYLE) | WS_DISABLED);
         m_bNotAdministrator = 1;
@@ -55,7 +56,7 @@ void CPreferenceDialog::CheckSharedMonitoringAtStart() {
 void CPreferenceDialog::OnSharedMonitoringClicked() {
     ReadCheckboxes();
     if (!m_nSharedShown) return;
-    if (m_dwPlatformId == VER_PLATFORM_WIN32_WINDOWS && IsNwlinkConflict()) {
+    if (m_environment.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS && IsNwlinkConflict()) {
         ShowMessage(IDS_PREF_NWLINK_CONFLICT);
         m_nSharedShown = 0;
     }
@@ -68,7 +69,8 @@ void CPreferenceDialog::ApplySharedMonitoring() {
     RunLibrarySetup(m_nSharedShown, m_hWnd, m_szProfileName, m_szSetupFile);
     // Shared monitoring needs the service; switching it off leaves the removal
     // to the next opening of the dialog.
-    if (m_nSharedShown == 1 && m_dwPlatformId == VER_PLATFORM_WIN32_NT && GetServiceState() == kServiceMissing)
+    if (m_nSharedShown == 1 && m_environment.dwPlatformId == VER_PLATFORM_WIN32_NT &&
+        GetServiceState() == kServiceMissing)
         InstallService(1, m_szDriverName, m_szProfileName);
 }
 

@@ -17,8 +17,7 @@ const int kFrameBoxes = 5;
 const int kAlwaysHighlighted = 3;
 
 COLORREF Average(COLORREF a, COLORREF b) {
-    return RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2,
-               (GetBValue(a) + GetBValue(b)) / 2);
+    return RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2, (GetBValue(a) + GetBValue(b)) / 2);
 }
 
 void FrameBox(HDC dc, const RECT& box, HBRUSH brush) { FrameRect(dc, &box, brush); }

@@ -81,8 +81,8 @@ void PreferenceDialogTest::SetUpPrinterWithTarget(const std::string& lines) {
 
 HWND PreferenceDialogTest::Open() {
     PFN_PrStartPreference start = PrStartPreference;
-    m_thread.reset(new CWindowThread(
-        [start] { return start(kPrinter, kDriver, kPrinter, kProfile, nullptr, "PWRES.DLL"); }));
+    m_thread.reset(
+        new CWindowThread([start] { return start(kPrinter, kDriver, kPrinter, kProfile, nullptr, "PWRES.DLL"); }));
     return m_thread->WaitForVisibleWindow(10000);
 }
 
@@ -180,8 +180,9 @@ CompanionRecord PreferenceDialogTest::TrayRecord(DWORD ms) const {
     CompanionRecord record;
     WaitUntil([&] { return ReadCompanionRecord(m_trayRecord.c_str(), &record); }, ms);
     // The command file is written in text mode; its lines are compared without the CR.
-    std::string& contents = record["contents"];
-    for (size_t at; (at = contents.find("\r\n")) != std::string::npos;) contents.erase(at, 1);
+    auto contents = record.find("contents");
+    if (contents != record.end())
+        for (size_t at; (at = contents->second.find("\r\n")) != std::string::npos;) contents->second.erase(at, 1);
     return record;
 }
 
