@@ -25,7 +25,8 @@ void FrameBox(HDC dc, const RECT& box, HBRUSH brush) { FrameRect(dc, &box, brush
 }  // namespace
 
 CTrayIconSelector::CTrayIconSelector()
-    : m_hWnd(nullptr), m_pfnPrevious(nullptr), m_hImages(nullptr), m_nIcons(0), m_nSelected(0), m_bFocus(false) {}
+    : m_hWnd(nullptr), m_pfnPrevious(nullptr), m_hImages(nullptr), m_nIcons(0), m_nSelected(0), m_bFocus(false),
+      m_bPlacePending(false) {}
 
 CTrayIconSelector::~CTrayIconSelector() { DestroyImageList(); }
 
@@ -83,6 +84,7 @@ void CTrayIconSelector::Switch(bool on, int selected) {
     if (m_nIcons < kOneRowLimit) {
         SetWindowLongA(m_hWnd, GWL_STYLE, GetWindowLongA(m_hWnd, GWL_STYLE) | LVS_NOSCROLL);
         PlaceIcons(m_nIcons);
+        m_bPlacePending = true;
     }
     ListView_RedrawItems(m_hWnd, 0, m_nIcons > 0 ? m_nIcons - 1 : 0);
     InvalidateRect(m_hWnd, nullptr, TRUE);
@@ -174,6 +176,13 @@ LRESULT CALLBACK CTrayIconSelector::WindowProc(HWND hwnd, UINT message, WPARAM w
         return CallWindowProcA(previous, hwnd, message, wParam, lParam);
     }
     const LRESULT result = CallWindowProcA(previous, hwnd, message, wParam, lParam);
-    if (message == WM_PAINT) self->PaintFrames();
+    if (message == WM_PAINT) {
+        if (self->m_bPlacePending) {
+            self->m_bPlacePending = false;
+            self->PlaceIcons(ListView_GetItemCount(hwnd));
+            InvalidateRect(hwnd, nullptr, TRUE);
+        }
+        self->PaintFrames();
+    }
     return result;
 }

@@ -38,4 +38,7 @@ private:
     int m_nIcons;
     int m_nSelected;
     bool m_bFocus;
+    // The list view arranges its icons itself at its first paint: they are
+    // placed again after it.
+    bool m_bPlacePending;
 };

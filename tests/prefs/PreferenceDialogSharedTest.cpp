@@ -89,10 +89,9 @@ protected:
     void InstallTheService() const {
         SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
         ASSERT_NE(nullptr, manager);
-        SC_HANDLE service =
-            CreateServiceA(manager, JOB_SERVICE_NAME, JOB_SERVICE_NAME, SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
-                           SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE, m_service.c_str(), nullptr, nullptr, nullptr,
-                           nullptr, nullptr);
+        SC_HANDLE service = CreateServiceA(manager, JOB_SERVICE_NAME, JOB_SERVICE_NAME, SERVICE_ALL_ACCESS,
+                                           SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE,
+                                           m_service.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
         EXPECT_NE(nullptr, service) << "error " << GetLastError();
         if (service) CloseServiceHandle(service);
         CloseServiceHandle(manager);
@@ -103,8 +102,8 @@ protected:
     // shared monitoring on (the first-generation agent's key) or off.
     void SetUpWorld(bool shared) {
         SetUpPrinterWithTarget(kDefaults);
-        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, std::string(kDriverKeyPrefix) + kDriver, "V_PSRP",
-                                        m_service));
+        ASSERT_TRUE(
+            WriteRegistryString(HKEY_LOCAL_MACHINE, std::string(kDriverKeyPrefix) + kDriver, "V_PSRP", m_service));
         if (shared) {
             HKEY key = nullptr;
             ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, SHARED_AGENT_KEY, 0, nullptr, 0,
@@ -198,7 +197,7 @@ TEST_F(SharedMonitoringDialogTest, ANonAdministratorCannotChangeTheChoiceButTheS
 
 TEST_F(SharedMonitoringDialogTest, OnlyAChangedChoiceStartsTheSetupProgramOnOk) {
     const struct {
-        int clicks;      // on checkbox 208, shared monitoring being off
+        int clicks;  // on checkbox 208, shared monitoring being off
         bool started;
         const char* label;
     } cases[] = {
@@ -220,8 +219,8 @@ TEST_F(SharedMonitoringDialogTest, OnlyAChangedChoiceStartsTheSetupProgramOnOk) 
         EXPECT_EQ(0, CloseWith(dialog, IDOK));
         CompanionRecord record = SetupRecord(c.started ? 10000 : 2000);
         if (c.started) {
-            EXPECT_NE(std::string::npos, record["commandline"].find(" /Act=Ch /ZBP=A:NC /Ret=WM:" + window +
-                                                                    ";40a /Agt=On"))
+            EXPECT_NE(std::string::npos,
+                      record["commandline"].find(" /Act=Ch /ZBP=A:NC /Ret=WM:" + window + ";40a /Agt=On"))
                 << record["commandline"];
             EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, SHARED_AGENT_KEY)) << "the agent was switched on";
         } else {
@@ -261,8 +260,8 @@ TEST_F(SharedMonitoringDialogTest, NwlinkOnThe9xFamilyRefusesTheFirstGenerationA
                                         Directory(ProgramPath("zbapiset.exe"))));
         SetUpWorld(c.shared);
         HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, NWLINK_KEY, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                                 nullptr, &key, nullptr));
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, NWLINK_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                                 &key, nullptr));
         RegCloseKey(key);
         DeleteFileA(m_setupRecord.c_str());
         CMessageBoxCloser closer;

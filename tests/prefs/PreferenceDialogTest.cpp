@@ -184,6 +184,17 @@ TEST_F(PreferenceDialogTest, TheTrayIconSettingGoesToTheTrayIconProgram) {
         if (c.switchOn) {
             Click(dialog, 206);
             ASSERT_EQ(3, ListView_GetItemCount(selector));
+            RECT client = {};
+            GetClientRect(selector, &client);
+            EXPECT_TRUE(WaitUntil(
+                [&] {
+                    POINT at[3] = {};
+                    for (int i = 0; i < 3; ++i) ListView_GetItemPosition(selector, i, &at[i]);
+                    return at[0].y == at[1].y && at[1].y == at[2].y && at[0].x >= 0 && at[0].x < at[1].x &&
+                           at[1].x < at[2].x && at[2].x + 32 <= client.right;
+                },
+                3000))
+                << "the three icons sit in one row inside the control";
             ListView_SetItemState(selector, c.chosen, LVIS_SELECTED, LVIS_SELECTED);
         }
         EXPECT_EQ(0, CloseWith(dialog, IDOK));
