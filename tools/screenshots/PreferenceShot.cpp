@@ -65,14 +65,14 @@ std::string ProgramDirectory() {
 bool RenderPreferences(CAPTURED_IMAGE* image) {
     const std::string setupFile = ProgramDirectory() + kSetupFileName;
     {
-        CFileHandle file(CreateFileA(setupFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+        CFileHandle file(
+            CreateFileA(setupFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         DWORD written = 0;
         if (!file || !WriteFile(file.Get(), kSetupFile, sizeof kSetupFile - 1, &written, nullptr)) return false;
     }
     HKEY profiles = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kProfileKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &profiles,
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kProfileKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &profiles, nullptr) !=
+        ERROR_SUCCESS)
         return false;
     CRegKeyHandle profileKey(profiles);
     RegSetValueExA(profiles, kProfile, 0, REG_SZ, reinterpret_cast<const BYTE*>(setupFile.c_str()),
