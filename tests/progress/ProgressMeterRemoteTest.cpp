@@ -45,7 +45,8 @@ std::vector<size_t> Writes(const std::vector<std::string>& calls, DWORD type, DW
 // The writes in the call log whose line holds `part`.
 size_t CountOf(const std::vector<std::string>& calls, const std::string& part) {
     size_t n = 0;
-    for (const std::string& c : calls) n += c.compare(0, 16, "11 JpSetJobData ") == 0 && c.find(part) != std::string::npos;
+    for (const std::string& c : calls)
+        n += c.compare(0, 16, "11 JpSetJobData ") == 0 && c.find(part) != std::string::npos;
     return n;
 }
 
@@ -155,8 +156,7 @@ TEST_F(ProgressMeterRemoteTest, PauseResumeAndCancelReachTheProviderOverTheWire)
 
     m_meter->RequestResume(kServerJobId);
     ASSERT_TRUE(WaitForWrite(JOBDATA_COMMAND, JOBCMD_RESUME, 4000)) << "the resume command";
-    EXPECT_TRUE(PumpMessagesUntil(
-        [&] { return m_meter->GetJobStatus(&info) == 1 && info.dwProgress > paused; }, 4000))
+    EXPECT_TRUE(PumpMessagesUntil([&] { return m_meter->GetJobStatus(&info) == 1 && info.dwProgress > paused; }, 4000))
         << "the job prints again";
 
     m_meter->RequestJobCommand(kServerJobId, JOB_COMMAND_WAIT_CANCEL);
