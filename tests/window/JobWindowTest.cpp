@@ -195,3 +195,36 @@ TEST_F(JobWindowTest, AWaitWhileTheWindowIsMovedComesOnceTheMoveEnds) {
                  reinterpret_cast<LPARAM>(GetDlgItem(wait, IDC_WAIT_CANCEL_BTN)));
     EXPECT_TRUE(thread.Join(20000));
 }
+
+TEST_F(JobWindowTest, AJobHandedOverInTheSameProcessGetsItsWaitNotice) {
+    // The user's status window is open; then a driver in this process spools
+    // a job and calls PrStartView with its request block, which hands the job
+    // over to the open window and returns. The window's later dialogs still
+    // come from the resource library.
+    SetUpPrinter(std::string("Status = ") + kPrintingReply + "\n");
+    CreateTarget();
+    std::unique_ptr<CWindowThread> started = StartView(REQUEST_DETAIL);
+    CWindowThread& thread = *started;
+    HWND window = thread.WaitForVisibleWindow(10000);
+    ASSERT_NE(nullptr, window);
+    RewriteScenario(PrinterScenario(std::string("Status = ") + kPrintingReply + "\n") +
+                    "\n[Job]\nPrinter = " + kPrinter + "\nJobId = 41\nDocument = " + kDocument +
+                    "\nProgress = 100\nDuration = 30000\nWait = 1000, 0x00000004\n");
+    std::vector<unsigned char> block = JobBlock("41", "2");
+    EXPECT_EQ(0, PrStartView(REQUEST_PROGRESS, kPrinter, kDriver, kPrinter, kProfile, SetupFile().c_str(), "PWRES.DLL",
+                             block.data(), 9))
+        << "the hand-over";
+    EXPECT_TRUE(IsWindow(window)) << "the open window stays";
+
+    HWND wait = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (wait = FindWaitDialog(thread.ThreadId())) != nullptr; }, 10000))
+        << "the handed-over job's wait notice comes up";
+    char text[512] = {0};
+    GetDlgItemTextA(wait, IDC_WAIT_NOTICE, text, sizeof text);
+    EXPECT_EQ(StatusTextOf(IDS_WAIT_NOTICE), text) << "the notice text from the resource library";
+    PostMessageA(wait, WM_COMMAND, MAKEWPARAM(IDC_WAIT_CANCEL_BTN, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(wait, IDC_WAIT_CANCEL_BTN)));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(wait) || !IsWindowVisible(wait); }, 10000));
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(thread.Join(10000));
+}
