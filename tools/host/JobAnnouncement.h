@@ -32,10 +32,10 @@ inline std::vector<unsigned char> BuildJobBlock(DWORD jobId, DWORD option) {
         PutBlockField(&block, entry + 4, static_cast<DWORD>(items[i].text.size() + 1));
         PutBlockField(&block, entry + 8, items[i].type);
     }
-    PutBlockField(&block, 0, static_cast<DWORD>(block.size()));  // total size
-    PutBlockField(&block, 4, static_cast<DWORD>(kHeader));       // item table offset
+    PutBlockField(&block, 0, static_cast<DWORD>(block.size()));    // total size
+    PutBlockField(&block, 4, static_cast<DWORD>(kHeader));         // item table offset
     PutBlockField(&block, 8, static_cast<DWORD>(kEntry * count));  // item table size
-    PutBlockField(&block, 16, static_cast<DWORD>(count));        // items
-    PutBlockField(&block, 20, 0);                                // flag area length
+    PutBlockField(&block, 16, static_cast<DWORD>(count));          // items
+    PutBlockField(&block, 20, 0);                                  // flag area length
     return block;
 }
