@@ -11,17 +11,43 @@
 
 namespace {
 
-// Gives the library its own module back as the resource instance however the
-// window ends.
+// The resource instance is process-wide, but status windows of one process may
+// overlap: a driver's PrStartView that hands its job over to the window already
+// open ends while that window runs on. So every running window's library is
+// listed, latest last, and a window that ends leaves the instance of the latest
+// one still running, or the library's own module when none is.
+const int kMaxViews = 64;
+CCriticalSection s_viewsLock;  // guards s_views and s_viewCount
+HINSTANCE s_views[kMaxViews];
+int s_viewCount = 0;
+
 class CResourceInstanceScope {
 public:
-    CResourceInstanceScope(CMonitorApp& app, HINSTANCE instance) : m_app(app) { m_app.SetResourceInstance(instance); }
-    ~CResourceInstanceScope() { m_app.SetResourceInstance(m_app.GetModuleInstance()); }
+    CResourceInstanceScope(CMonitorApp& app, HINSTANCE instance) : m_app(app), m_instance(instance) {
+        CLock lock(s_viewsLock);
+        m_bListed = s_viewCount < kMaxViews;
+        if (m_bListed) s_views[s_viewCount++] = instance;
+        m_app.SetResourceInstance(instance);
+    }
+    ~CResourceInstanceScope() {
+        CLock lock(s_viewsLock);
+        if (m_bListed) {
+            for (int i = s_viewCount - 1; i >= 0; --i) {
+                if (s_views[i] != m_instance) continue;
+                for (int j = i; j + 1 < s_viewCount; ++j) s_views[j] = s_views[j + 1];
+                --s_viewCount;
+                break;
+            }
+        }
+        m_app.SetResourceInstance(s_viewCount > 0 ? s_views[s_viewCount - 1] : m_app.GetModuleInstance());
+    }
     CResourceInstanceScope(const CResourceInstanceScope&) = delete;
     CResourceInstanceScope& operator=(const CResourceInstanceScope&) = delete;
 
 private:
     CMonitorApp& m_app;
+    HINSTANCE m_instance;
+    bool m_bListed;
 };
 
 const DWORD kBlockArgument = 4;  // the block counts only when at least this many arguments are valid

@@ -202,9 +202,10 @@ long Guarded(F f, DWORD* code) {
 
 TEST_F(JobReaderRemote, TheServiceRefusesOtherInterfacesAndThePlaceholderProcedures) {
     ASSERT_TRUE(m_service.Start("/noepm"));
-    CRpcBinding foreign, newer, ours;
+    CRpcBinding foreign, newer, longer, ours;
     ASSERT_EQ(1, foreign.Bind(&ForeignBindingHandle, m_server.c_str(), nullptr, nullptr));
     ASSERT_EQ(1, newer.Bind(&NewerBindingHandle, m_server.c_str(), nullptr, nullptr));
+    ASSERT_EQ(1, longer.Bind(&LongerBindingHandle, m_server.c_str(), nullptr, nullptr));
     ASSERT_EQ(1, ours.Bind(&JpBindingHandle, m_server.c_str(), nullptr, nullptr));
     const std::string printer = Connection();
     DWORD code = 0;
@@ -236,6 +237,15 @@ TEST_F(JobReaderRemote, TheServiceRefusesOtherInterfacesAndThePlaceholderProcedu
     EXPECT_EQ(nullptr, context);
     std::vector<std::string> calls = m_service.Calls();
     EXPECT_EQ(2u, calls.size()) << "only the open and the close reached a procedure";
+
+    // Our interface, but a procedure number past its last one: Wine's run time
+    // turns it away before the dispatch check, and the service lives on. Kept
+    // last: after that fault this client's later calls to the service broke
+    // off (ERROR_NOACCESS) under Wine 8, whatever binding they went through.
+    EXPECT_EQ(0, Guarded([&]() -> long { return Longer16(); }, &code));
+    EXPECT_EQ(static_cast<DWORD>(RPC_S_PROCNUM_OUT_OF_RANGE), code) << "procedure 16";
+    EXPECT_EQ(calls, m_service.Calls()) << "procedure 16 reached nothing";
+    EXPECT_TRUE(m_service.IsRunning());
 }
 
 TEST_F(JobReaderRemote, AReaderDroppedWithoutUnloadClosesItsQueueAndContext) {

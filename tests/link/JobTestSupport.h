@@ -170,6 +170,9 @@ public:
         return calls;
     }
 
+    // Whether the process is still there (not ended, not crashed).
+    bool IsRunning() const { return m_process && WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT; }
+
     bool WaitForLine(const std::string& line, DWORD ms) const {
         DWORD start = GetTickCount();
         do {

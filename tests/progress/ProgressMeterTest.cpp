@@ -10,6 +10,7 @@
 #include "link/JobData.h"
 #include "link/JobReader.h"
 #include "progress/ProgressMeter.h"
+#include "tests/progress/MeterTarget.h"
 #include "tests/sim/SimTestSupport.h"
 #include "tests/support/Wait.h"
 
@@ -23,34 +24,6 @@ const char kLongDocument[] = "Annual report of the printing department, with eve
 std::string Scenario(const std::string& jobLines) {
     return std::string("[Printer]\nName = PX-700\n[Job]\nPrinter = PX-700\nJobId = 41\n") + jobLines;
 }
-
-// A window of this thread that counts the meter's messages.
-class CTarget {
-public:
-    CTarget() {
-        WNDCLASSA cls = {};
-        cls.lpfnWndProc = Proc;
-        cls.hInstance = GetModuleHandleA(nullptr);
-        cls.lpszClassName = "MeterTarget";
-        RegisterClassA(&cls);
-        m_hwnd = CreateWindowA("MeterTarget", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, cls.hInstance, nullptr);
-        SetWindowLongPtrA(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
-    ~CTarget() { DestroyWindow(m_hwnd); }
-    HWND Get() const { return m_hwnd; }
-    int statusCount = 0;
-    int waitCount = 0;
-    LPARAM lastJob = 0;
-
-private:
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        CTarget* self = reinterpret_cast<CTarget*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-        if (self && message == WM_PROGRESSIF_STATUS) ++self->statusCount, self->lastJob = lParam;
-        if (self && message == WM_PROGRESSIF_WAIT) ++self->waitCount, self->lastJob = lParam;
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    }
-    HWND m_hwnd = nullptr;
-};
 
 // The provider's own view of the job, through a reader of the test's own (the
 // provider keeps its state in this process).
@@ -98,7 +71,7 @@ protected:
     bool PumpUntil(const std::function<bool()>& condition, DWORD ms) { return PumpMessagesUntil(condition, ms); }
 
     CTestScenario m_scenario;
-    CTarget m_target;
+    CMeterTarget m_target;
     std::unique_ptr<CProgressMeter> m_meter;
 };
 

@@ -10,6 +10,7 @@
 
 #include "resources/DetailIds.h"
 #include "resources/ProgressIds.h"
+#include "resources/StatusTextIds.h"
 #include "status/DialogCondition.h"
 #include "tests/progress/RequestBlockBuilder.h"
 #include "tests/window/WindowFixture.h"
@@ -27,6 +28,14 @@ bool Visible(HWND window, int id) {
 std::string Text(HWND window, int id) {
     char text[512] = {0};
     GetDlgItemTextA(window, id, text, sizeof text);
+    return text;
+}
+
+// The time text of the progress view for a number of seconds left.
+std::string SecondsLeftText(unsigned seconds) {
+    std::string format = StatusTextOf(IDS_PROGRESS_SECONDS);
+    char text[256] = {0};
+    std::snprintf(text, sizeof text, format.c_str(), seconds);
     return text;
 }
 
@@ -108,4 +117,114 @@ TEST_F(JobWindowTest, WaitNoticeHidesTheWindowAndItsCancelStopsTheJob) {
                  reinterpret_cast<LPARAM>(GetDlgItem(wait, IDC_WAIT_CANCEL_BTN)));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(wait) || !IsWindowVisible(wait); }, 10000)) << "the notice ends";
     EXPECT_TRUE(thread.Join(20000)) << "the cancelled job ends and the window with it";
+}
+
+TEST_F(JobWindowTest, AFinishedJobStaysOneSecondBeforeTheWindowLetsItGo) {
+    std::unique_ptr<CWindowThread> started = StartJobWindow("Pages = 3\nProgress = 100\nDuration = 3000\n");
+    CWindowThread& thread = *started;
+    HWND window = thread.WaitForVisibleWindow(10000);
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(WaitUntil([&] { return Text(window, IDC_PROGRESS_DOCUMENT) == kDocument; }, 5000));
+
+    // The finished job is shown as done: no time left (while it prints, at
+    // least one second is left). From then on the window keeps it a second.
+    const std::string finished = SecondsLeftText(0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(window) || Text(window, IDC_PROGRESS_TIME) == finished; }, 15000));
+    const DWORD shownDone = GetTickCount();
+    ASSERT_TRUE(IsWindow(window)) << "the window ended without showing the job as done";
+    Sleep(600);
+    EXPECT_TRUE(IsWindowVisible(window)) << "still there a moment later";
+    EXPECT_EQ(finished, Text(window, IDC_PROGRESS_TIME));
+    EXPECT_EQ(kDocument, Text(window, IDC_PROGRESS_DOCUMENT)) << "the finished job stays in the progress layout";
+    EXPECT_TRUE(Visible(window, IDC_PROGRESS_BAR));
+
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, 10000));
+    const DWORD held = GetTickCount() - shownDone;
+    EXPECT_GE(held, 900u) << "the finished job is held for the progress timer's second";
+    EXPECT_LE(held, 3000u);
+    EXPECT_TRUE(thread.Join(10000));
+}
+
+TEST_F(JobWindowTest, WaitNoticeCloseClearsTheReasonAndTheJobGoesOn) {
+    std::unique_ptr<CWindowThread> started =
+        StartJobWindow("Progress = 100\nDuration = 4000\nWait = 1000, 0x00000004\n");
+    CWindowThread& thread = *started;
+    HWND window = thread.WaitForVisibleWindow(10000);
+    ASSERT_NE(nullptr, window);
+    HWND wait = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (wait = FindWaitDialog(thread.ThreadId())) != nullptr; }, 10000));
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(wait, IDC_WAIT_CLOSE_BTN)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(wait, IDC_WAIT_CANCEL_BTN)));
+    // The job stands still while it waits.
+    const std::string waiting = Text(window, IDC_PROGRESS_TIME);
+    Sleep(1500);
+    EXPECT_EQ(waiting, Text(window, IDC_PROGRESS_TIME)) << "no time passes for a waiting job";
+    ASSERT_NE(nullptr, FindWaitDialog(thread.ThreadId())) << "the notice stays until it is answered";
+
+    // Close: the notice goes, the window comes back, the reason is cleared and
+    // the job prints to its end.
+    PostMessageA(wait, WM_COMMAND, MAKEWPARAM(IDC_WAIT_CLOSE_BTN, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(wait, IDC_WAIT_CLOSE_BTN)));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(wait) || !IsWindowVisible(wait); }, 5000)) << "the notice ends";
+    EXPECT_TRUE(WaitUntil([&] { return IsWindow(window) && IsWindowVisible(window); }, 5000)) << "the window is back";
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(window) || Text(window, IDC_PROGRESS_TIME) != waiting; }, 5000))
+        << "the job goes on";
+    EXPECT_EQ(nullptr, FindWaitDialog(thread.ThreadId())) << "the cleared reason does not come back";
+    EXPECT_TRUE(thread.Join(20000)) << "the job ends and the window with it";
+}
+
+TEST_F(JobWindowTest, AWaitWhileTheWindowIsMovedComesOnceTheMoveEnds) {
+    std::unique_ptr<CWindowThread> started =
+        StartJobWindow("Progress = 100\nDuration = 30000\nWait = 1500, 0x00000004\n");
+    CWindowThread& thread = *started;
+    HWND window = thread.WaitForVisibleWindow(10000);
+    ASSERT_NE(nullptr, window);
+    // The user holds the window's title bar past the moment of the wait.
+    SendMessageA(window, WM_ENTERSIZEMOVE, 0, 0);
+    Sleep(3500);
+    EXPECT_EQ(nullptr, FindWaitDialog(thread.ThreadId())) << "no notice while the window moves";
+    EXPECT_TRUE(IsWindowVisible(window));
+    SendMessageA(window, WM_EXITSIZEMOVE, 0, 0);
+    HWND wait = nullptr;
+    const DWORD released = GetTickCount();
+    ASSERT_TRUE(WaitUntil([&] { return (wait = FindWaitDialog(thread.ThreadId())) != nullptr; }, 3000))
+        << "the deferred wait comes after the move";
+    EXPECT_LT(GetTickCount() - released, 1500u) << "within a few deferral ticks";
+    PostMessageA(wait, WM_COMMAND, MAKEWPARAM(IDC_WAIT_CANCEL_BTN, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(wait, IDC_WAIT_CANCEL_BTN)));
+    EXPECT_TRUE(thread.Join(20000));
+}
+
+TEST_F(JobWindowTest, AJobHandedOverInTheSameProcessGetsItsWaitNotice) {
+    // The user's status window is open; then a driver in this process spools
+    // a job and calls PrStartView with its request block, which hands the job
+    // over to the open window and returns. The window's later dialogs still
+    // come from the resource library.
+    SetUpPrinter(std::string("Status = ") + kPrintingReply + "\n");
+    CreateTarget();
+    std::unique_ptr<CWindowThread> started = StartView(REQUEST_DETAIL);
+    CWindowThread& thread = *started;
+    HWND window = thread.WaitForVisibleWindow(10000);
+    ASSERT_NE(nullptr, window);
+    RewriteScenario(PrinterScenario(std::string("Status = ") + kPrintingReply + "\n") +
+                    "\n[Job]\nPrinter = " + kPrinter + "\nJobId = 41\nDocument = " + kDocument +
+                    "\nProgress = 100\nDuration = 30000\nWait = 1000, 0x00000004\n");
+    std::vector<unsigned char> block = JobBlock("41", "2");
+    EXPECT_EQ(0, PrStartView(REQUEST_PROGRESS, kPrinter, kDriver, kPrinter, kProfile, SetupFile().c_str(), "PWRES.DLL",
+                             block.data(), 9))
+        << "the hand-over";
+    EXPECT_TRUE(IsWindow(window)) << "the open window stays";
+
+    HWND wait = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (wait = FindWaitDialog(thread.ThreadId())) != nullptr; }, 10000))
+        << "the handed-over job's wait notice comes up";
+    char text[512] = {0};
+    GetDlgItemTextA(wait, IDC_WAIT_NOTICE, text, sizeof text);
+    EXPECT_EQ(StatusTextOf(IDS_WAIT_NOTICE), text) << "the notice text from the resource library";
+    PostMessageA(wait, WM_COMMAND, MAKEWPARAM(IDC_WAIT_CANCEL_BTN, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(wait, IDC_WAIT_CANCEL_BTN)));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(wait) || !IsWindowVisible(wait); }, 10000));
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(thread.Join(10000));
 }

@@ -4,7 +4,9 @@
 // or a reset; ready again, it later stops answering. Each timed step lasts a
 // few seconds; the host polls every second. The recovery's reply comes after
 // ReceiveWait, so the window gets it as WM_ZBAPI_READ, as from a printer that
-// needs a moment to feed the paper.
+// needs a moment to feed the paper. While the printer prints, a job of three
+// pages goes through its queue; a second into printing it stops for a wait
+// notice until the notice is answered (the host closes it, as a user would).
 #pragma once
 
 static const char kDefaultScenario[] =
@@ -42,4 +44,16 @@ static const char kDefaultScenario[] =
     "# ready again\n"
     "Step = 4000, status, @BDC ST\\r\\nST:04;IQ:083C50645A4664;\\f\n"
     "# the printer stops answering\n"
-    "Step = 0, lost\n";
+    "Step = 0, lost\n"
+    "\n"
+    "# the job printed while the printer shows printing\n"
+    "[Job]\n"
+    "Printer = VESKA PX-700\n"
+    "JobId = 12\n"
+    "Document = Quarterly report.doc\n"
+    "Settings = 1, 1, 9\n"
+    "Pages = 3\n"
+    "Progress = 100\n"
+    "Start = 3000\n"
+    "Duration = 3000\n"
+    "Wait = 1000, 0x00000004\n";

@@ -3,8 +3,14 @@
 // status every polling interval and prints one line per poll, and ends the
 // session. Without arguments it sets up a simulated printer and plays it, with
 // the status window open: when the printer runs out of paper the host presses
-// the window's Resume button, as a user would, and the printer recovers.
+// the window's Resume button, as a user would, and the printer recovers. A
+// print job of the scenario is announced to the window the way a driver does
+// it (PrStartView with request 3 and the job's request block, which the open
+// window takes over), and the host reports what the window shows of the job
+// and answers its wait notice.
 #include <windows.h>
+
+#include <winspool.h>
 
 #include <atomic>
 #include <cstdio>
@@ -17,11 +23,13 @@
 #include "foundation/Thread.h"
 #include "prefs/MonitoringTarget.h"
 #include "resources/DetailIds.h"
+#include "resources/ProgressIds.h"
 #include "sim/ScenarioParser.h"
 #include "sim/SimWorld.h"
 #include "status/StatusReply.h"
 #include "status/StatusTable.h"
 #include "tools/host/DefaultScenario.h"
+#include "tools/host/JobAnnouncement.h"
 
 namespace {
 
@@ -41,6 +49,8 @@ struct OPTIONS {
     std::string playedScenario;  // the scenario file of the simulated world, when one plays
     std::string screenshotsDir;  // --screenshots: render the status window's pictures there
     bool preferences = false;    // --preferences 1: open the printer's preferences dialog instead
+    bool hasJob = false;         // the scenario has a print job for the printer
+    SIM_JOB job;                 // its first one
 };
 
 struct EXPORTS {
@@ -198,6 +208,12 @@ bool SetUpSimulatedWorld(OPTIONS* options) {
     options->driverName = printer.strDriver.empty() ? printer.strName : printer.strDriver;
     options->profileName = printer.strProfile;
     options->setupFile = SimSetupFilePath(scenario, printer);
+    for (const SIM_JOB& job : scenario.jobs) {
+        if (SimQueueName(job.strPrinter) != SimQueueName(printer.strName)) continue;
+        options->job = job;
+        options->hasJob = true;
+        break;
+    }
     return true;
 }
 
@@ -299,6 +315,13 @@ public:
         return find.window;
     }
 
+    // The wait notice of a print job, while it shows.
+    HWND FindWaitNotice() const {
+        FIND find = {m_threadId, nullptr};
+        if (find.threadId) EnumThreadWindows(find.threadId, FindNotice, reinterpret_cast<LPARAM>(&find));
+        return find.window;
+    }
+
     bool WaitForWindow(DWORD ms) const {
         for (DWORD start = GetTickCount(); GetTickCount() - start < ms && !m_done; Sleep(50))
             if (FindWindow()) return true;
@@ -308,6 +331,13 @@ public:
     // Asks the window to close like its close box does; a window whose close box
     // is disabled is ended by ending its message loop.
     void Close() {
+        // A wait notice runs a message loop of its own inside the window's:
+        // it is closed first, with its close button.
+        if (HWND notice = FindWaitNotice()) {
+            DWORD_PTR answer = 0;
+            SendMessageTimeoutA(GetDlgItem(notice, IDC_WAIT_CLOSE_BTN), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 3000,
+                                &answer);
+        }
         if (HWND window = FindWindow()) PostMessageA(window, WM_CLOSE, 0, 0);
         for (DWORD start = GetTickCount(); GetTickCount() - start < 3000 && !m_done;) Sleep(50);
         if (!m_done && m_threadId) PostThreadMessageA(m_threadId, WM_QUIT, 2, 0);
@@ -319,10 +349,19 @@ private:
         DWORD threadId;
         HWND window;
     };
-    static BOOL CALLBACK FindDialog(HWND hwnd, LPARAM param) {
+    static bool IsDialog(HWND hwnd) {
         char name[16] = {0};
         GetClassNameA(hwnd, name, sizeof(name));
-        if (strcmp(name, "#32770") != 0) return TRUE;
+        return strcmp(name, "#32770") == 0;
+    }
+    // The status window: the thread's dialog that is not the wait notice.
+    static BOOL CALLBACK FindDialog(HWND hwnd, LPARAM param) {
+        if (!IsDialog(hwnd) || GetDlgItem(hwnd, IDC_WAIT_NOTICE)) return TRUE;
+        reinterpret_cast<FIND*>(param)->window = hwnd;
+        return FALSE;
+    }
+    static BOOL CALLBACK FindNotice(HWND hwnd, LPARAM param) {
+        if (!IsDialog(hwnd) || !GetDlgItem(hwnd, IDC_WAIT_NOTICE) || !IsWindowVisible(hwnd)) return TRUE;
         reinterpret_cast<FIND*>(param)->window = hwnd;
         return FALSE;
     }
@@ -367,7 +406,88 @@ void PressSubButton(const CViewThread& view, DWORD start, bool* pressed) {
     fflush(stdout);
 }
 
+// Whether the spooler lists the job in the printer's queue (the host runs
+// with the simulated world's spooler, which lists the scenario's jobs).
+bool IsJobSpooled(const std::string& printerName, DWORD jobId) {
+    if (printerName.empty()) return false;
+    HANDLE printer = nullptr;
+    if (!OpenPrinterA(const_cast<char*>(printerName.c_str()), &printer, nullptr)) return false;
+    DWORD needed = 0;
+    GetJobA(printer, jobId, 1, nullptr, 0, &needed);
+    ClosePrinter(printer);
+    return needed != 0;
+}
+
+// What a driver does once it has spooled a job: PrStartView with request 3
+// and the job's request block. The status window already open for the
+// printer takes the block over (WM_COPYDATA), and this call returns at once.
+void AnnounceJob(const OPTIONS& options, const EXPORTS& pr, DWORD start) {
+    const DWORD kOption = 2;  // shown by the window's progress view while nonzero
+    std::vector<unsigned char> block = BuildJobBlock(options.job.dwJobId, kOption);
+    const char* setup = options.setupFile.empty() ? nullptr : options.setupFile.c_str();
+    const int result = pr.StartView(3, options.localName.c_str(), options.driverName.c_str(),
+                                    options.networkName.c_str(), options.profileName.c_str(), setup,
+                                    options.resourceLibrary.c_str(), block.data(), static_cast<DWORD>(block.size()));
+    printf("%6.1fs  job %lu \"%s\" spooled: PrStartView(3) with its request block: %d\n",
+           (GetTickCount() - start) / 1000.0, static_cast<unsigned long>(options.job.dwJobId),
+           options.job.strDocument.c_str(), result);
+    fflush(stdout);
+}
+
+std::string ControlText(HWND window, int id) {
+    char text[256] = {0};
+    GetDlgItemTextA(window, id, text, sizeof(text));
+    return text;
+}
+
+// One line of what the window's progress view shows of the job, when it
+// differs from the last line; and one when the window no longer shows the job.
+void ReportWindowJob(const CViewThread& view, DWORD start, std::string* last) {
+    HWND window = view.FindWindow();
+    // A window hidden (behind a wait notice, say) shows nothing.
+    if (!window || !IsWindowVisible(window)) return;
+    HWND document = GetDlgItem(window, IDC_PROGRESS_DOCUMENT);
+    const bool shown = document && IsWindowVisible(document) && !ControlText(window, IDC_PROGRESS_DOCUMENT).empty();
+    std::string line;
+    if (shown)
+        line = "\"" + ControlText(window, IDC_PROGRESS_DOCUMENT) + "\"  " + ControlText(window, IDC_PROGRESS_PAGES) +
+               "  " + ControlText(window, IDC_PROGRESS_TIME);
+    else if (!last->empty())
+        line = "the job is done: the progress view no longer shows it";
+    if (line.empty() || line == *last) return;
+    *last = shown ? line : std::string();
+    printf("%6.1fs  window: %s\n", (GetTickCount() - start) / 1000.0, line.c_str());
+    fflush(stdout);
+}
+
+// What a user does when a job's wait notice comes up: read it and close it
+// with its close button, so that the job goes on. Bounded like the Resume press.
+void AnswerWaitNotice(const CViewThread& view, DWORD start) {
+    HWND notice = view.FindWaitNotice();
+    HWND close = notice ? GetDlgItem(notice, IDC_WAIT_CLOSE_BTN) : nullptr;
+    if (!close || !IsWindowEnabled(close)) return;
+    // The notice's first sentence is enough for the timeline.
+    char text[512] = {0};
+    GetDlgItemTextA(notice, IDC_WAIT_NOTICE, text, sizeof(text));
+    for (char* p = text; *p; ++p) {
+        if (*p == '\r' || *p == '\n') *p = ' ';
+        if (*p == '.') {
+            p[1] = '\0';
+            break;
+        }
+    }
+    printf("%6.1fs  wait notice: %s\n", (GetTickCount() - start) / 1000.0, text);
+    const std::string caption = Caption(close);
+    const UINT kClickTimeoutMs = 10000;
+    DWORD_PTR answer = 0;
+    const bool taken = SendMessageTimeoutA(close, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, kClickTimeoutMs, &answer) != 0;
+    printf("%6.1fs  pressed %s%s\n", (GetTickCount() - start) / 1000.0, caption.c_str(),
+           taken ? "" : ": the notice did not take the click");
+    fflush(stdout);
+}
+
 int Run(const OPTIONS& options, const EXPORTS& pr) {
+    const DWORD kLookMs = 250;
     printf("printer \"%s\" (driver \"%s\", profile \"%s\")\n", options.localName.c_str(), options.driverName.c_str(),
            options.profileName.c_str());
     const char* setup = options.setupFile.empty() ? nullptr : options.setupFile.c_str();
@@ -421,8 +541,24 @@ int Run(const OPTIONS& options, const EXPORTS& pr) {
     printf("\n  time  status  text                                    notify sound class  print\n");
     DWORD start = GetTickCount();
     bool pressed = false;  // pressed while the button shows; again once it has gone and come back
+    const bool followJob = options.hasJob && view.IsRunning() && pr.StartView;
+    bool announced = false;
+    std::string jobLine;
     for (int poll = 0; poll < options.polls; ++poll) {
-        if (poll > 0) Sleep(waitMs);
+        if (poll > 0) {
+            // Between polls the host looks at the window as often as a user
+            // would notice a change: the job's progress and its wait notice.
+            for (DWORD slept = 0; slept < waitMs; slept += kLookMs) {
+                Sleep(waitMs - slept < kLookMs ? waitMs - slept : kLookMs);
+                if (!followJob || !announced) continue;
+                ReportWindowJob(view, start, &jobLine);
+                if (options.press) AnswerWaitNotice(view, start);
+            }
+        }
+        if (followJob && !announced && IsJobSpooled(options.localName, options.job.dwJobId)) {
+            AnnounceJob(options, pr, start);
+            announced = true;
+        }
         char deviceId[512] = {0};
         int size = 0;
         pr.GetDeviceID(nullptr, &size);
