@@ -1,7 +1,9 @@
 // pwdialogshots: renders the progress wait dialog (template 105, with the wait
 // notice) and the guide dialog (template 103, on the third page of the paper
 // jam guide) from the resource library, each running its own loop as in the
-// status window, and writes DIR\wait.png and DIR\guide.png.
+// status window, and writes DIR\wait.png and DIR\guide.png; and the chip
+// check's result dialog (template 107) on both its pages, DIR\ktag-result.png
+// and DIR\ktag-result-second.png.
 //
 //   pwdialogshots DIR
 //
@@ -18,6 +20,7 @@
 #include "progress/ProgressMessages.h"
 #include "progress/ProgressWaitDialog.h"
 #include "resources/ProgressIds.h"
+#include "tools/screenshots/KtagShots.h"
 #include "tools/screenshots/PngWriter.h"
 #include "tools/screenshots/WindowCapture.h"
 
@@ -131,6 +134,9 @@ int main(int argc, char** argv) {
     CShotGuide guide;
     guide.Start(FindResourceA(resources, MAKEINTRESOURCEA(IDR_GUIDE_PAPER_JAM), RT_RCDATA));
 
+    CAPTURED_IMAGE ktagFirst, ktagSecond;
+    const bool ktagCaptured = CaptureKtagResult(&ktagFirst, &ktagSecond);
+
     int failures = 0;
     if (!g_waitCaptured || !WritePng(dir + "wait.png", g_waitImage)) {
         fprintf(stderr, "wait.png not written\n");
@@ -140,7 +146,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "guide.png not written\n");
         ++failures;
     }
+    if (!ktagCaptured || !WritePng(dir + "ktag-result.png", ktagFirst) ||
+        !WritePng(dir + "ktag-result-second.png", ktagSecond)) {
+        fprintf(stderr, "ktag-result.png, ktag-result-second.png not written\n");
+        ++failures;
+    }
     FreeLibrary(resources);
-    if (!failures) printf("wait.png, guide.png\n");
+    if (!failures) printf("wait.png, guide.png, ktag-result.png, ktag-result-second.png\n");
     return failures ? 1 : 0;
 }
