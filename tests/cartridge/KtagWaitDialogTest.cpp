@@ -17,6 +17,13 @@ namespace {
 
 typedef std::vector<std::string> Commands;
 
+// The dialog's default button, drawn as such.
+bool IsDefaultButton(HWND dialog, int id) {
+    const LRESULT defId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+    return HIWORD(defId) == DC_HASDEFID && LOWORD(defId) == id &&
+           (GetWindowLongA(GetDlgItem(dialog, id), GWL_STYLE) & BS_DEFPUSHBUTTON) != 0;
+}
+
 // What the user saw of the result dialog.
 struct SEEN {
     bool bWait = false;    // the wait was shown with its text
@@ -66,7 +73,10 @@ protected:
             seen->bSecondPageButtons =
                 !OwnVisible(w.hResult, IDC_KTAG_ACCEPT_BTN) && !OwnVisible(w.hResult, IDC_KTAG_NEXT_BTN) &&
                 !OwnVisible(w.hResult, IDC_KTAG_FIRST_TEXT) && OwnVisible(w.hResult, IDC_KTAG_SECOND_TEXT) &&
-                GetFocus() == GetDlgItem(w.hResult, IDC_KTAG_DECLINE_BTN);
+                IsDefaultButton(w.hResult, IDC_KTAG_DECLINE_BTN) &&
+                // The focus shows only while the dialog is active: with tests
+                // running side by side, another process's window may be.
+                (GetForegroundWindow() != w.hResult || GetFocus() == GetDlgItem(w.hResult, IDC_KTAG_DECLINE_BTN));
             if (answer == ANSWER_CLOSE_SECOND)
                 PostMessageA(w.hResult, WM_CLOSE, 0, 0);
             else
