@@ -16,6 +16,11 @@ const char kEntriesScope[] = "CKtagWaitDialog::GetInfoFileKTAGData()";
 
 const char* CheckText(int passed) { return passed ? "Ok    ***" : "Error ***"; }
 
+bool QuitPending() {
+    MSG msg;
+    return PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
+}
+
 }  // namespace
 
 CKtagWaitDialog::CKtagWaitDialog()
@@ -131,8 +136,10 @@ void CKtagWaitDialog::CheckKTAG() {
         const int code = (!black && !color) ? KTAG_FAILED_BOTH : (!black ? KTAG_FAILED_BLACK : KTAG_FAILED_COLOR);
         CKtagResultDialog result;
         const int answer = result.Show(code);
-        // Closed meanwhile (the wait has its own close box): nothing more is sent.
-        if (m_bEnded) return;
+        // Closed meanwhile (the wait has its own close box), or a loop further
+        // out is to end (its WM_QUIT ended the result dialog's loop and waits for
+        // ours): nothing is decided and nothing more is sent.
+        if (m_bEnded || QuitPending()) return;
         if (answer == KTAG_RESULT_DECLINED) {
             End(KTAG_CHECK_DECLINED);
             return;

@@ -184,6 +184,39 @@ TEST_F(KtagWaitDialogTest, PrinterThatNeverAnswersWaitsUntilTheUserClosesTheWait
     EXPECT_EQ(Commands({"ii"}), SentCommands());
 }
 
+// The status window's own end (its WM_QUIT) can come while the check runs: the
+// check then decides nothing, sends nothing more and leaves the quit, with its
+// code, to the loop it belongs to.
+TEST_F(KtagWaitDialogTest, QuitOfAnOuterLoopEndsTheCheckUndecided) {
+    const struct {
+        const char* label;
+        const char* lines;
+        bool result;  // the quit comes while the result dialog is up, else during the wait
+    } kCases[] = {
+        {"while the result dialog is up", kFailingBlack, true},
+        {"while the printer is awaited", "Cartridge = LOG:VESKA\nReply = ii, none\n", false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.label);
+        WritePrinter(c.lines);
+        CKtagDriver driver([&] {
+            KTAG_WINDOWS w = FindKtagWindows();
+            if (!(c.result ? w.hResult : w.hWait)) return false;
+            PostQuitMessage(7);
+            return true;
+        });
+        CKtagWaitDialog check;
+        EXPECT_EQ(KTAG_CHECK_GO_ON, check.Start(kKtagPrinter, SetupFile().c_str()));
+        EXPECT_TRUE(driver.Done());
+        EXPECT_FALSE(driver.TimedOut());
+        int code = 0;
+        EXPECT_TRUE(TakeQuit(&code)) << "the quit is left for the loop it belongs to";
+        EXPECT_EQ(7, code);
+        EXPECT_EQ(Commands({"ii"}), SentCommands()) << "no chip check sent";
+        EXPECT_FALSE(FindKtagWindows().hWait || FindKtagWindows().hResult) << "no window left";
+    }
+}
+
 TEST_F(KtagWaitDialogTest, PrintersThatCannotBeAskedLetThePrintingGoOn) {
     const struct {
         const char* label;
