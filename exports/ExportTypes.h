@@ -17,6 +17,8 @@ typedef int(__cdecl* PFN_PrReleaseRegistry)(const char*, const char*, const char
 typedef int(__cdecl* PFN_PrGetTimerValue)(DWORD, int*);
 typedef int(__cdecl* PFN_PrStartView)(int, const char*, const char*, const char*, const char*, const char*, const char*,
                                       void*, DWORD);
+typedef int(__cdecl* PFN_PrStartPreference)(const char*, const char*, const char*, const char*, const char*,
+                                            const char*);
 
 // Resolves one export; false (and *out null) when the library lacks it.
 template <class PFN>

@@ -24,3 +24,5 @@ PR_EXPORT int __cdecl PrGetTimerValue(DWORD channelId, int* networkFlag);
 PR_EXPORT int __cdecl PrStartView(int dialogType, const char* localName, const char* driverName,
                                   const char* networkName, const char* profileName, const char* setupFile,
                                   const char* resourceLibrary, void* requestBlock, DWORD argumentCount);
+PR_EXPORT int __cdecl PrStartPreference(const char* localName, const char* driverName, const char* networkName,
+                                        const char* profileName, const char* unused, const char* resourceLibrary);

@@ -8,8 +8,15 @@
 // event EVENT of /stop is set, or for ever. /ready
 // names an event that it sets once it listens. /slow makes one procedure
 // sleep before it answers (for tests that kill the service mid-call), /rogue
-// makes JpGetJobData send more bytes than it was sent. The service control
-// manager's switches /IS (install and start) and /R (remove) are not served.
+// makes JpGetJobData send more bytes than it was sent.
+//
+//   pwjobsvc /IS     installs this program as the service VESKA_PM_RPCV2_02
+//                    (its own path, quoted, as the binary path) and starts it
+//   pwjobsvc /R      stops the service and removes it
+//
+// Started by the service control manager (no arguments), it runs as that
+// service and serves until the manager stops it. Exit codes of /IS and /R: 0
+// done, 1 failed.
 //
 // Every call first passes a check of the interface it came in on and of its
 // procedure number: the client and this service must agree on the wire.
@@ -19,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "JobProgress.h"
 #include "foundation/Handle.h"
@@ -80,7 +88,7 @@ bool SetUpInterface() {
 int Usage() {
     std::fprintf(stderr,
                  "usage: pwjobsvc [/log FILE] [/ready EVENT] [/stop EVENT] [/slow PROCEDURE MS] [/rogue BYTES] "
-                 "[/noepm]\n");
+                 "[/noepm]\n       pwjobsvc /IS | /R\n");
     return 2;
 }
 
@@ -129,7 +137,210 @@ extern "C" void* __RPC_USER MIDL_user_allocate(size_t size) { return std::malloc
 
 extern "C" void __RPC_USER MIDL_user_free(void* memory) { std::free(memory); }
 
+namespace {
+
+const char kServiceName[] = "VESKA_PM_RPCV2_02";
+const char kServiceDisplayName[] = "VESKA job-progress service";
+// How long /R waits for the service to stop before it removes it.
+const DWORD kStopWaitMs = 10000;
+
+struct ServiceHandleTraits {
+    using Type = SC_HANDLE;
+    static Type Empty() { return nullptr; }
+    static void Close(Type h) { CloseServiceHandle(h); }
+};
+using CServiceHandle = CHandle<ServiceHandleTraits>;
+
+// One server: the protocol sequences, the interface and, when wanted, the
+// endpoint mapper's entry; listening until Stop.
+class CServer {
+public:
+    bool Start(bool useEndpointMapper) {
+        m_useEndpointMapper = useEndpointMapper;
+        if (!SetUpInterface()) {
+            std::fprintf(stderr, "pwjobsvc: the stubs do not carry the job-progress interface\n");
+            return false;
+        }
+        if (useEndpointMapper) StartEndpointMapper();
+        RPC_STATUS status = RpcServerUseProtseqEpA(reinterpret_cast<RPC_CSTR>(const_cast<char*>("ncacn_np")),
+                                                   RPC_C_PROTSEQ_MAX_REQS_DEFAULT,
+                                                   reinterpret_cast<RPC_CSTR>(const_cast<char*>(SIMJOB_PIPE)), nullptr);
+        if (status != RPC_S_OK) {
+            Say("named pipe " SIMJOB_PIPE, status);
+            return false;
+        }
+        status = RpcServerUseProtseqA(reinterpret_cast<RPC_CSTR>(const_cast<char*>("ncalrpc")),
+                                      RPC_C_PROTSEQ_MAX_REQS_DEFAULT, nullptr);
+        if (status != RPC_S_OK) Say("ncalrpc", status);
+        status = RpcServerRegisterIf(&s_interface, nullptr, nullptr);
+        if (status != RPC_S_OK) {
+            Say("register interface", status);
+            return false;
+        }
+        m_interfaceRegistered = true;
+        // A local client binds without an endpoint: the endpoint mapper gives it
+        // ours. Without the mapper only the pipe serves.
+        status = useEndpointMapper ? RpcServerInqBindings(&m_bindings) : RPC_S_NO_BINDINGS;
+        for (int attempt = 0; status == RPC_S_OK && attempt < 3 && !m_registered; ++attempt) {
+            status =
+                RpcEpRegisterA(&s_interface, m_bindings, nullptr,
+                               reinterpret_cast<RPC_CSTR>(const_cast<char*>("Printwatch job-progress simulation")));
+            m_registered = status == RPC_S_OK;
+        }
+        if (useEndpointMapper) {
+            if (!m_registered) Say("endpoint mapper", status);
+            CSimJobService::Instance().Log("endpoint mapper " + std::to_string(status));
+        }
+        status = RpcServerListen(1, RPC_C_LISTEN_MAX_CALLS_DEFAULT, TRUE);
+        if (status != RPC_S_OK) {
+            Say("listen", status);
+            return false;
+        }
+        m_listening = true;
+        std::printf("pwjobsvc: listening on ncacn_np %s and ncalrpc\n", SIMJOB_PIPE);
+        std::fflush(stdout);
+        CSimJobService::Instance().Log("listening");
+        return true;
+    }
+
+    // Ends listening (when told to) and takes everything back.
+    void Stop(bool stopListening) {
+        if (m_listening) {
+            if (stopListening) RpcMgmtStopServerListening(nullptr);
+            RpcMgmtWaitServerListen();
+            m_listening = false;
+        }
+        if (m_registered) RpcEpUnregister(&s_interface, m_bindings, nullptr);
+        m_registered = false;
+        if (m_bindings) RpcBindingVectorFree(&m_bindings);
+        if (m_interfaceRegistered) RpcServerUnregisterIf(&s_interface, nullptr, FALSE);
+        m_interfaceRegistered = false;
+        CSimJobService::Instance().Log("stopped");
+    }
+
+private:
+    bool m_useEndpointMapper = true;
+    bool m_interfaceRegistered = false;
+    bool m_registered = false;
+    bool m_listening = false;
+    RPC_BINDING_VECTOR* m_bindings = nullptr;
+};
+
+// The service as the control manager runs it.
+SERVICE_STATUS_HANDLE s_statusHandle;
+HANDLE s_stopService;
+
+void ReportServiceState(DWORD state, DWORD exitCode = NO_ERROR) {
+    SERVICE_STATUS status = {};
+    status.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
+    status.dwCurrentState = state;
+    status.dwControlsAccepted = state == SERVICE_RUNNING ? SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN : 0;
+    status.dwWin32ExitCode = exitCode;
+    status.dwWaitHint = state == SERVICE_RUNNING || state == SERVICE_STOPPED ? 0 : 5000;
+    SetServiceStatus(s_statusHandle, &status);
+}
+
+DWORD WINAPI ServiceControl(DWORD control, DWORD, void*, void*) {
+    switch (control) {
+    case SERVICE_CONTROL_STOP:
+    case SERVICE_CONTROL_SHUTDOWN:
+        ReportServiceState(SERVICE_STOP_PENDING);
+        SetEvent(s_stopService);
+        return NO_ERROR;
+    case SERVICE_CONTROL_INTERROGATE: return NO_ERROR;
+    default: return ERROR_CALL_NOT_IMPLEMENTED;
+    }
+}
+
+void WINAPI ServiceMain(DWORD, char**) {
+    s_statusHandle = RegisterServiceCtrlHandlerExA(kServiceName, ServiceControl, nullptr);
+    if (!s_statusHandle) return;
+    ReportServiceState(SERVICE_START_PENDING);
+    CKernelHandle stop(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    s_stopService = stop.Get();
+    CServer server;
+    if (!stop || !server.Start(true)) {
+        server.Stop(true);
+        ReportServiceState(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR);
+        return;
+    }
+    ReportServiceState(SERVICE_RUNNING);
+    WaitForSingleObject(stop.Get(), INFINITE);
+    server.Stop(true);
+    ReportServiceState(SERVICE_STOPPED);
+}
+
+// 1 when the control manager started this process, which has then run the
+// service to its end.
+bool RunAsService() {
+    SERVICE_TABLE_ENTRYA table[] = {{const_cast<char*>(kServiceName), ServiceMain}, {nullptr, nullptr}};
+    return StartServiceCtrlDispatcherA(table) != FALSE;
+}
+
+// /IS: the service runs this very file, its path quoted so that a blank in
+// it cannot make the control manager start another program.
+int InstallSelf() {
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (length == 0 || length >= sizeof path - 2) return 1;
+    const std::string binaryPath = std::string("\"") + path + "\"";
+    CServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT | SC_MANAGER_CREATE_SERVICE));
+    if (!manager) {
+        std::fprintf(stderr, "pwjobsvc: /IS: no service control manager: %lu\n", GetLastError());
+        return 1;
+    }
+    CServiceHandle service(CreateServiceA(manager.Get(), kServiceName, kServiceDisplayName,
+                                          SERVICE_START | SERVICE_QUERY_STATUS | SERVICE_CHANGE_CONFIG,
+                                          SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START, SERVICE_ERROR_NORMAL,
+                                          binaryPath.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr));
+    if (!service && GetLastError() == ERROR_SERVICE_EXISTS) {
+        service.Reset(
+            OpenServiceA(manager.Get(), kServiceName, SERVICE_START | SERVICE_QUERY_STATUS | SERVICE_CHANGE_CONFIG));
+        if (service)
+            ChangeServiceConfigA(service.Get(), SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START, SERVICE_ERROR_NORMAL,
+                                 binaryPath.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, kServiceDisplayName);
+    }
+    if (!service) {
+        std::fprintf(stderr, "pwjobsvc: /IS: the service cannot be created: %lu\n", GetLastError());
+        return 1;
+    }
+    if (!StartServiceA(service.Get(), 0, nullptr) && GetLastError() != ERROR_SERVICE_ALREADY_RUNNING) {
+        std::fprintf(stderr, "pwjobsvc: /IS: the service does not start: %lu\n", GetLastError());
+        return 1;
+    }
+    return 0;
+}
+
+// /R: stops the service, waits a bounded time for it, and deletes it.
+int RemoveSelf() {
+    CServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager) return 1;
+    CServiceHandle service(OpenServiceA(manager.Get(), kServiceName, SERVICE_STOP | SERVICE_QUERY_STATUS | DELETE));
+    if (!service) {
+        std::fprintf(stderr, "pwjobsvc: /R: no service to remove: %lu\n", GetLastError());
+        return 1;
+    }
+    SERVICE_STATUS status;
+    if (ControlService(service.Get(), SERVICE_CONTROL_STOP, &status)) {
+        for (const DWORD start = GetTickCount(); GetTickCount() - start < kStopWaitMs; Sleep(100))
+            if (!QueryServiceStatus(service.Get(), &status) || status.dwCurrentState == SERVICE_STOPPED) break;
+    }
+    if (!DeleteService(service.Get()) && GetLastError() != ERROR_SERVICE_MARKED_FOR_DELETE) {
+        std::fprintf(stderr, "pwjobsvc: /R: the service cannot be deleted: %lu\n", GetLastError());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 2 && !_stricmp(argv[1], "/IS")) return InstallSelf();
+    if (argc == 2 && !_stricmp(argv[1], "/R")) return RemoveSelf();
+    // The control manager starts the service with no arguments; started by
+    // hand without them, this is the console server that serves for ever.
+    if (argc == 1 && RunAsService()) return 0;
+
     SIM_SERVICE_OPTIONS options;
     const char* readyEvent = nullptr;
     const char* stopEvent = nullptr;
@@ -137,10 +348,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         unsigned long n = 0, ms = 0;
-        if (!_stricmp(a, "/IS") || !_stricmp(a, "/R")) {
-            std::fprintf(stderr, "pwjobsvc: %s: installing and removing the service is not done by this program\n", a);
-            return 2;
-        } else if (!_stricmp(a, "/noepm")) {
+        if (!_stricmp(a, "/noepm")) {
             useEndpointMapper = false;
         } else if (!_stricmp(a, "/log") && i + 1 < argc) {
             options.strLog = argv[++i];
@@ -161,63 +369,16 @@ int main(int argc, char** argv) {
         }
     }
     CSimJobService::Instance().Configure(options);
-    if (!SetUpInterface()) {
-        std::fprintf(stderr, "pwjobsvc: the stubs do not carry the job-progress interface\n");
-        return 3;
-    }
-
-    if (useEndpointMapper) StartEndpointMapper();
-    RPC_STATUS status = RpcServerUseProtseqEpA(reinterpret_cast<RPC_CSTR>(const_cast<char*>("ncacn_np")),
-                                               RPC_C_PROTSEQ_MAX_REQS_DEFAULT,
-                                               reinterpret_cast<RPC_CSTR>(const_cast<char*>(SIMJOB_PIPE)), nullptr);
-    if (status != RPC_S_OK) {
-        Say("named pipe " SIMJOB_PIPE, status);
-        return 1;
-    }
-    status = RpcServerUseProtseqA(reinterpret_cast<RPC_CSTR>(const_cast<char*>("ncalrpc")),
-                                  RPC_C_PROTSEQ_MAX_REQS_DEFAULT, nullptr);
-    if (status != RPC_S_OK) Say("ncalrpc", status);
-    status = RpcServerRegisterIf(&s_interface, nullptr, nullptr);
-    if (status != RPC_S_OK) {
-        Say("register interface", status);
-        return 1;
-    }
-    // A local client binds without an endpoint: the endpoint mapper gives it
-    // ours. Without the mapper only the pipe serves.
-    RPC_BINDING_VECTOR* bindings = nullptr;
-    status = useEndpointMapper ? RpcServerInqBindings(&bindings) : RPC_S_NO_BINDINGS;
-    bool registered = false;
-    for (int attempt = 0; status == RPC_S_OK && attempt < 3 && !registered; ++attempt) {
-        status = RpcEpRegisterA(&s_interface, bindings, nullptr,
-                                reinterpret_cast<RPC_CSTR>(const_cast<char*>("Printwatch job-progress simulation")));
-        registered = status == RPC_S_OK;
-    }
-    if (useEndpointMapper) {
-        if (!registered) Say("endpoint mapper", status);
-        CSimJobService::Instance().Log("endpoint mapper " + std::to_string(status));
-    }
-    status = RpcServerListen(1, RPC_C_LISTEN_MAX_CALLS_DEFAULT, TRUE);
-    if (status != RPC_S_OK) {
-        Say("listen", status);
-        return 1;
-    }
-    std::printf("pwjobsvc: listening on ncacn_np %s and ncalrpc\n", SIMJOB_PIPE);
-    std::fflush(stdout);
-    CSimJobService::Instance().Log("listening");
+    CServer server;
+    if (!server.Start(useEndpointMapper)) return 1;
     if (readyEvent) {
         CKernelHandle ready(OpenEventA(EVENT_MODIFY_STATE, FALSE, readyEvent));
         if (ready) SetEvent(ready.Get());
     }
-
     if (stopEvent) {
         CKernelHandle stop(CreateEventA(nullptr, TRUE, FALSE, stopEvent));
         if (stop) WaitForSingleObject(stop.Get(), INFINITE);
-        RpcMgmtStopServerListening(nullptr);
     }
-    RpcMgmtWaitServerListen();
-    if (registered) RpcEpUnregister(&s_interface, bindings, nullptr);
-    if (bindings) RpcBindingVectorFree(&bindings);
-    RpcServerUnregisterIf(&s_interface, nullptr, FALSE);
-    CSimJobService::Instance().Log("stopped");
+    server.Stop(stopEvent != nullptr);
     return 0;
 }

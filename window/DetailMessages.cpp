@@ -9,6 +9,7 @@
 #include "foundation/Trace.h"
 #include "progress/ProgressWaitDialog.h"
 #include "prefs/TargetValues.h"
+#include "prefs/VersionDialog.h"
 #include "resources/ResourceIds.h"
 #include "status/DialogCondition.h"
 #include "status/StatusNumbers.h"
@@ -66,9 +67,15 @@ void CDetail::OnTipsButton() {
     m_dialogView.SetTipsShown(tips.IsTipTextShown() ? 0 : 1);
 }
 
-int CDetail::OnSysCommand(WPARAM) {
-    // Items 912 to 927 open the version dialog, which is not part of this build;
-    // the system's own handling follows for every command.
+int CDetail::OnSysCommand(WPARAM command) {
+    // Items 912 to 927 open the version dialog; the window stays disabled while
+    // it runs. The system's own handling follows for every command.
+    if (LOWORD(command) >= IDM_VERSION && LOWORD(command) <= IDM_VERSION_LAST) {
+        CTraceScope scope("WM_SYSCOMMAND");
+        CVersionDialog dialog(m_hWnd, m_strDriverName);
+        dialog.SetTemplateModule(m_hResource);
+        dialog.Run();
+    }
     return 0;
 }
 

@@ -40,6 +40,7 @@ struct OPTIONS {
     bool press = true;           // press the window's sub button when it shows
     std::string playedScenario;  // the scenario file of the simulated world, when one plays
     std::string screenshotsDir;  // --screenshots: render the status window's pictures there
+    bool preferences = false;    // --preferences 1: open the printer's preferences dialog instead
 };
 
 struct EXPORTS {
@@ -73,6 +74,8 @@ void Usage() {
         "                      (0: no window; the default for the built-in printer is 2)\n"
         "  --press 0|1         press the window's sub button (Resume) whenever it shows,\n"
         "                      as a user would (default 1)\n"
+        "  --preferences 1     open the printer's preferences dialog (PrStartPreference)\n"
+        "                      and end when it closes\n"
         "  --screenshots DIR   write the status window's pictures for a table of printer\n"
         "                      states into DIR (pwshots.exe beside this program), and\n"
         "                      nothing else\n");
@@ -109,6 +112,8 @@ bool ParseOptions(int argc, char** argv, OPTIONS* options) {
             options->press = atoi(value.c_str()) != 0;
         else if (arg == "--screenshots")
             options->screenshotsDir = value;
+        else if (arg == "--preferences")
+            options->preferences = atoi(value.c_str()) != 0;
         else
             return false;
     }
@@ -485,5 +490,17 @@ int main(int argc, char** argv) {
         !Resolve(library.Get(), "PrSetRegDefaultValue", &pr.SetRegDefaultValue))
         return 1;
     ResolveExport(library.Get(), "PrStartView", &pr.StartView);
+    if (options.preferences) {
+        PFN_PrStartPreference startPreference = nullptr;
+        if (!ResolveExport(library.Get(), "PrStartPreference", &startPreference)) {
+            printf("V_PMON02.DLL has no export PrStartPreference\n");
+            return 1;
+        }
+        const int result =
+            startPreference(options.localName.c_str(), options.driverName.c_str(), options.networkName.c_str(),
+                            options.profileName.c_str(), nullptr, options.resourceLibrary.c_str());
+        printf("PrStartPreference: %d\n", result);
+        return result == 0 || result == 1 ? 0 : 1;
+    }
     return Run(options, pr);
 }

@@ -1,9 +1,10 @@
 // pwdialogshots: renders the progress wait dialog (template 105, with the wait
 // notice) and the guide dialog (template 103, on the third page of the paper
 // jam guide) from the resource library, each running its own loop as in the
-// status window, and writes DIR\wait.png and DIR\guide.png; and the chip
-// check's result dialog (template 107) on both its pages, DIR\ktag-result.png
-// and DIR\ktag-result-second.png.
+// status window, and writes DIR\wait.png and DIR\guide.png; the version
+// information dialog (template 104) with this build's V_PMON02.DLL as the
+// library, into DIR\version.png; and the chip check's result dialog (template
+// 107) on both its pages, DIR\ktag-result.png and DIR\ktag-result-second.png.
 //
 //   pwdialogshots DIR
 //
@@ -18,6 +19,7 @@
 #include "foundation/AppContext.h"
 #include "progress/GuideDialog.h"
 #include "progress/ProgressMessages.h"
+#include "prefs/VersionDialog.h"
 #include "progress/ProgressWaitDialog.h"
 #include "resources/ProgressIds.h"
 #include "tools/screenshots/KtagShots.h"
@@ -96,6 +98,25 @@ public:
     bool m_bCaptured = false;
 };
 
+class CShotVersion : public CVersionDialog {
+public:
+    CShotVersion() : CVersionDialog(nullptr, "") {}
+    int DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_CAPTURE) {
+            SetWindowPos(hwnd, nullptr, kWindowX, kWindowY, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            Settle(hwnd);
+            m_bCaptured = CaptureWindow(hwnd, &m_image);
+            SendMessageA(GetDlgItem(hwnd, IDOK), BM_CLICK, 0, 0);
+            return 1;
+        }
+        const int result = CVersionDialog::DialogProc(hwnd, message, wParam, lParam);
+        if (message == WM_INITDIALOG) PostMessageA(hwnd, WM_CAPTURE, 0, 0);
+        return result;
+    }
+    CAPTURED_IMAGE m_image;
+    bool m_bCaptured = false;
+};
+
 bool WritePng(const std::string& path, const CAPTURED_IMAGE& image) {
     const std::vector<uint8_t> png = EncodePng(image.nWidth, image.nHeight, image.rgb.data(), size_t(image.nWidth) * 3);
     FILE* file = fopen(path.c_str(), "wb");
@@ -134,6 +155,11 @@ int main(int argc, char** argv) {
     CShotGuide guide;
     guide.Start(FindResourceA(resources, MAKEINTRESOURCEA(IDR_GUIDE_PAPER_JAM), RT_RCDATA));
 
+    HMODULE library = LoadLibraryA("V_PMON02.DLL");
+    if (library) SetModuleInstance(library);
+    CShotVersion version;
+    version.Run();
+
     CAPTURED_IMAGE ktagFirst, ktagSecond;
     const bool ktagCaptured = CaptureKtagResult(&ktagFirst, &ktagSecond);
 
@@ -146,12 +172,17 @@ int main(int argc, char** argv) {
         fprintf(stderr, "guide.png not written\n");
         ++failures;
     }
+    if (!version.m_bCaptured || !WritePng(dir + "version.png", version.m_image)) {
+        fprintf(stderr, "version.png not written\n");
+        ++failures;
+    }
     if (!ktagCaptured || !WritePng(dir + "ktag-result.png", ktagFirst) ||
         !WritePng(dir + "ktag-result-second.png", ktagSecond)) {
         fprintf(stderr, "ktag-result.png, ktag-result-second.png not written\n");
         ++failures;
     }
+    if (library) FreeLibrary(library);
     FreeLibrary(resources);
-    if (!failures) printf("wait.png, guide.png, ktag-result.png, ktag-result-second.png\n");
+    if (!failures) printf("wait.png, guide.png, version.png, ktag-result.png, ktag-result-second.png\n");
     return failures ? 1 : 0;
 }

@@ -23,6 +23,7 @@
 #include "resources/DetailIds.h"
 #include "status/DialogCondition.h"
 #include "tools/screenshots/PngWriter.h"
+#include "tools/screenshots/PreferenceShot.h"
 #include "tools/screenshots/ScreenshotStates.h"
 #include "tools/screenshots/WindowCapture.h"
 #include "window/DialogView.h"
@@ -197,5 +198,14 @@ int main(int argc, char** argv) {
         }
     }
     SetResourceInstance(nullptr);
+    CAPTURED_IMAGE preferences;
+    if (!RenderPreferences(&preferences) ||
+        !WriteFileBytes(arg + "\\preferences.png", EncodePng(preferences.nWidth, preferences.nHeight,
+                                                             preferences.rgb.data(), size_t(preferences.nWidth) * 3))) {
+        printf("preferences.png: not rendered\n");
+        ++failed;
+    } else {
+        printf("preferences.png  %dx%d\n", preferences.nWidth, preferences.nHeight);
+    }
     return failed ? 1 : 0;
 }

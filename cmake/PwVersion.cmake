@@ -1,0 +1,31 @@
+# pw_version_info(target FILE name DESCRIPTION text [VERSION a.b.c.d]): gives a
+# program or DLL its version resource from resources/binary-version.rc.in. The
+# version defaults to the product's; the companion programs of the simulated
+# installation carry their own, so that a reader can tell whose it shows.
+set(PW_PRODUCT_VERSION 2.0.0.1)
+if(PW_TARGET)
+  enable_language(RC)
+endif()
+
+function(pw_version_info target)
+  if(NOT PW_TARGET)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "FILE;DESCRIPTION;VERSION" "" ${ARGN})
+  if(NOT A_VERSION)
+    set(A_VERSION ${PW_PRODUCT_VERSION})
+  endif()
+  set(PW_VI_VERSION ${A_VERSION})
+  string(REPLACE "." "," PW_VI_COMMAS ${A_VERSION})
+  set(PW_VI_DESCRIPTION ${A_DESCRIPTION})
+  set(PW_VI_FILE ${A_FILE})
+  get_filename_component(PW_VI_INTERNAL ${A_FILE} NAME_WE)
+  if(A_FILE MATCHES "\\.[Ee][Xx][Ee]$")
+    set(PW_VI_FILETYPE VFT_APP)
+  else()
+    set(PW_VI_FILETYPE VFT_DLL)
+  endif()
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc)
+  configure_file(${CMAKE_SOURCE_DIR}/resources/binary-version.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()

@@ -1,0 +1,246 @@
+// The preferences dialog through PrStartPreference: what it shows, how the
+// user changes it, and what reaches the registry and the tray icon program.
+#include <gtest/gtest.h>
+
+#include "prefs/TrayProgram.h"
+#include "prefs/WindowTable.h"
+#include "tests/prefs/PreferenceDialogFixture.h"
+#include "tests/support/Registry.h"
+
+namespace {
+
+// Item defaults of the setup file: 012 and 501 on, 011 and 009 off.
+const char kPrinterDefaults[] =
+    "LanguageValue = SOUND=1\n"
+    "Default = SoundNotifyEnable=1\n"
+    "Default = TrayIconEnable=0\n"
+    "Default = TrayIconSelected=0\n"
+    "Default = ITEMNUM=4\n"
+    "Default = ITEM012=1\n"
+    "Default = ITEM011=0\n"
+    "Default = ITEM009=0\n"
+    "Default = ITEM501=1\n";
+
+const UINT kItemTexts[] = {1001, 1002, 1003, 1004};
+const char* const kValueNames[] = {"012", "011", "009", "501"};
+
+std::string OnText() { return ResourceString(1122); }
+std::string OffText() { return ResourceString(1123); }
+
+std::vector<int> Images(const std::vector<NOTIFY_ROW>& rows) {
+    std::vector<int> images;
+    for (const NOTIFY_ROW& row : rows) images.push_back(row.image);
+    return images;
+}
+
+}  // namespace
+
+TEST_F(PreferenceDialogTest, ShowsTheItemsOfTheResourceLibraryWithTheirStates) {
+    SetUpPrinterWithTarget(kPrinterDefaults);
+    // Values the user set earlier win over the defaults; a 2 counts as off.
+    WriteTargetDword("Notify", "012", 0);
+    WriteTargetDword("Notify", "009", 1);
+    WriteTargetDword("Notify", "011", 2);
+    // A setting the target lacks comes from the setup file and is written back.
+    HKEY target = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, TargetKey().c_str(), 0, KEY_ALL_ACCESS, &target));
+    RegDeleteValueA(target, "SoundNotifyEnable");
+    RegCloseKey(target);
+    HWND dialog = Open();
+    ASSERT_NE(nullptr, dialog);
+
+    EXPECT_EQ(ResourceString(1360) + " : " + kPrinter, WindowText(dialog));
+    const std::vector<NOTIFY_ROW> rows = Rows(dialog);
+    ASSERT_EQ(4u, rows.size()) << "string 1000 names four items";
+    const int expected[] = {0, 0, 1, 1};  // 012 user off, 011 = 2 off, 009 user on, 501 default on
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(ResourceString(kItemTexts[i]), rows[i].text) << "row " << i;
+        EXPECT_EQ(expected[i], rows[i].image) << "row " << i;
+        EXPECT_EQ(expected[i] ? OnText() : OffText(), rows[i].stateText) << "row " << i;
+    }
+    // The missing value was filled from the setup file; the user's were kept.
+    EXPECT_EQ(1, NotifyValue("501"));
+    EXPECT_EQ(0, NotifyValue("012"));
+    EXPECT_EQ(2, NotifyValue("011")) << "loading rewrites nothing the user set";
+    EXPECT_TRUE(IsChecked(dialog, 202)) << "SoundNotifyEnable of the setup file";
+    EXPECT_EQ(1, TargetValue("SoundNotifyEnable"));
+    EXPECT_FALSE(IsChecked(dialog, 206));
+    EXPECT_EQ(1, CloseWith(dialog, IDCANCEL));
+}
+
+TEST_F(PreferenceDialogTest, ClickAndSpaceToggleItemsAndOkSavesThem) {
+    SetUpPrinterWithTarget(kPrinterDefaults);
+    WriteTargetDword("Notify", "011", 2);
+    HWND dialog = Open();
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_EQ((std::vector<int>{1, 0, 0, 1}), Images(Rows(dialog)));
+
+    ClickRow(dialog, 0);
+    EXPECT_TRUE(WaitForRowImage(dialog, 0, 0)) << "a click on the label toggles the row";
+    ClickRow(dialog, 2);
+    EXPECT_TRUE(WaitForRowImage(dialog, 2, 1));
+    SelectRow(List(dialog), 3);
+    PressSpace(dialog);
+    EXPECT_TRUE(WaitForRowImage(dialog, 3, 0)) << "space toggles the selected row";
+    const std::vector<NOTIFY_ROW> rows = Rows(dialog);
+    EXPECT_EQ(OffText(), rows[0].stateText);
+    EXPECT_EQ(OnText(), rows[2].stateText);
+    EXPECT_EQ(0, rows[1].image) << "rows that were not touched stay";
+
+    const bool sound = IsChecked(dialog, 202);
+    Click(dialog, 202);
+    EXPECT_EQ(0, CloseWith(dialog, IDOK));
+    const long long saved[] = {0, 0, 1, 0};  // 011's 2 is saved as what it showed
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(saved[i], NotifyValue(kValueNames[i])) << kValueNames[i];
+    EXPECT_EQ(sound ? 0 : 1, TargetValue("SoundNotifyEnable")) << "the box as the click left it";
+    EXPECT_EQ(0, TargetValue("TrayIconEnable"));
+}
+
+TEST_F(PreferenceDialogTest, CancelLeavesTheRegistryAsLoadingLeftIt) {
+    SetUpPrinterWithTarget(kPrinterDefaults);
+    HWND dialog = Open();
+    ASSERT_NE(nullptr, dialog);
+    const std::string loaded = TargetSnapshot();
+    ClickRow(dialog, 1);
+    ASSERT_TRUE(WaitForRowImage(dialog, 1, 1));
+    Click(dialog, 202);
+    Click(dialog, 206);
+    Click(dialog, 203);
+    EXPECT_EQ(1, CloseWith(dialog, IDCANCEL));
+    EXPECT_EQ(loaded, TargetSnapshot());
+}
+
+TEST_F(PreferenceDialogTest, RestoringTheDefaultsTakesTheSetupFileAndLeavesTheTrayIcon) {
+    SetUpPrinterWithTarget(kPrinterDefaults);
+    WriteTargetDword(nullptr, "SoundNotifyEnable", 0);
+    WriteTargetDword("Notify", "012", 0);
+    WriteTargetDword("Notify", "009", 1);
+    WriteTargetDword("Notify", "501", 0);
+    HWND dialog = Open();
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_EQ((std::vector<int>{0, 0, 1, 0}), Images(Rows(dialog)));
+    ASSERT_FALSE(IsChecked(dialog, 202));
+    Click(dialog, 206);  // tray icon on: not a default the button restores
+    ASSERT_TRUE(IsChecked(dialog, 206));
+
+    Click(dialog, 203);
+    EXPECT_EQ((std::vector<int>{1, 0, 0, 1}), Images(Rows(dialog)));
+    EXPECT_EQ(OnText(), Rows(dialog)[0].stateText);
+    EXPECT_TRUE(IsChecked(dialog, 202));
+    EXPECT_TRUE(IsChecked(dialog, 206));
+
+    EXPECT_EQ(0, CloseWith(dialog, IDOK));
+    EXPECT_EQ(1, NotifyValue("012"));
+    EXPECT_EQ(0, NotifyValue("009"));
+    EXPECT_EQ(1, TargetValue("SoundNotifyEnable"));
+    EXPECT_EQ(1, TargetValue("TrayIconEnable"));
+}
+
+TEST_F(PreferenceDialogTest, SoundControlsFollowTheLanguageSection) {
+    const struct {
+        const char* soundLine;
+        bool shown;
+        long long saved;  // SoundNotifyEnable after OK, the target holding 1
+    } cases[] = {
+        {"LanguageValue = SOUND=1\n", true, 1},
+        {"LanguageValue = SOUND=0\n", false, 0},
+        {"", false, 0},  // no SOUND at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.soundLine[0] ? c.soundLine : "no SOUND");
+        std::string lines = kPrinterDefaults;
+        lines.replace(lines.find("LanguageValue = SOUND=1\n"), 24, c.soundLine);
+        SetUpPrinterWithTarget(lines);
+        WriteTargetDword(nullptr, "SoundNotifyEnable", 1);
+        HWND dialog = Open();
+        ASSERT_NE(nullptr, dialog);
+        EXPECT_EQ(c.shown, ControlVisible(dialog, 202));
+        EXPECT_EQ(c.shown, ControlVisible(dialog, 201));
+        // Restoring the defaults (SoundNotifyEnable=1) does not switch hidden sounds on.
+        Click(dialog, 203);
+        EXPECT_EQ(0, CloseWith(dialog, IDOK));
+        EXPECT_EQ(c.saved, TargetValue("SoundNotifyEnable"));
+        UnloadLibrary();
+    }
+}
+
+TEST_F(PreferenceDialogTest, TheTrayIconSettingGoesToTheTrayIconProgram) {
+    const struct {
+        bool switchOn;  // the tray icon box clicked on (else left off)
+        int chosen;     // the icon chosen while on
+        const char* label;
+    } cases[] = {
+        {true, 2, "icon on, the third chosen"},
+        {false, 0, "icon off"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetUpPrinterWithTarget(kPrinterDefaults);
+        DeleteFileA(m_trayRecord.c_str());
+        HWND dialog = Open();
+        ASSERT_NE(nullptr, dialog);
+        HWND selector = GetDlgItem(dialog, 205);
+        EXPECT_EQ(0, ListView_GetItemCount(selector)) << "no icons to choose while the icon is off";
+        if (c.switchOn) {
+            Click(dialog, 206);
+            ASSERT_EQ(3, ListView_GetItemCount(selector));
+            RECT client = {};
+            GetClientRect(selector, &client);
+            EXPECT_TRUE(WaitUntil(
+                [&] {
+                    POINT at[3] = {};
+                    for (int i = 0; i < 3; ++i) ListView_GetItemPosition(selector, i, &at[i]);
+                    return at[0].y == at[1].y && at[1].y == at[2].y && at[0].x >= 0 && at[0].x < at[1].x &&
+                           at[1].x < at[2].x && at[2].x + 32 <= client.right;
+                },
+                3000))
+                << "the three icons sit in one row inside the control";
+            ListView_SetItemState(selector, c.chosen, LVIS_SELECTED, LVIS_SELECTED);
+        }
+        EXPECT_EQ(0, CloseWith(dialog, IDOK));
+        EXPECT_EQ(c.switchOn ? 1 : 0, TargetValue("TrayIconEnable"));
+        EXPECT_EQ(c.chosen, TargetValue("TrayIconSelected"));
+
+        CompanionRecord record = TrayRecord();
+        ASSERT_FALSE(record.empty()) << "the tray icon program was not started";
+        EXPECT_EQ("F", record["option"]) << record["commandline"];
+        const std::string& contents = record["contents"];
+        EXPECT_NE(std::string::npos, contents.find(std::string("/P \"") + kPrinter + "\"\n")) << contents;
+        EXPECT_NE(std::string::npos, contents.find(std::string("/M \"") + kProfile + "\"\n")) << contents;
+        EXPECT_EQ(!c.switchOn, contents.find("/R\n") != std::string::npos) << contents;
+        const std::string run = ReadRegistryString(HKEY_CURRENT_USER, RUN_KEY, kPrinter);
+        if (c.switchOn)
+            EXPECT_NE(std::string::npos, run.find(" /A \"")) << "the Run entry starts the program at log-on: " << run;
+        else
+            EXPECT_EQ("<missing>", run);
+        UnloadLibrary();
+    }
+}
+
+TEST_F(PreferenceDialogTest, SecondCallBringsTheFirstDialogForwardAndReturnsOne) {
+    SetUpPrinterWithTarget(kPrinterDefaults);
+    HWND first = Open();
+    ASSERT_NE(nullptr, first);
+    CKernelHandle table;
+    HWND registered = nullptr;
+    ASSERT_EQ(WINDOW_TABLE_EXISTS,
+              RegisterWindow(kPrinter, kPrinter, WINDOW_TYPE_PREFERENCES, GetDesktopWindow(), &registered, table));
+    EXPECT_EQ(first, registered) << "the dialog registers as the printer's preferences window";
+    table.Reset();
+    SetForegroundWindow(GetDesktopWindow());
+
+    EXPECT_EQ(1, PrStartPreference(kPrinter, kDriver, kPrinter, kProfile, nullptr, "PWRES.DLL"));
+    EXPECT_EQ(first, GetForegroundWindow());
+    EXPECT_FALSE(m_thread->IsDone()) << "the first dialog stays open";
+    EXPECT_TRUE(IsWindowVisible(first));
+    // The second dialog did not take the first one's entry away.
+    ASSERT_EQ(WINDOW_TABLE_EXISTS,
+              RegisterWindow(kPrinter, kPrinter, WINDOW_TYPE_PREFERENCES, GetDesktopWindow(), &registered, table));
+    EXPECT_EQ(first, registered);
+    table.Reset();
+    EXPECT_EQ(1, CloseWith(first, IDCANCEL));
+    ASSERT_EQ(WINDOW_TABLE_REGISTERED,
+              RegisterWindow(kPrinter, kPrinter, WINDOW_TYPE_PREFERENCES, GetDesktopWindow(), &registered, table))
+        << "a closed dialog leaves its entry";
+    UnregisterWindow(table, kPrinter, kPrinter, WINDOW_TYPE_PREFERENCES, 0);
+}
