@@ -72,7 +72,8 @@ int CKtagWaitDialog::DialogProc(HWND, UINT message, WPARAM, LPARAM lParam) {
 
 int CKtagWaitDialog::OnInitDialog() {
     CTraceScope scope("CKtagWaitDialog::OnInitDialog()");
-    if (m_pChannel->Open() <= 0) return 0;
+    // Run without Start has no channel: nothing to ask.
+    if (!m_pChannel || m_pChannel->Open() <= 0) return 0;
     m_pChannel->SetOption(ZB_OPTION_READ_WINDOW, &m_hWnd);
     char* reply = nullptr;
     const int result = m_pChannel->GetKtagCartridgeInfo(&reply);
