@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/SimCartridge.h"
+
 // What ZBGetStatus gives while a timeline step lasts.
 enum SIM_STEP_KIND {
     SIM_STEP_STATUS = 0,    // the reply bytes
@@ -93,6 +95,11 @@ struct SIM_PRINTER {
     std::vector<SIM_PAIR> languages;       // [Language] lines: section name, numbers
     std::vector<SIM_PAIR> languageValues;  // extra keys of the language section
     std::vector<SIM_PAIR> defaults;        // keys of the profile-name section
+    // The ink cartridges, black first; with any, the printer answers "ii", "ir"
+    // and "ex" from them (dwCartridgeDelay ms after ZBSend) unless a reply of
+    // its own is given for the command.
+    std::vector<SIM_CARTRIDGE> cartridges;
+    uint32_t dwCartridgeDelay = 0;
 };
 
 // Wait reasons a job raises once it has printed for dwAt ms.

@@ -307,6 +307,39 @@ bool OnReply(PARSE_STATE& st, const std::string& v) {
     return true;
 }
 
+// Cartridge = NAME:VALUE, ..., LOG:TEXT (sim/SimCartridge.h)
+bool OnCartridge(PARSE_STATE& st, const std::string& v) {
+    if (st.pPrinter->cartridges.size() >= SIM_MAX_CARTRIDGES) return Fail(st, "a printer holds two cartridges");
+    SIM_CARTRIDGE cartridge;
+    std::string error;
+    if (!ParseCartridgeFields(v, &cartridge, &error)) return Fail(st, error.c_str());
+    st.pPrinter->cartridges.push_back(cartridge);
+    return true;
+}
+
+bool OnCartridgeDelay(PARSE_STATE& st, const std::string& v) { return TakeMs(st, v, &st.pPrinter->dwCartridgeDelay); }
+
+// The cartridges answer the commands that no Reply line answers.
+bool AddCartridgeReplies(PARSE_STATE& st) {
+    SIM_PRINTER& p = *st.pPrinter;
+    if (p.cartridges.empty()) return true;
+    const struct {
+        const char* pszCommand;
+        std::string strReply;
+    } kReplies[] = {
+        {"ii", BuildCartridgeInfoReply(p.cartridges)},
+        {"ir", BuildCartridgeLevelReply(p.cartridges)},
+        {"ex", SIM_CHIP_CHECK_REPLY},
+    };
+    for (const auto& r : kReplies) {
+        if (FindReply(p, r.pszCommand, 2)) continue;
+        if (p.replies.size() >= SIM_MAX_ITEMS) return Fail(st, "too many replies");
+        SIM_REPLY reply{{r.pszCommand[0], r.pszCommand[1], 0}, false, p.dwCartridgeDelay, r.strReply};
+        p.replies.push_back(reply);
+    }
+    return true;
+}
+
 // ---- [Job] keys ---------------------------------------------------------
 
 bool OnJobPrinter(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pJob->strPrinter, false); }
@@ -425,6 +458,8 @@ const KEY_ENTRY kKeys[] = {
     {SECTION_PRINTER, "Status",                 OnStatus},
     {SECTION_PRINTER, "Step",                   OnStep},
     {SECTION_PRINTER, "Reply",                  OnReply},
+    {SECTION_PRINTER, "Cartridge",              OnCartridge},
+    {SECTION_PRINTER, "CartridgeDelay",         OnCartridgeDelay},
     {SECTION_JOB,     "Printer",                OnJobPrinter},
     {SECTION_JOB,     "JobId",                  OnJobId},
     {SECTION_JOB,     "Document",               OnJobDocument},
@@ -470,6 +505,7 @@ bool FinishPrinter(PARSE_STATE& st) {
         p.strProfile = usable ? model : p.strName;
     }
     if (p.languages.empty()) p.languages.push_back(SIM_PAIR{"ENGLISH", "09,01"});
+    if (!AddCartridgeReplies(st)) return false;
     for (size_t i = 0; i + 1 < st.pScenario->printers.size(); ++i) {
         const SIM_PRINTER& other = st.pScenario->printers[i];
         if (other.nType == p.nType && SimEqualNoCase(other.strName, p.strName.c_str()))

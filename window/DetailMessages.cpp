@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "cartridge/KtagWaitDialog.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/Trace.h"
 #include "progress/ProgressWaitDialog.h"
@@ -283,9 +284,15 @@ int CDetail::OnProgressWait(LPARAM jobId) {
     DWORD reason = 0;
     while (m_progressMeter.GetWaitReason(&reason)) {
         if (reason == WAIT_REASON_CHIP_CHECK) {
-            // The cartridge chip check is not part of this build: the reason
-            // stays pending and the job waits for it.
-            break;
+            scope.Write("*** KTAG check start ***\n");
+            m_dwDeferredJobId = 0;
+            CKtagWaitDialog check;
+            const int result = check.Start(m_strLocalName, m_strSetupFile);
+            scope.Write("*** KTAG check end ***\niResult : %d\n", result);
+            if (result == KTAG_CHECK_DECLINED) {
+                scope.Write("*** Pause job ***\n");
+                SendMessageA(m_hWnd, WM_COMMAND, IDC_PRNPAUSE_BTN, 0);
+            }
         }
         if (reason == WAIT_REASON_NOTICE_2 || reason == WAIT_REASON_NOTICE) {
             int notify = 0;

@@ -1,9 +1,10 @@
 // pwdialogshots: renders the progress wait dialog (template 105, with the wait
 // notice) and the guide dialog (template 103, on the third page of the paper
 // jam guide) from the resource library, each running its own loop as in the
-// status window, and writes DIR\wait.png and DIR\guide.png; and the version
+// status window, and writes DIR\wait.png and DIR\guide.png; the version
 // information dialog (template 104) with this build's V_PMON02.DLL as the
-// library, into DIR\version.png.
+// library, into DIR\version.png; and the chip check's result dialog (template
+// 107) on both its pages, DIR\ktag-result.png and DIR\ktag-result-second.png.
 //
 //   pwdialogshots DIR
 //
@@ -21,6 +22,7 @@
 #include "prefs/VersionDialog.h"
 #include "progress/ProgressWaitDialog.h"
 #include "resources/ProgressIds.h"
+#include "tools/screenshots/KtagShots.h"
 #include "tools/screenshots/PngWriter.h"
 #include "tools/screenshots/WindowCapture.h"
 
@@ -158,6 +160,9 @@ int main(int argc, char** argv) {
     CShotVersion version;
     version.Run();
 
+    CAPTURED_IMAGE ktagFirst, ktagSecond;
+    const bool ktagCaptured = CaptureKtagResult(&ktagFirst, &ktagSecond);
+
     int failures = 0;
     if (!g_waitCaptured || !WritePng(dir + "wait.png", g_waitImage)) {
         fprintf(stderr, "wait.png not written\n");
@@ -171,8 +176,13 @@ int main(int argc, char** argv) {
         fprintf(stderr, "version.png not written\n");
         ++failures;
     }
+    if (!ktagCaptured || !WritePng(dir + "ktag-result.png", ktagFirst) ||
+        !WritePng(dir + "ktag-result-second.png", ktagSecond)) {
+        fprintf(stderr, "ktag-result.png, ktag-result-second.png not written\n");
+        ++failures;
+    }
     if (library) FreeLibrary(library);
     FreeLibrary(resources);
-    if (!failures) printf("wait.png, guide.png, version.png\n");
+    if (!failures) printf("wait.png, guide.png, version.png, ktag-result.png, ktag-result-second.png\n");
     return failures ? 1 : 0;
 }
