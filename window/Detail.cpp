@@ -294,6 +294,8 @@ void CDetail::Cleanup() {
     CTraceScope scope("CDetail::Cleanup");
     // From here on the window takes no hand-over.
     if (m_hWnd) RemovePropA(m_hWnd, kStatusWindowProperty);
+    // An open ink information dialog lets go of the ink dialog channel first.
+    CloseInkInfoDialog();
     m_dialogView.ReleaseViews();
     if (m_hWnd) ShowWindow(m_hWnd, SW_HIDE);
     if (m_hWindowTable) {

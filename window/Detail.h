@@ -9,12 +9,14 @@
 // DetailIdentify.cpp (the device ID reader), DetailCommands.cpp (the printer
 // and job commands of the buttons, the support, the service call);
 // DetailSound.cpp plays the status sounds and DetailSupport.cpp opens the
-// support and help links.
+// support and help links; DetailCartridge.cpp runs the ink information dialog
+// and shows the "IR:" reply.
 #pragma once
 #include <windows.h>
 
 #include <memory>
 
+#include "cartridge/InkInfoDlg.h"
 #include "foundation/Handle.h"
 #include "foundation/RefString.h"
 #include "foundation/Thread.h"
@@ -94,6 +96,7 @@ public:
     int GetLastSoundNo() const { return m_nLastSoundNo; }
     int GetSupportKind() const { return m_nSupportKind; }
     const CRefString& GetSupportTarget() const { return m_strSupportTarget; }
+    const CInkInfoDlg& GetInkInfoDialog() const { return m_inkInfoDlg; }
 
 protected:
     // The layout and the shown job, for a subclass that puts the window in a
@@ -132,6 +135,11 @@ private:
     // WM_ZBAPI_READ's owners: what comes on the command and the cartridge channel.
     void OnCommandReply(const CTraceScope& scope, const char* reply);
     void OnCartridgeReply(const CTraceScope& scope, const char* reply);
+    // The ink information dialog (DetailCartridge.cpp): run from command 30600,
+    // closed before the window's channels go.
+    void OnInkInfoButton();
+    void CloseInkInfoDialog();
+    static void OnInkInfoWindow(void* detail, HWND dialog);
     struct READ_ROUTE;
     static const READ_ROUTE kReadRoutes[];
 
@@ -172,6 +180,9 @@ private:
     CStatusInfo m_statusInfo;
     std::unique_ptr<CStatusObject> m_pPrinterStatus;
     CDialogView m_dialogView;
+    // Modal, on the window's thread; while it runs, the window's own messages
+    // still come through its loop.
+    CInkInfoDlg m_inkInfoDlg;
     std::unique_ptr<CBidiChannel> m_pStatusChannel;
     std::unique_ptr<CCommandChannel> m_pCommandChannel;
     std::unique_ptr<CCommandChannel> m_pInkChannel;

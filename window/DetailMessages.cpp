@@ -55,7 +55,7 @@ int CDetail::OnCommand(WORD id) {
     case IDC_SUB_BTN: OnSubButton(); break;
     case IDC_TIP_HELP_BTN: OnTipHelp(); break;
     case IDC_SUPPORT_PAGE_BTN: OnSupportPage(); break;
-    // The ink information dialog (30600) is not wired up yet.
+    case IDC_INKINFO_BTN: OnInkInfoButton(); break;
     default: break;
     }
     return 1;
@@ -254,11 +254,6 @@ void CDetail::OnCommandReply(const CTraceScope& scope, const char* reply) {
     // The recovery command was taken: the buttons it disabled come back, as far
     // as the layout shows them.
     m_dialogView.EnableOkButtons(1);
-}
-
-void CDetail::OnCartridgeReply(const CTraceScope& scope, const char* reply) {
-    scope.Write("Buffer : %s\n", reply ? reply : "");
-    // The "IR:" values go to the ink view, which comes with the views.
 }
 
 int CDetail::OnProgressStatus() {

@@ -4,7 +4,8 @@
 // a status record and a job record, waits until everything is painted and
 // copies the window's picture.
 //
-//   pwshots DIR          writes DIR\STATE-TYPE.png for every state
+//   pwshots DIR          writes DIR\STATE-TYPE.png for every state, and
+//                        DIR\inkinfo.png, the ink information dialog
 //   pwshots --list       prints the file names and captions, writes nothing
 //
 // Timers are never dispatched here: blinking icons and animations stay in
@@ -22,6 +23,7 @@
 #include "prefs/MonitoringTarget.h"
 #include "resources/DetailIds.h"
 #include "status/DialogCondition.h"
+#include "tools/screenshots/InkInfoShot.h"
 #include "tools/screenshots/PngWriter.h"
 #include "tools/screenshots/PreferenceShot.h"
 #include "tools/screenshots/ScreenshotStates.h"
@@ -153,6 +155,7 @@ int List() {
         for (int type : kTypes)
             if (state.nTypes & TypeBit(type)) printf("%s\t%s\n", FileName(state, type).c_str(), state.pszCaption);
     }
+    printf("%s\tthe ink information dialog with both cartridges read\n", kInkInfoShotName);
     return 0;
 }
 
@@ -196,6 +199,19 @@ int main(int argc, char** argv) {
             printf("%s  %dx%d  %u bytes\n", name.c_str(), image.nWidth, image.nHeight,
                    static_cast<unsigned>(png.size()));
         }
+    }
+    CAPTURED_IMAGE inkInfo;
+    if (RenderInkInfo(resources.Get(), arg, &inkInfo)) {
+        const std::vector<uint8_t> png =
+            EncodePng(inkInfo.nWidth, inkInfo.nHeight, inkInfo.rgb.data(), size_t(inkInfo.nWidth) * 3);
+        if (WriteFileBytes(arg + "\\" + kInkInfoShotName, png))
+            printf("%s  %dx%d  %u bytes\n", kInkInfoShotName, inkInfo.nWidth, inkInfo.nHeight,
+                   static_cast<unsigned>(png.size()));
+        else
+            ++failed;
+    } else {
+        printf("%s: not rendered\n", kInkInfoShotName);
+        ++failed;
     }
     SetResourceInstance(nullptr);
     CAPTURED_IMAGE preferences;

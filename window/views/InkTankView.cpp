@@ -8,7 +8,7 @@
 #include "resources/DetailIds.h"
 #include "resources/StatusTextIds.h"
 #include "status/StatusObject.h"
-#include "window/views/NumberFormat.h"
+#include "foundation/NumberFormat.h"
 
 namespace {
 

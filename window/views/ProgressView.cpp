@@ -7,7 +7,7 @@
 #include "resources/StatusArtIds.h"
 #include "resources/StatusTextIds.h"
 #include "foundation/dialog/FittedText.h"
-#include "window/views/NumberFormat.h"
+#include "foundation/NumberFormat.h"
 #include "window/views/PaperNames.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "window/views/NumberFormat.h"
+#include "foundation/NumberFormat.h"
 
 TEST(NumberFormatTest, OnlyIntegerConversionsTheValuesCanFillAreFormatted) {
     const DWORD values[] = {7, 42};

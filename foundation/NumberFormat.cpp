@@ -1,4 +1,4 @@
-#include "window/views/NumberFormat.h"
+#include "foundation/NumberFormat.h"
 
 #include <cstring>
 
