@@ -225,6 +225,14 @@ TEST_F(JobWindowTest, AJobHandedOverInTheSameProcessGetsItsWaitNotice) {
     PostMessageA(wait, WM_COMMAND, MAKEWPARAM(IDC_WAIT_CANCEL_BTN, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(wait, IDC_WAIT_CANCEL_BTN)));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(wait) || !IsWindowVisible(wait); }, 10000));
+    // The window ignores its close box while the progress layout greys it:
+    // close it once the cancelled job has left and the box is on again.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return !IsWindow(window) ||
+                   !(GetMenuState(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+        },
+        10000));
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(thread.Join(10000));
 }
