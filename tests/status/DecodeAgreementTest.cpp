@@ -28,8 +28,8 @@ std::string Hex(std::mt19937& rng) {
 // A reply built from the fields the parser knows, in any order and case, with
 // unknown tags, stray separators and binary bytes in between.
 std::string RandomReply(std::mt19937& rng) {
-    static const char* const tags[] = {"ST:", "st:", "ER:", "eR:", "IQ:", "iq:", "WR:", "Wr:",
-                                       "RV:", "rv:", "TC:", "tC:", "RC:", "rc:", "XY:", "S:"};
+    static const char* const tags[] = {
+        "ST:", "st:", "ER:", "eR:", "IQ:", "iq:", "WR:", "Wr:", "RV:", "rv:", "TC:", "tC:", "RC:", "rc:", "XY:", "S:"};
     static const char* const inks[] = {"NA", "na", "RE", "rE", "WE", "we", "N", "RW"};
     std::string r = "@BDC ST\r\n";
     const int fields = rng() % 9;
@@ -59,7 +59,9 @@ std::string RandomReply(std::mt19937& rng) {
 
 // Replaces, inserts or deletes a few bytes, biased to the bytes that matter.
 std::string Mutate(std::string r, std::mt19937& rng) {
-    static const char interesting[] = ";:,\x0C\xFF" "0aFgsStTrRnNeEwW";
+    static const char interesting[] =
+        ";:,\x0C\xFF"
+        "0aFgsStTrRnNeEwW";
     const int edits = 1 + rng() % 3;
     for (int e = 0; e < edits && !r.empty(); ++e) {
         const size_t at = rng() % r.size();
@@ -109,9 +111,11 @@ TEST(DecodeAgreement, ParserMatchesTheEarlierParserOnEveryPrefix) {
 TEST(DecodeAgreement, CodeTableMatchesTheRowByRowWalk) {
     // Black and six colours: levels, marks and the cases where they tie.
     const uint8_t inks[][7] = {
-        {50, 60, 70, 80, 90, 40, 30}, {0x32, 0x0A, 0x40, 0x40, 0x40, 0x40, 0x40}, {0xFE, 0xFE, 1, 1, 1, 1, 1},
-        {0xFF, 0xFF, 1, 1, 1, 1, 1},  {0, 0, 5, 5, 5, 5, 5},                      {0xFE, 9, 0xFF, 9, 9, 9, 9},
-        {10, 10, 20, 20, 20, 20, 20}, {5, 6, 7, 8, 9, 10, 11},                    {0xFF, 0, 0xFE, 1, 2, 3, 4},
+        {50, 60, 70, 80, 90, 40, 30}, {0x32, 0x0A, 0x40, 0x40, 0x40, 0x40, 0x40},
+        {0xFE, 0xFE, 1, 1, 1, 1, 1},  {0xFF, 0xFF, 1, 1, 1, 1, 1},
+        {0, 0, 5, 5, 5, 5, 5},        {0xFE, 9, 0xFF, 9, 9, 9, 9},
+        {10, 10, 20, 20, 20, 20, 20}, {5, 6, 7, 8, 9, 10, 11},
+        {0xFF, 0, 0xFE, 1, 2, 3, 4},
     };
     const int warnings[] = {-1, 0x00, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x20, 0xFF};
     for (int st = 0; st < 256; ++st)
