@@ -45,7 +45,14 @@ struct WATCHER_START {
     HANDLE hStop;  // set by StopWatcher; the thread's own duplicate
     HANDLE hLeft;  // set by the thread once it has left its loop; its own duplicate
     HANDLE hWake;  // set when what the watcher waits for has changed; its own duplicate
+    bool bPoll;    // look every period, without notifications
 };
+
+bool PollingAsked() {
+    char value[8] = "";
+    const DWORD n = GetEnvironmentVariableA(SIM_WATCH_POLL_ENV, value, sizeof value);
+    return n > 0 && n < sizeof value && value[0] == '1';
+}
 
 // The watcher's notification of changes in the scenario's directory: the file
 // rewritten or renamed over, the record of sent commands beside it appended to.
@@ -103,8 +110,8 @@ public:
             m_key = nullptr;
             return;
         }
-        if (RegNotifyChangeKeyValue(m_key, FALSE, REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_NAME, m_event,
-                                    TRUE) != ERROR_SUCCESS) {
+        if (RegNotifyChangeKeyValue(m_key, FALSE, REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_NAME, m_event, TRUE) !=
+            ERROR_SUCCESS) {
             RegCloseKey(m_key);
             m_key = nullptr;
         }
@@ -124,7 +131,7 @@ private:
 void WatchUntilStopped(const WATCHER_START& start) {
     CDirectoryWatch directory;
     CScenarioKeyWatch key;
-    key.Arm();
+    if (!start.bPoll) key.Arm();
     DWORD wait = 0;
     for (;;) {
         HANDLE handles[4] = {start.hStop, start.hWake};
@@ -144,7 +151,7 @@ void WatchUntilStopped(const WATCHER_START& start) {
         } catch (...) {
             wait = SIM_WATCH_PERIOD;
         }
-        if (!directory.IsOpen() || directory.Directory() != scenarioDirectory) {
+        if (!start.bPoll && (!directory.IsOpen() || directory.Directory() != scenarioDirectory)) {
             // A change between that look and the new notification would go
             // unseen: look once more right after.
             if (directory.Open(scenarioDirectory)) wait = 0;
@@ -553,7 +560,7 @@ void CSimBidi::StartWatcher() {
     CKernelHandle stop(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     CKernelHandle left(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     CKernelHandle wake(CreateEventA(nullptr, FALSE, FALSE, nullptr));
-    WATCHER_START* start = new (std::nothrow) WATCHER_START{nullptr, nullptr, nullptr};
+    WATCHER_START* start = new (std::nothrow) WATCHER_START{nullptr, nullptr, nullptr, PollingAsked()};
     if (start && stop && left && wake) {
         start->hStop = DuplicateForThread(stop.Get());
         start->hLeft = DuplicateForThread(left.Get());

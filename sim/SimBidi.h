@@ -17,6 +17,11 @@
 #include "sim/ScenarioFile.h"
 #include "sim/SentCommand.h"
 
+// Set to 1 in a process's environment before its first ZBSetOption, the
+// watcher looks every SIM_WATCH_PERIOD ms instead of waiting for notifications,
+// as the library once did: the baseline of the notification latency benchmark.
+#define SIM_WATCH_POLL_ENV "PRW_SIM_WATCH_POLL"
+
 class CSimBidi {
 public:
     static CSimBidi& Instance();
