@@ -68,8 +68,8 @@ struct VIEW_THREAD {
 
 DWORD WINAPI ViewThread(void* param) {
     VIEW_THREAD* view = static_cast<VIEW_THREAD*>(param);
-    return static_cast<DWORD>(view->pfnStartView(REQUEST_DETAIL, kPrinter, kDriver, kPrinter, kProfile, kSetupFile,
-                                                 "PWRES.DLL", nullptr, 0));
+    return static_cast<DWORD>(
+        view->pfnStartView(REQUEST_DETAIL, kPrinter, kDriver, kPrinter, kProfile, kSetupFile, "PWRES.DLL", nullptr, 0));
 }
 
 BOOL CALLBACK FindDialog(HWND hwnd, LPARAM param) {
@@ -83,8 +83,8 @@ BOOL CALLBACK FindDialog(HWND hwnd, LPARAM param) {
 std::string StatusText(HWND window) {
     char text[256] = "";
     DWORD_PTR got = 0;
-    SendMessageTimeoutA(GetDlgItem(window, IDC_STATUS_TEXT), WM_GETTEXT, sizeof text,
-                        reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 1000, &got);
+    SendMessageTimeoutA(GetDlgItem(window, IDC_STATUS_TEXT), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                        SMTO_BLOCK, 1000, &got);
     return text;
 }
 
@@ -173,8 +173,7 @@ FIGURES MeasureNotice(bool poll) {
         for (int i = 0; i < kChanges; ++i) {
             Sleep(20 + (i * 37) % 50);
             MSG msg;
-            while (PeekMessageA(&msg, window, 0, 0, PM_REMOVE)) {
-            }
+            while (PeekMessageA(&msg, window, 0, 0, PM_REMOVE)) {}
             const double start = Now();
             SimWriteScenario(kScenarioPath, Scenario(i % 2 == 0 ? kPaperOut : kReady).c_str());
             double took = -1;
