@@ -92,8 +92,8 @@ struct VIEW_THREAD {
 
 DWORD WINAPI ViewThread(void* param) {
     VIEW_THREAD* view = static_cast<VIEW_THREAD*>(param);
-    return static_cast<DWORD>(view->pfnStartView(REQUEST_DETAIL, kPrinter, kDriver, kPrinter, kProfile, kSetupFile,
-                                                 "PWRES.DLL", nullptr, 0));
+    return static_cast<DWORD>(
+        view->pfnStartView(REQUEST_DETAIL, kPrinter, kDriver, kPrinter, kProfile, kSetupFile, "PWRES.DLL", nullptr, 0));
 }
 
 BOOL CALLBACK FindDialog(HWND hwnd, LPARAM param) {
@@ -141,8 +141,8 @@ DWORD WINAPI PlainThread(void* param) {
     templ.dlg.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
     templ.dlg.cx = 200;
     templ.dlg.cy = 100;
-    return static_cast<DWORD>(
-        DialogBoxIndirectParamA(GetModuleHandleA(nullptr), &templ.dlg, nullptr, PlainProc, reinterpret_cast<LPARAM>(param)));
+    return static_cast<DWORD>(DialogBoxIndirectParamA(GetModuleHandleA(nullptr), &templ.dlg, nullptr, PlainProc,
+                                                      reinterpret_cast<LPARAM>(param)));
 }
 
 }  // namespace
