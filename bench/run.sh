@@ -13,11 +13,12 @@ build-bench/bench/status_parser_bench "$@"
 # Wine: one PrGetStatus beside the I/O it must do, and the stale-target purge
 # beside its registry I/O, in a prefix of its own.
 cmake --preset windows >/dev/null
-cmake --build build --target status_query_bench purge_bench meter_idle_bench
+cmake --build build --target status_query_bench purge_bench meter_idle_bench status_latency_bench idle_window_bench
 . tests/wine-env.sh
 dir="$PWD/build/bench-wine"
 pw_wine_setup "$dir" >/dev/null
 trap 'pw_wine_cleanup "$dir"' EXIT
 pw_wine_env "$dir"
 (cd build/bin && wine status_query_bench.exe | stdbuf -oL tr -d '\r' && wine purge_bench.exe | stdbuf -oL tr -d '\r' &&
-  wine meter_idle_bench.exe | stdbuf -oL tr -d '\r')
+  wine meter_idle_bench.exe | stdbuf -oL tr -d '\r' && wine status_latency_bench.exe | stdbuf -oL tr -d '\r' &&
+  wine idle_window_bench.exe | stdbuf -oL tr -d '\r')

@@ -1,11 +1,13 @@
 #include "monitor/StatusQuery.h"
 #include "foundation/RegistryKey.h"
+#include "foundation/RegistryWatch.h"
 #include "foundation/Trace.h"
 #include "link/BidiExchange.h"
 #include "link/BidiLink.h"
 #include "monitor/MonitorApp.h"
 #include "monitor/MonitorSession.h"
 #include "prefs/Notification.h"
+#include "prefs/TargetCache.h"
 #include "prefs/TargetStatus.h"
 #include "prefs/TargetValues.h"
 #include "status/StatusInfo.h"
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -81,8 +84,17 @@ int GetStatus(const CTraceScope& scope, int mode, int* notify, int* sound, int* 
     CBidiLink link;
     if (!link.IsUsable()) return 1;
 
+    // The caches below check what they rest on with one wait for the read.
+    CWatchRound round;
     CStatusInfo info;
     info.SetSetupFile(setupFile);
+    // One lookup of the monitoring target serves the whole read, made when the
+    // read first needs it.
+    std::optional<CTargetAccess> lookup;
+    auto Target = [&]() -> CTargetAccess& {
+        if (!lookup) lookup.emplace(localName, networkName);
+        return *lookup;
+    };
     info.SetPrinter(localName, networkName);
 
     *notify = 0;
@@ -102,8 +114,8 @@ int GetStatus(const CTraceScope& scope, int mode, int* notify, int* sound, int* 
             } else if (record->GetStatusNo() == STATUS_NO_STATUS_ERR || record->GetStatusNo() == STATUS_NO_STATUS) {
                 code = READ_FAILED;
             } else {
-                StoreStatus(localName, networkName, buffer.Get(), size, channelId);
-                WriteComStatus(localName, networkName, COMSTATUS_FRESH);
+                StoreStatus(Target(), buffer.Get(), size, channelId);
+                WriteComStatus(Target(), COMSTATUS_FRESH);
                 buffer.Reset();
                 *statusNo = record->GetStatusNo();
                 *notifyClass = record->GetNotifyClass();
@@ -118,7 +130,7 @@ int GetStatus(const CTraceScope& scope, int mode, int* notify, int* sound, int* 
                     return 1;
                 }
                 app.SetLastStatusNo(*statusNo);
-                QueryNotification(localName, networkName, item, sound, notify);
+                QueryNotification(Target(), item, sound, notify);
                 return 1;
             }
         }
@@ -132,8 +144,8 @@ int GetStatus(const CTraceScope& scope, int mode, int* notify, int* sound, int* 
     int substitute;
     if (channelId != 0 && handle != 0) {
         substitute = mode > 0 ? STATUS_NO_STATUS_ERR : STATUS_NO_STATUS;
-        WriteComStatus(localName, networkName, mode > 0 ? COMSTATUS_FAILED_ERR : COMSTATUS_FAILED);
-    } else if (ReadComStatus(localName, networkName) == COMSTATUS_WRONG_PRINTER) {
+        WriteComStatus(Target(), mode > 0 ? COMSTATUS_FAILED_ERR : COMSTATUS_FAILED);
+    } else if (ReadComStatus(Target()) == COMSTATUS_WRONG_PRINTER) {
         substitute = STATUS_WRONG_PRINTER;
     } else {
         substitute = mode > 0 ? STATUS_NO_STATUS_ERR : STATUS_NO_STATUS;
@@ -142,6 +154,6 @@ int GetStatus(const CTraceScope& scope, int mode, int* notify, int* sound, int* 
     if (!record) return -1;
     *notifyClass = record->GetNotifyClass();
     record.reset();
-    QueryNotification(localName, networkName, *notifyClass, sound, notify);
+    QueryNotification(Target(), *notifyClass, sound, notify);
     return 1;
 }

@@ -44,23 +44,39 @@ bool JoinKeyPath(char* out, size_t capacity, const char* path, const char* subke
     return n >= 0 && static_cast<size_t>(n) < capacity;
 }
 
-// Subkey `index` of `key` into a 260-byte name; false at the end of the list,
-// on any failure or for an empty name.
-bool EnumSubkeyName(HKEY key, DWORD index, char* name) {
+bool EnumSubkeyName(HKEY key, DWORD index, char* name) { return EnumTargetSubkey(key, index, name); }
+
+}  // namespace
+
+bool EnumTargetSubkey(HKEY key, DWORD index, char* name) {
     DWORD length = MAX_PATH;
     if (RegEnumKeyExA(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) return false;
     name[length < MAX_PATH ? length : MAX_PATH - 1] = '\0';
     return name[0] != '\0';
 }
 
-// "Name" of a target into 260 bytes; false when missing, not a string or empty.
-bool ReadTargetName(HKEY root, const char* subkey, char* name) {
-    CRegistryKey target(root, subkey, FALSE, KEY_READ);
-    if (!target.IsOpen()) return false;
+bool ReadOpenTargetName(HKEY target, char* name) {
+    // As CRegistryKey::ReadStringTo reads it: a string that fits with its NUL.
     char value[MAX_PATH];
-    if (!target.ReadStringTo(kTargetName, value, sizeof(value))) return false;
+    DWORD type = 0;
+    DWORD size = sizeof(value);
+    if (RegQueryValueExA(target, kTargetName, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) != ERROR_SUCCESS)
+        return false;
+    if ((type != REG_SZ && type != REG_EXPAND_SZ) || !TerminateRegistryString(value, size, sizeof(value))) return false;
     lstrcpynA(name, value, MAX_PATH);
     return true;
+}
+
+bool MakeTargetPath(char* out, const char* rootPath, const char* subkey) {
+    return JoinKeyPath(out, MAX_PATH, rootPath, subkey);
+}
+
+namespace {
+
+// "Name" of a target into 260 bytes; false when missing, not a string or too long.
+bool ReadTargetName(HKEY root, const char* subkey, char* name) {
+    CRegistryKey target(root, subkey, FALSE, KEY_READ);
+    return target.IsOpen() && ReadOpenTargetName(target.GetHandle(), name);
 }
 
 // The setup file path registered for the profile; false when missing or empty.

@@ -23,6 +23,14 @@ const char* TargetRoot(int network);
 // 0 found (path in keyPath); 1 no such target (a name of MAX_PATH characters or
 // more never matches); 4 the root cannot be read.
 int FindTarget(const char* name, int network, char* keyPath);
+// The steps of FindTarget's walk, for a cache that walks the targets itself:
+// subkey `index` of an open root into 260 bytes (false at the end of the list,
+// on a failure or for an empty name); "Name" of an open target into 260 bytes
+// (false when missing, not a string or too long); the root path, a backslash
+// and the subkey into MAX_PATH bytes (false when it does not fit).
+bool EnumTargetSubkey(HKEY root, DWORD index, char* name);
+bool ReadOpenTargetName(HKEY target, char* name);
+bool MakeTargetPath(char* out, const char* rootPath, const char* subkey);
 // 0 found or created and filled; 1 creating failed (also for a name of MAX_PATH
 // characters or more, which is refused before anything is touched); 4 no
 // printer library, or the request comes from inside a printer library call

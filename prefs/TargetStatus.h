@@ -5,6 +5,8 @@
 #pragma once
 #include <windows.h>
 
+class CTargetAccess;
+
 // The printer's monitoring target key path into keyPath (MAX_PATH bytes); false
 // when it has none.
 bool FindPrinterTarget(const char* localName, const char* networkName, char* keyPath);
@@ -14,3 +16,9 @@ int StoreStatus(const char* localName, const char* networkName, const void* repl
 void WriteComStatus(const char* localName, const char* networkName, DWORD value);
 // The value, 2 when it is missing, 1 when there is no target or no key.
 DWORD ReadComStatus(const char* localName, const char* networkName);
+
+// The same on a target already looked up (prefs/TargetCache.h), for a status
+// read that uses it several times.
+int StoreStatus(const CTargetAccess& target, const void* reply, int length, DWORD channelId);
+void WriteComStatus(const CTargetAccess& target, DWORD value);
+DWORD ReadComStatus(const CTargetAccess& target);

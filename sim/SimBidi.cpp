@@ -6,6 +6,7 @@
 #include "foundation/Thread.h"
 #include "sim/CommandLog.h"
 #include "sim/SimDefs.h"
+#include "sim/StepChange.h"
 
 extern HINSTANCE g_hSimInstance;
 
@@ -16,6 +17,11 @@ const DWORD kEveryCall = MAXDWORD;
 // Bounds of ZBRelease's wait for the watcher, in ms (see StopWatcher).
 const DWORD kLeaveWait = 5000;
 const DWORD kEndWait = 500;
+
+// The watcher looks at least this often (ms) when nothing wakes it: the file
+// change notification tells it of a rewritten scenario at once, so this only
+// bounds the cost of a notification that never comes.
+const DWORD kWatchIdle = 5000;
 
 // The two-call exchange: without a buffer, or with one too small, the caller
 // learns the size; otherwise the bytes are copied (and ended with NUL when the
@@ -38,17 +44,129 @@ int CopyOut(const std::string& bytes, void* buffer, int* size, size_t total = 0)
 struct WATCHER_START {
     HANDLE hStop;  // set by StopWatcher; the thread's own duplicate
     HANDLE hLeft;  // set by the thread once it has left its loop; its own duplicate
+    HANDLE hWake;  // set when what the watcher waits for has changed; its own duplicate
+    bool bPoll;    // look every period, without notifications
 };
+
+bool PollingAsked() {
+    char value[8] = "";
+    const DWORD n = GetEnvironmentVariableA(SIM_WATCH_POLL_ENV, value, sizeof value);
+    return n > 0 && n < sizeof value && value[0] == '1';
+}
+
+// The watcher's notification of changes in the scenario's directory: the file
+// rewritten or renamed over, the record of sent commands beside it appended to.
+class CDirectoryWatch {
+public:
+    CDirectoryWatch() : m_h(INVALID_HANDLE_VALUE) {}
+    ~CDirectoryWatch() { Close(); }
+    CDirectoryWatch(const CDirectoryWatch&) = delete;
+    CDirectoryWatch& operator=(const CDirectoryWatch&) = delete;
+
+    bool Open(const std::string& directory) {
+        Close();
+        m_strDirectory = directory;
+        if (directory.empty()) return false;
+        m_h = FindFirstChangeNotificationA(
+            directory.c_str(), FALSE,
+            FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE);
+        return IsOpen();
+    }
+    // Asks for the next change; false when the notification is lost.
+    bool Rearm() {
+        if (IsOpen() && FindNextChangeNotification(m_h)) return true;
+        Close();
+        return false;
+    }
+    void Close() {
+        if (IsOpen()) FindCloseChangeNotification(m_h);
+        m_h = INVALID_HANDLE_VALUE;
+    }
+    bool IsOpen() const { return m_h != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return m_h; }
+    const std::string& Directory() const { return m_strDirectory; }
+
+private:
+    HANDLE m_h;
+    std::string m_strDirectory;
+};
+
+// The watcher's notification of a change of the registry value that names the
+// scenario file (simworld apply); empty when that key does not exist.
+class CScenarioKeyWatch {
+public:
+    CScenarioKeyWatch() : m_key(nullptr), m_event(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+    ~CScenarioKeyWatch() {
+        if (m_key) RegCloseKey(m_key);
+        if (m_event) CloseHandle(m_event);
+    }
+    CScenarioKeyWatch(const CScenarioKeyWatch&) = delete;
+    CScenarioKeyWatch& operator=(const CScenarioKeyWatch&) = delete;
+
+    void Arm() {
+        if (!m_event) return;
+        ResetEvent(m_event);
+        if (!m_key && RegOpenKeyExA(HKEY_LOCAL_MACHINE, SIM_REGISTRY_KEY, 0, KEY_NOTIFY, &m_key) != ERROR_SUCCESS) {
+            m_key = nullptr;
+            return;
+        }
+        if (RegNotifyChangeKeyValue(m_key, FALSE, REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_NAME, m_event, TRUE) !=
+            ERROR_SUCCESS) {
+            RegCloseKey(m_key);
+            m_key = nullptr;
+        }
+    }
+    // Null when not armed.
+    HANDLE Get() const { return m_key ? m_event : nullptr; }
+
+private:
+    HKEY m_key;
+    HANDLE m_event;
+};
+
+// Sleeps until the stop event, a wake-up, a change of the scenario's directory
+// or of the key that names it, or the moment that WatchOnce names; each look
+// re-arms the notifications first, so that a change during the look shows in
+// the next wait.
+void WatchUntilStopped(const WATCHER_START& start) {
+    CDirectoryWatch directory;
+    CScenarioKeyWatch key;
+    if (!start.bPoll) key.Arm();
+    DWORD wait = 0;
+    for (;;) {
+        HANDLE handles[4] = {start.hStop, start.hWake};
+        DWORD count = 2;
+        const DWORD directoryIndex = directory.IsOpen() ? count : MAXDWORD;
+        if (directory.IsOpen()) handles[count++] = directory.Get();
+        const DWORD keyIndex = key.Get() ? count : MAXDWORD;
+        if (key.Get()) handles[count++] = key.Get();
+        const DWORD woken = WaitForMultipleObjects(count, handles, FALSE, wait);
+        if (woken == WAIT_OBJECT_0) return;
+        if (woken == WAIT_FAILED) Sleep(SIM_WATCH_PERIOD);  // never spin
+        if (woken == WAIT_OBJECT_0 + directoryIndex) directory.Rearm();
+        if (woken == WAIT_OBJECT_0 + keyIndex) key.Arm();
+        std::string scenarioDirectory;
+        try {
+            wait = CSimBidi::Instance().WatchOnce(&scenarioDirectory);
+        } catch (...) {
+            wait = SIM_WATCH_PERIOD;
+        }
+        if (!start.bPoll && (!directory.IsOpen() || directory.Directory() != scenarioDirectory)) {
+            // A change between that look and the new notification would go
+            // unseen: look once more right after.
+            if (directory.Open(scenarioDirectory)) wait = 0;
+        }
+        // Without a notification the watcher polls as it always did.
+        if (!directory.IsOpen() && wait > SIM_WATCH_PERIOD) wait = SIM_WATCH_PERIOD;
+    }
+}
 
 unsigned __stdcall WatcherProc(void* param) {
     WATCHER_START start = *static_cast<WATCHER_START*>(param);
     delete static_cast<WATCHER_START*>(param);
-    while (WaitForSingleObject(start.hStop, SIM_WATCH_PERIOD) == WAIT_TIMEOUT) {
-        try {
-            CSimBidi::Instance().WatchOnce();
-        } catch (...) {}
-    }
+    WatchUntilStopped(start);
     CloseHandle(start.hStop);
+    CloseHandle(start.hWake);
     // From here on the thread needs nothing but the loader lock to end.
     SetEvent(start.hLeft);
     CloseHandle(start.hLeft);
@@ -114,6 +232,8 @@ bool CSimBidi::RefreshScenarioLocked() {
     bool samePath = std::strcmp(path, m_szPath) == 0;
     if (samePath && GetFileStamp(path, &stamp) && SameStamp(stamp, m_stamp)) return m_bLoaded;
 
+    // Another file: the watcher watches another directory from now on.
+    if (!samePath) WakeWatcherLocked();
     std::strcpy(m_szPath, path);
     std::string error;
     SIM_SCENARIO scenario;
@@ -352,6 +472,8 @@ int CSimBidi::Send(int handle, const void* data, int length) {
     channel->bReadPosted = false;
     channel->strReply = channel->bPending ? reply->strReply : std::string();
     channel->dwReadyTick = GetTickCount() + (reply ? reply->dwDelay : 0);
+    // The reply's moment is one the watcher must wake for.
+    if (channel->bPending && channel->hwndRead) WakeWatcherLocked();
     return length;
 }
 
@@ -375,12 +497,21 @@ void CSimBidi::RecordLocked(const OPEN_CHANNEL& channel, const char* data, int l
     RefreshCommandLogLocked();
 }
 
-bool CSimBidi::WatchOnce() {
+DWORD CSimBidi::WatchOnce(std::string* directory) {
     std::vector<POST> posts;
+    uint64_t wait = kWatchIdle;
     {
         CLock lock(m_cs);
         RefreshLocked();
+        const char* end = std::strrchr(m_szPath, '\\');
+        if (end)
+            directory->assign(m_szPath, static_cast<size_t>(end - m_szPath) + 1);
+        else
+            directory->assign(m_szPath[0] ? "." : "");
         DWORD now = GetTickCount();
+        const uint64_t elapsed = ElapsedSince(m_stamp.ftWrite);
+        const uint64_t origin =
+            (static_cast<uint64_t>(m_stamp.ftWrite.dwHighDateTime) << 32) | m_stamp.ftWrite.dwLowDateTime;
         for (OPEN_CHANNEL& c : m_channels) {
             if (c.hwndStatus) {
                 std::string signature = StatusSignatureLocked(c);
@@ -388,20 +519,39 @@ bool CSimBidi::WatchOnce() {
                     c.strLastStatus = signature;
                     posts.push_back(POST{c.hwndStatus, WM_ZBAPI_STATUS, c.nHandle});
                 }
+                // Wake when the timeline moves on by itself; one ms late, so
+                // that the step has surely changed by then.
+                if (const SIM_PRINTER* printer = PrinterOfLocked(c)) {
+                    const std::vector<SIM_COMMAND_EVENT> events = CommandEvents(*printer, m_sent, origin);
+                    const uint64_t change = NextStepChange(*printer, elapsed, &events);
+                    if (change != SIM_NO_CHANGE && change - elapsed + 1 < wait) wait = change - elapsed + 1;
+                }
             }
-            if (c.hwndRead && c.bPending && !c.bReadPosted && static_cast<int>(now - c.dwReadyTick) >= 0) {
-                c.bReadPosted = true;
-                posts.push_back(POST{c.hwndRead, WM_ZBAPI_READ, c.nHandle});
+            if (c.hwndRead && c.bPending && !c.bReadPosted) {
+                if (static_cast<int>(now - c.dwReadyTick) >= 0) {
+                    c.bReadPosted = true;
+                    posts.push_back(POST{c.hwndRead, WM_ZBAPI_READ, c.nHandle});
+                } else if (c.dwReadyTick - now < wait) {
+                    wait = c.dwReadyTick - now;
+                }
             }
         }
     }
     for (const POST& p : posts) PostMessageA(p.hwnd, p.uMsg, 0, static_cast<LPARAM>(p.nHandle));
-    return !posts.empty();
+    return static_cast<DWORD>(wait);
+}
+
+void CSimBidi::WakeWatcherLocked() {
+    if (m_hWake) SetEvent(m_hWake.Get());
 }
 
 void CSimBidi::StartWatcher() {
     CLock lock(m_cs);
-    if (m_hWatcher) return;
+    if (m_hWatcher) {
+        // A window more to tell: the watcher works out its next moment again.
+        WakeWatcherLocked();
+        return;
+    }
     // The thread keeps the DLL loaded while it runs, so that its code stays in
     // place when ZBRelease could not wait for its end (see StopWatcher).
     HMODULE self = nullptr;
@@ -409,31 +559,36 @@ void CSimBidi::StartWatcher() {
         return;
     CKernelHandle stop(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     CKernelHandle left(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    WATCHER_START* start = new (std::nothrow) WATCHER_START{nullptr, nullptr};
-    if (start && stop && left) {
+    CKernelHandle wake(CreateEventA(nullptr, FALSE, FALSE, nullptr));
+    WATCHER_START* start = new (std::nothrow) WATCHER_START{nullptr, nullptr, nullptr, PollingAsked()};
+    if (start && stop && left && wake) {
         start->hStop = DuplicateForThread(stop.Get());
         start->hLeft = DuplicateForThread(left.Get());
+        start->hWake = DuplicateForThread(wake.Get());
     }
     CThread thread;
-    if (!start || !start->hStop || !start->hLeft || !thread.Start(WatcherProc, start)) {
+    if (!start || !start->hStop || !start->hLeft || !start->hWake || !thread.Start(WatcherProc, start)) {
         if (start && start->hStop) CloseHandle(start->hStop);
         if (start && start->hLeft) CloseHandle(start->hLeft);
+        if (start && start->hWake) CloseHandle(start->hWake);
         delete start;
         FreeLibrary(self);
         return;
     }
     m_hStop.Reset(stop.Release());
     m_hLeft.Reset(left.Release());
+    m_hWake.Reset(wake.Release());
     m_hWatcher.Reset(thread.Release());
 }
 
 void CSimBidi::StopWatcher() {
-    CKernelHandle thread, stop, left;
+    CKernelHandle thread, stop, left, wake;
     {
         CLock lock(m_cs);
         thread.Reset(m_hWatcher.Release());
         stop.Reset(m_hStop.Release());
         left.Reset(m_hLeft.Release());
+        wake.Reset(m_hWake.Release());
     }
     if (!thread) return;
     SetEvent(stop.Get());

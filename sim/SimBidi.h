@@ -1,7 +1,11 @@
 // The simulated bidirectional library behind the ZBAPI exports: it answers from
 // the scenario file, which it reads again whenever the file changes, keeps the
 // open channels of this process and runs the watcher thread that posts the
-// notification messages. All state is guarded by one critical section.
+// notification messages. The watcher sleeps until the scenario's directory
+// changes (a file change notification), the timeline or a command reply is due,
+// or an entry point wakes it; what it then posts it decides from the file's
+// write time and size, as every entry point does. All state is guarded by one
+// critical section.
 #pragma once
 #include <windows.h>
 
@@ -12,6 +16,11 @@
 #include "sim/Scenario.h"
 #include "sim/ScenarioFile.h"
 #include "sim/SentCommand.h"
+
+// Set to 1 in a process's environment before its first ZBSetOption, the
+// watcher looks every SIM_WATCH_PERIOD ms instead of waiting for notifications,
+// as the library once did: the baseline of the notification latency benchmark.
+#define SIM_WATCH_POLL_ENV "PRW_SIM_WATCH_POLL"
 
 class CSimBidi {
 public:
@@ -29,8 +38,10 @@ public:
     int Receive(int handle, void* buffer, int* size, int timeout);
     int Send(int handle, const void* data, int length);
 
-    // The watcher's work for one period; public for the thread procedure.
-    bool WatchOnce();
+    // The watcher's look: posts what changed, names the scenario's directory
+    // (empty without a scenario) and returns the ms until the next look is
+    // due without any notification. Public for the thread procedure.
+    DWORD WatchOnce(std::string* directory);
 
 private:
     struct OPEN_CHANNEL {
@@ -71,6 +82,8 @@ private:
     void RecordLocked(const OPEN_CHANNEL& channel, const char* data, int length);
     void StartWatcher();
     void StopWatcher();
+    // Makes the watcher look again now (its wait may no longer fit).
+    void WakeWatcherLocked();
 
     // Guards everything below: the entry points, from any thread, and the watcher
     // thread read and change the scenario, the channels and the watcher's handles.
@@ -91,4 +104,5 @@ private:
     CKernelHandle m_hWatcher;
     CKernelHandle m_hStop;  // tells the watcher to end
     CKernelHandle m_hLeft;  // the watcher has left its loop
+    CKernelHandle m_hWake;  // makes the watcher look again
 };

@@ -13,6 +13,7 @@
 #include "link/BidiApi.h"
 #include "link/BidiChannel.h"
 #include "link/ChannelIds.h"
+#include "status/SetupFileCache.h"
 #include "status/StatusDecode.h"
 
 namespace {
@@ -70,8 +71,7 @@ CStatusInfo::~CStatusInfo() {}
 int CStatusInfo::SetSetupFile(const char* path) {
     m_strSetupFile = path ? path : "";
     if (path) {
-        CRegistryKey htm(HKEY_CLASSES_ROOT, ".HTM");
-        if (htm.IsOpen()) m_bHtml = 1;
+        if (IsHtmlClassRegistered()) m_bHtml = 1;
     }
     return 1;
 }
@@ -139,7 +139,7 @@ int CStatusInfo::ResolveSupport(const STATUS_RECORD& record, STATUS_SUPPORT* sup
     char key[16];
     TopicKey(key, sizeof key, "TSS", topic);
     // A setup file without a language section reads as -1, which offers support.
-    if (ReadLanguageInt(key, 0, m_strSetupFile) == 0) return support->nKind;
+    if (CachedLanguageInt(key, 0, m_strSetupFile) == 0) return support->nKind;
 
     if (m_bHtml && ResolveHtmlPage(topic, support)) return support->nKind;
     if (record.nUtilityValue != -1 && ResolveUtility(record.nUtilityValue, support)) return support->nKind;
@@ -156,7 +156,7 @@ int CStatusInfo::ResolveHtmlPage(int topic, STATUS_SUPPORT* support) {
     char key[16];
     TopicKey(key, sizeof key, "TSF", topic);
     char page[MAX_PATH] = "";
-    if (ReadLanguageString(key, page, sizeof page, m_strSetupFile) != 0) return 0;
+    if (CachedLanguageString(key, page, sizeof page, m_strSetupFile) != 0) return 0;
 
     CRefString dir = ReadInstallPath();
     if (dir.IsEmpty()) dir = ".\\";
@@ -185,7 +185,7 @@ int CStatusInfo::ResolveUtility(int utilityValue, STATUS_SUPPORT* support) {
 
     char utility[MAX_PATH] = "";
     // Without a "UTILITY" entry there is no file to load.
-    if (ReadLanguageString("UTILITY", utility, sizeof utility, m_strSetupFile) != 0) return 0;
+    if (CachedLanguageString("UTILITY", utility, sizeof utility, m_strSetupFile) != 0) return 0;
     path += utility;
 
     CModule module(LoadLibraryA(path));

@@ -26,7 +26,7 @@ static const CHANNEL_KIND_ROW kChannelKinds[] = {
 // Searched in order; the first matching row wins, so the order is the priority:
 // ST 0x00 first, then ST 0x08, then the warning codes, then the other states.
 //  ST     ER     WR[0]  ink condition  status
-static const STATUS_CODE_ROW kStatusCodes[] = {
+static constexpr STATUS_CODE_ROW kStatusCodes[] = {
     // clang-format off
     { 0x00, NONE,  NO_WR, 0,          21 },  //  1
     { 0x00, 0x00,  ANY,   0,          14 },  //  2
@@ -69,7 +69,7 @@ static const STATUS_CODE_ROW kStatusCodes[] = {
 // The two values after the topic are unused and 0 in every row. The last row is
 // the end record: it closes every search.
 // kind status notify  item  message status appear utility topic  -  -  main  sub
-static const STATUS_RECORD kStatusRecords[] = {
+static constexpr STATUS_RECORD kStatusRecords[] = {
     // clang-format off
     { 1,    1,    1,    1, 3504, 3004,  1, -1, 0, 0, 0, 1600,    0 },
     { 1,    3,   10,   12, 3521, 3021,  2,  1, 1, 0, 0, 1601,    0 },
@@ -134,6 +134,55 @@ constexpr int CountOf(const T (&)[N]) {
 const uint32_t kInkConditionMask = 0x11111010;
 
 bool MatchesValue(int condition, uint8_t value) { return condition == CODE_ANY || condition == value; }
+
+// Indexes built from the tables at compile time, so that a lookup gives the
+// same row as the walk through the table but looks at fewer rows.
+//
+// The code table's rows come in runs with one ST condition, and within them in
+// runs with one ER condition: a row whose ST (or ER) condition fails lets the walk
+// go on after the last row of that run, whose conditions fail alike.
+struct CODE_RUNS {
+    uint8_t afterST[CountOf(kStatusCodes)];  // first row after the run of this row's ST condition
+    uint8_t afterER[CountOf(kStatusCodes)];  // first row after the run of its ST and ER conditions
+};
+constexpr CODE_RUNS MakeCodeRuns() {
+    CODE_RUNS runs = {};
+    const int n = CountOf(kStatusCodes);
+    for (int i = n - 1; i >= 0; --i) {
+        const bool sameST = i + 1 < n && kStatusCodes[i + 1].nST == kStatusCodes[i].nST;
+        const bool sameER = sameST && kStatusCodes[i + 1].nER == kStatusCodes[i].nER;
+        runs.afterST[i] = static_cast<uint8_t>(sameST ? runs.afterST[i + 1] : i + 1);
+        runs.afterER[i] = static_cast<uint8_t>(sameER ? runs.afterER[i + 1] : i + 1);
+    }
+    return runs;
+}
+constexpr CODE_RUNS kCodeRuns = MakeCodeRuns();
+
+// The first record of (kind, number) for the kinds and the small numbers that
+// nearly every lookup asks for; the others walk the table.
+const int kIndexedKinds = 3;
+const int kIndexedLow = -1;
+const int kIndexedHigh = 63;
+struct RECORD_INDEX {
+    int8_t first[kIndexedKinds][kIndexedHigh - kIndexedLow + 1];  // -1: none
+};
+constexpr int WalkStatusRecords(uint16_t kind, int statusNo) {
+    for (int i = 0; i < CountOf(kStatusRecords); ++i) {
+        const STATUS_RECORD& r = kStatusRecords[i];
+        if (static_cast<uint16_t>(r.nKind) == kind && r.nStatusNo == statusNo) return i;
+        if (r.nKind == CHANNEL_KIND_NONE && r.nStatusNo == -1) break;
+    }
+    return -1;
+}
+constexpr RECORD_INDEX MakeRecordIndex() {
+    RECORD_INDEX index = {};
+    for (int kind = 0; kind < kIndexedKinds; ++kind)
+        for (int n = kIndexedLow; n <= kIndexedHigh; ++n)
+            index.first[kind][n - kIndexedLow] = static_cast<int8_t>(WalkStatusRecords(static_cast<uint16_t>(kind), n));
+    return index;
+}
+constexpr RECORD_INDEX kRecordIndex = MakeRecordIndex();
+static_assert(CountOf(kStatusRecords) <= 127, "the record index holds row numbers as int8_t");
 
 bool MatchesWarning(int condition, const StatusReply& reply) {
     if (condition == CODE_ANY) return true;
@@ -232,17 +281,30 @@ uint16_t GetInkIndication(const StatusReply& reply, uint16_t statusNo) {
 uint16_t MatchStatusCode(const StatusReply& reply, int* row) {
     bool haveInkState = false;
     uint32_t inkState = 0;
-    for (int i = 0; i < CountOf(kStatusCodes); ++i) {
+    for (int i = 0; i < CountOf(kStatusCodes);) {
         const STATUS_CODE_ROW& r = kStatusCodes[i];
-        if (!MatchesValue(r.nST, reply.ST) || !MatchesValue(r.nER, reply.ER) || !MatchesWarning(r.nWR0, reply))
+        if (!MatchesValue(r.nST, reply.ST)) {
+            i = kCodeRuns.afterST[i];
             continue;
+        }
+        if (!MatchesValue(r.nER, reply.ER)) {
+            i = kCodeRuns.afterER[i];
+            continue;
+        }
+        if (!MatchesWarning(r.nWR0, reply)) {
+            ++i;
+            continue;
+        }
         const uint32_t tested = r.dwInkCondition & kInkConditionMask;
         if (r.dwInkCondition != 0 && tested != 0) {
             if (!haveInkState) {
                 inkState = GetInkState(reply);
                 haveInkState = true;
             }
-            if ((tested & inkState) != r.dwInkCondition) continue;
+            if ((tested & inkState) != r.dwInkCondition) {
+                ++i;
+                continue;
+            }
         }
         if (row) *row = i;
         return static_cast<uint16_t>(r.nStatusNo);
@@ -252,13 +314,9 @@ uint16_t MatchStatusCode(const StatusReply& reply, int* row) {
 }
 
 int FindStatusRecord(uint16_t kind, int statusNo) {
-    for (int i = 0; i < CountOf(kStatusRecords); ++i) {
-        const STATUS_RECORD& r = kStatusRecords[i];
-        const bool isEnd = r.nKind == CHANNEL_KIND_NONE && r.nStatusNo == -1;
-        if (static_cast<uint16_t>(r.nKind) == kind && r.nStatusNo == statusNo) return i;
-        if (isEnd) break;
-    }
-    return -1;
+    if (kind < kIndexedKinds && statusNo >= kIndexedLow && statusNo <= kIndexedHigh)
+        return kRecordIndex.first[kind][statusNo - kIndexedLow];
+    return WalkStatusRecords(kind, statusNo);
 }
 
 const APPEARANCE_ROW* FindAppearance(int category) {
