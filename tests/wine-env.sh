@@ -1,8 +1,8 @@
 #!/bin/sh
 # The Wine environment of a build: one 32-bit prefix, one persistent wineserver and
 # one Xvfb display, under DIR (normally <build>/wine).
-#   wine-env.sh setup DIR    make a fresh prefix and start the server and display
-#   wine-env.sh start DIR    the same, but keep a prefix that an earlier setup made
+#   wine-env.sh setup DIR [HOLDER]  make a fresh prefix and start the server and display
+#   wine-env.sh start DIR [HOLDER]  the same, but keep a prefix that an earlier setup made
 #   wine-env.sh cleanup DIR  stop this prefix's server and its display
 # Sourced, it gives pw_wine_env DIR, which exports what a Wine process needs.
 # With PW_WINE_SPOOLER=1 it loads our own winspool.drv (sim/) in place of Wine's
@@ -35,11 +35,28 @@ pw_wine_display() {
   echo ":$(head -n 1 "$dir/display.fd")" >"$dir/display"
 }
 
+# Starts HOLDER (tests/support/DesktopHolder.cpp), when given, off every pipe:
+# Wine's desktop process starts from the first process that makes a window and
+# keeps that process's output open, so a desktop started by a test under ctest
+# held the test's output pipe, and ctest waited for it long after the test had
+# passed. The holder makes the first window and keeps the desktop in use.
+pw_wine_hold_desktop() {
+  dir=$1
+  holder=${2-}
+  [ -n "$holder" ] && [ -f "$holder" ] || return 0
+  rm -f "$dir/holder.ready"
+  ready="Z:$(printf '%s' "$dir/holder.ready" | sed 's|/|\\|g')"
+  setsid wine "$holder" "$ready" </dev/null >/dev/null 2>&1 &
+  i=0
+  while [ ! -f "$dir/holder.ready" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done
+  return 0
+}
+
 # Starts the server and display of a prefix made before, or makes a new one.
 pw_wine_start() {
   dir=$1
   if [ ! -f "$dir/prefix/.printwatch-ready" ]; then
-    pw_wine_setup "$dir"
+    pw_wine_setup "$dir" "${2-}"
     return 0
   fi
   pw_wine_cleanup "$dir" 2>/dev/null || true
@@ -49,6 +66,7 @@ pw_wine_start() {
   # The services start with the first process of the server and keep its output:
   # start them here, off any pipe.
   wineboot </dev/null >/dev/null 2>&1 || true
+  pw_wine_hold_desktop "$dir" "${2-}"
   return 0
 }
 
@@ -86,6 +104,7 @@ REG
   i=0
   until wine sc start RpcSs </dev/null >/dev/null 2>&1 || [ $i -ge 6 ]; do sleep 2; i=$((i + 1)); done
   touch "$WINEPREFIX/.printwatch-ready"
+  pw_wine_hold_desktop "$dir" "${2-}"
   return 0
 }
 
@@ -105,8 +124,8 @@ pw_wine_cleanup() {
 # Run as a command (not sourced): do what the first argument says.
 if [ "${0##*/}" = "wine-env.sh" ]; then
   case "${1-}" in
-    setup) pw_wine_setup "$2" ;;
-    start) pw_wine_start "$2" ;;
+    setup) pw_wine_setup "$2" "${3-}" ;;
+    start) pw_wine_start "$2" "${3-}" ;;
     cleanup) pw_wine_cleanup "$2" ;;
   esac
 fi
