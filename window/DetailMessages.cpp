@@ -6,6 +6,7 @@
 
 #include "cartridge/KtagWaitDialog.h"
 #include "foundation/RegistryKey.h"
+#include "foundation/RegistryPaths.h"
 #include "foundation/Trace.h"
 #include "progress/ProgressWaitDialog.h"
 #include "prefs/TargetValues.h"
@@ -281,8 +282,13 @@ int CDetail::OnProgressWait(LPARAM jobId) {
         if (reason == WAIT_REASON_CHIP_CHECK) {
             scope.Write("*** KTAG check start ***\n");
             m_dwDeferredJobId = 0;
+            // The accepted cartridges are listed in the setup file registered
+            // for the printer's profile (the one the exports set the profile up
+            // with), which need not be the file the window was started with.
+            const CRefString profileSetupFile =
+                CRegistryKey(HKEY_LOCAL_MACHINE, kProfileKey).ReadString(m_strProfileName, "", MAX_PATH);
             CKtagWaitDialog check;
-            const int result = check.Start(m_strLocalName, m_strSetupFile);
+            const int result = check.Start(m_strLocalName, profileSetupFile);
             scope.Write("*** KTAG check end ***\niResult : %d\n", result);
             if (result == KTAG_CHECK_DECLINED) {
                 scope.Write("*** Pause job ***\n");

@@ -59,6 +59,34 @@ TEST_F(KtagRuleTest, EntriesAreThreeDecimalNumbers) {
     }
 }
 
+// Setup-file values longer than their 260-byte buffers are read as far as the
+// buffer goes: the rest of an entry is never seen, a vendor text is cut to 259
+// characters, and numbers too large for their type are held at a limit.
+TEST_F(KtagRuleTest, OverlongSettingsAreReadWithinTheirBuffers) {
+    const std::string vendor = "V" + std::string(3000, 'x');
+    Write("BLACK00=5,6," + std::string(3000, '7') + "\r\n" + "BLACK01=" + std::string(300, '0') + ",1,2,3\r\n" +
+          "IInum=99999999999999999999\r\nLangID=-99999999999999999999\r\n"
+          "Vendor=" +
+          vendor + "\r\n");
+    KTAG_ENTRY entry = {-1, -1, -1};
+    ASSERT_EQ(1, GetInfoFileKTAGData(kScope, m_file.c_str(), "BLACK00", &entry));
+    EXPECT_EQ(5, entry.nIC1);
+    EXPECT_EQ(6, entry.nIC2);
+    EXPECT_EQ(2147483647, entry.nIK2);
+    KTAG_ENTRY beyond = {-1, -1, -1};
+    GetInfoFileKTAGData(kScope, m_file.c_str(), "BLACK01", &beyond);
+    EXPECT_EQ(0, beyond.nIC2) << "the numbers past the buffer are not read";
+    EXPECT_EQ(0, beyond.nIK2);
+
+    KTAG_SETTINGS settings;
+    ReadKtagSettings(m_file.c_str(), &settings);
+    EXPECT_GE(settings.nRecords, 0);
+    EXPECT_LE(settings.nRecords, 2);
+    EXPECT_EQ(static_cast<size_t>(KTAG_VENDOR_SIZE - 1), std::strlen(settings.szVendor));
+    EXPECT_TRUE(HasVendorText(Record(0, 0, 0, vendor.substr(0, KTAG_LOG_SIZE - 1).c_str()), settings));
+    EXPECT_FALSE(HasVendorText(Record(0, 0, 0, vendor.substr(0, KTAG_LOG_SIZE - 2).c_str()), settings));
+}
+
 TEST_F(KtagRuleTest, FamiliesAreReadUpToTheirFirstGap) {
     const KTAG_INFO records[2] = {Record(30, 3, 7, "VESKA"), Record(40, 3, 8, "VESKA")};
     const struct {

@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "foundation/RegistryPaths.h"
 #include "foundation/Trace.h"
 #include "resources/CartridgeIds.h"
 #include "resources/DetailIds.h"
 #include "sim/SimJobDefs.h"
 #include "status/DialogCondition.h"
 #include "tests/progress/RequestBlockBuilder.h"
+#include "tests/support/Registry.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/Wait.h"
 #include "tests/window/DetailWindowTest.h"
@@ -113,17 +115,25 @@ protected:
     }
 
     // The printing printer with its cartridges and job 41, which asks for the
-    // chip check after 1 s of printing; the window follows the job.
-    CWindowThread& StartJobWindow() {
-        const std::string printer = std::string("Status = ") + kPrintingReply + "\n" + kCartridgeLines;
+    // chip check after 1 s of printing; the window follows the job. The setup
+    // file's lists accept black IC1 10, IK2 5 and color IC1 20, IK2 6, each with
+    // IC2 3.
+    void PrepareJob(const char* cartridgeLines = kCartridgeLines) {
+        const std::string printer = std::string("Status = ") + kPrintingReply + "\n" + cartridgeLines;
         Prepare(printer);
-        EXPECT_TRUE(WritePrivateProfileStringA("KTAG", "LangID", "3", SetupFile().c_str()));
-        EXPECT_TRUE(WritePrivateProfileStringA("KTAG", "BLACK00", "10,99,5", SetupFile().c_str()));
-        EXPECT_TRUE(WritePrivateProfileStringA("KTAG", "COLOR00", "20,99,6", SetupFile().c_str()));
+        WriteKtagSection(SetupFile(), "3");
         RewriteScenario(PrinterScenario("Channel = 0x10000005, 0x0003\n" + printer) + "\n[Job]\nPrinter = " + kPrinter +
                         "\nJobId = 41\nDocument = Chip check.doc\nDuration = 4000\nWait = 1000, 0x1\n");
         m_block = JobBlock("41", "2");
+    }
+    CWindowThread& StartJobWindow() {
+        PrepareJob();
         return Run(REQUEST_PROGRESS, m_block.data());
+    }
+    static void WriteKtagSection(const std::string& file, const char* langId) {
+        EXPECT_TRUE(WritePrivateProfileStringA("KTAG", "LangID", langId, file.c_str()));
+        EXPECT_TRUE(WritePrivateProfileStringA("KTAG", "BLACK00", "10,99,5", file.c_str()));
+        EXPECT_TRUE(WritePrivateProfileStringA("KTAG", "COLOR00", "20,99,6", file.c_str()));
     }
 
     std::vector<std::string> Sent() const {
@@ -194,4 +204,34 @@ TEST_F(KtagStatusWindowTest, AcceptedCartridgesLetTheJobPrintToItsEnd) {
     const std::string log = Trace();
     EXPECT_NE(std::string::npos, log.find("*** KTAG check end ***\niResult : 1\n"));
     EXPECT_EQ(std::string::npos, log.find("*** Pause job ***"));
+}
+
+// The accepted cartridges come from the setup file registered for the printer's
+// profile, which need not be the one the window was started with: here the
+// window's own file rejects both chips (their IC2 is 99, its LangID 3) and the
+// registered one accepts them, so the check passes without asking the user.
+TEST_F(KtagStatusWindowTest, CheckReadsTheSetupFileRegisteredForTheProfile) {
+    PrepareJob(
+        "Cartridge = IC1:10, IC2:99, IK2:5, LOG:VESKA black ink\n"
+        "Cartridge = IC1:20, IC2:99, IK2:6, LOG:VESKA color ink\n"
+        "CartridgeDelay = 400\n");
+    const std::string registered = m_dir.Path("registered.ini");
+    ASSERT_TRUE(CopyFileA(SetupFile().c_str(), registered.c_str(), FALSE));
+    WriteKtagSection(registered, "99");
+    ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kProfileKey, kProfile, registered));
+
+    CWindowThread& thread = Run(REQUEST_PROGRESS, m_block.data());
+    ASSERT_NE(nullptr, thread.WaitForWindow(10000));
+    HWND result = nullptr;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            result = FindResultDialog(thread.ThreadId());
+            return result != nullptr || WasSent("ex");
+        },
+        10000));
+    if (result) Click(result, IDC_KTAG_ACCEPT_BTN);  // let the job go on either way
+    EXPECT_EQ(nullptr, result) << "the check read the window's own setup file";
+    EXPECT_TRUE(WaitUntil([&] { return WasSent("ex"); }, 5000));
+    EXPECT_TRUE(thread.Join(20000));
+    EXPECT_NE(std::string::npos, Trace().find("*** KTAG check end ***\niResult : 1\n"));
 }
