@@ -244,3 +244,54 @@ TEST_F(PreferenceDialogTest, SecondCallBringsTheFirstDialogForwardAndReturnsOne)
         << "a closed dialog leaves its entry";
     UnregisterWindow(table, kPrinter, kPrinter, WINDOW_TYPE_PREFERENCES, 0);
 }
+
+TEST_F(PreferenceDialogTest, ValuesOfAnotherTypeCountAsOffAndAreNotReplacedByTheDefaults) {
+    // The setup file would switch all three on; the registry holds them, but
+    // not as REG_DWORDs.
+    const std::string lines = std::string(kPrinterDefaults) + "Default = TrayIconEnable=1\n";
+    const struct {
+        const char* label;
+        DWORD type;
+        std::string bytes;
+    } cases[] = {
+        {"a string 1", REG_SZ, std::string("1\0", 2)},
+        {"one byte", REG_BINARY, std::string("\x01", 1)},
+        {"eight bytes", REG_BINARY, std::string("\x01\0\0\0\0\0\0\0", 8)},
+        {"no bytes", REG_BINARY, std::string()},
+    };
+    struct STORED {
+        const char* subkey;
+        const char* name;
+    };
+    const STORED stored[] = {{"Notify", "012"}, {nullptr, "SoundNotifyEnable"}, {nullptr, "TrayIconEnable"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetUpPrinterWithTarget(lines);
+        for (const STORED& value : stored) {
+            const std::string path = value.subkey ? TargetKey() + "\\" + value.subkey : TargetKey();
+            ASSERT_TRUE(WriteRegistryRaw(HKEY_CURRENT_USER, path, value.name, c.type, c.bytes.data(),
+                                         static_cast<DWORD>(c.bytes.size())));
+        }
+        HWND dialog = Open();
+        ASSERT_NE(nullptr, dialog);
+        EXPECT_EQ(0, Rows(dialog)[0].image) << "item 012 shows as off";
+        EXPECT_FALSE(IsChecked(dialog, 202));
+        EXPECT_FALSE(IsChecked(dialog, 206));
+        EXPECT_EQ(1, CloseWith(dialog, IDCANCEL));
+        for (const STORED& value : stored) {
+            const std::string path = value.subkey ? TargetKey() + "\\" + value.subkey : TargetKey();
+            std::vector<BYTE> data;
+            EXPECT_TRUE(ReadRegistryValue(HKEY_CURRENT_USER, path, value.name, c.type, &data))
+                << value.name << " was replaced";
+            EXPECT_EQ(c.bytes, std::string(data.begin(), data.end())) << value.name;
+        }
+        // Saved, they become what the dialog showed.
+        dialog = Open();
+        ASSERT_NE(nullptr, dialog);
+        EXPECT_EQ(0, CloseWith(dialog, IDOK));
+        EXPECT_EQ(0, NotifyValue("012"));
+        EXPECT_EQ(0, TargetValue("SoundNotifyEnable"));
+        EXPECT_EQ(0, TargetValue("TrayIconEnable"));
+        UnloadLibrary();
+    }
+}
