@@ -229,6 +229,34 @@ TEST_F(SharedMonitoringDialogTest, OnlyAChangedChoiceStartsTheSetupProgramOnOk) 
     }
 }
 
+TEST_F(SharedMonitoringDialogTest, SwitchingOffStartsTheSetupProgramAndInstallsNoService) {
+    SetUpWorld(true);
+    HWND dialog = Open();
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(IsChecked(dialog, 208));
+    // The stand-in records its start but installs nothing, so the service
+    // stays missing all along. Its copy goes, so that another install shows.
+    CompanionRecord repair = TrayRecord();
+    ASSERT_EQ(InstalledServicePath() + " /IS", repair["commandline"]) << "the start-up check installs it";
+    ASSERT_EQ(-1, GetServiceState());
+    ASSERT_TRUE(WaitUntil([] { return DeleteFileA(InstalledServicePath().c_str()) != FALSE; }, 5000));
+    DeleteFileA(m_setupRecord.c_str());
+
+    Click(dialog, 208);
+    ASSERT_FALSE(IsChecked(dialog, 208));
+    const std::string window = Hex(dialog);
+    EXPECT_EQ(0, CloseWith(dialog, IDOK));
+    CompanionRecord setup = SetupRecord(10000);
+    EXPECT_NE(std::string::npos, setup["commandline"].find(" /Act=Ch /ZBP=A:NC /Ret=WM:" + window + ";40a /Agt=Off"))
+        << setup["commandline"];
+    EXPECT_TRUE(WaitUntil([] { return !RegistryKeyExists(HKEY_LOCAL_MACHINE, SHARED_AGENT_KEY); }, 5000))
+        << "the agent was switched off";
+    // The tray icon program is started after OK; by then any install would
+    // have copied the service.
+    EXPECT_FALSE(TrayRecord().empty());
+    EXPECT_FALSE(FileExists(InstalledServicePath())) << "the service was installed again";
+}
+
 TEST_F(SharedMonitoringDialogTest, AFailedSetupAnswerIsShownAndTheDialogStaysOpen) {
     SetUpWorld(false);
     HWND dialog = Open();
