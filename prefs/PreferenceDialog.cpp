@@ -79,6 +79,15 @@ int Switch(DWORD value) { return value == 1 ? 1 : 0; }
 
 void ItemDefaultKey(int item, char* key, size_t size) { snprintf(key, size, "ITEM%03d", item); }
 
+// A stored switch. A value held as anything but a REG_DWORD is there all the
+// same and reads as 0, as the status query reads it: only a missing value may
+// take the setup file's default. False when the value is missing.
+bool ReadStoredValue(const CRegistryKey& key, const char* name, DWORD* value) {
+    if (key.TryReadDword(name, value)) return true;
+    *value = 0;
+    return key.IsOpen() && RegQueryValueExA(key.GetHandle(), name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
 }  // namespace
 
 int RunPreferenceDialog(const char* localName, const char* profileName, const char* networkName,
@@ -251,7 +260,7 @@ DWORD CPreferenceDialog::ReadSetting(const char* name) {
     if (!m_szTargetKey[0]) return fallback;
     CRegistryKey target(HKEY_CURRENT_USER, m_szTargetKey, FALSE, KEY_ALL_ACCESS);
     DWORD value = 0;
-    if (target.IsOpen() && target.TryReadDword(name, &value)) return value;
+    if (ReadStoredValue(target, name, &value)) return value;
     if (target.IsOpen()) target.WriteDword(name, fallback);
     return fallback;
 }
@@ -289,7 +298,7 @@ void CPreferenceDialog::LoadNotifyItems() {
         CNotifyItem& item = m_pItems[k];
         item.Set(number, 0, caption);
         DWORD state = 0;
-        if (!open || !notify->TryReadDword(item.m_szValueName, &state)) {
+        if (!open || !ReadStoredValue(*notify, item.m_szValueName, &state)) {
             char key[16];
             ItemDefaultKey(number, key, sizeof key);
             state = GetPrivateProfileIntA(m_szProfileName, key, 0, m_szSetupFile);

@@ -67,8 +67,10 @@ void CPreferenceDialog::ApplySharedMonitoring() {
     if (m_nSharedAtStart == m_nSharedShown) return;
     CTraceScope scope("CPreferenceDialog::ApplySharedMonitoring");
     RunLibrarySetup(m_nSharedShown, m_hWnd, m_szProfileName, m_szSetupFile);
-    // Shared monitoring needs the service; switching it off leaves the removal
-    // to the next opening of the dialog.
+    // Shared monitoring needs the service, so a missing one is installed when
+    // it is switched on. Switched off, it needs none: installing it then would
+    // only start a service the user has just declined, which the next opening
+    // of the dialog removes again.
     if (m_nSharedShown == 1 && m_environment.dwPlatformId == VER_PLATFORM_WIN32_NT &&
         GetServiceState() == kServiceMissing)
         InstallService(1, m_szDriverName, m_szProfileName);

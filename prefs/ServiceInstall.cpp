@@ -7,7 +7,6 @@
 
 #include "foundation/Handle.h"
 #include "foundation/Trace.h"
-#include "prefs/CommandWriter.h"
 #include "prefs/CompanionProgram.h"
 
 namespace {
@@ -68,8 +67,9 @@ int InstallService(int install, const char* driverName, const char* profileName)
     char installed[MAX_PATH];
     if (!SystemPath(COMPANION_SERVICE_FILE, installed)) return -1;
     if (install) CopyFileA(executable, installed, FALSE);
-    std::string commandLine;
-    if (!QuoteProgramPath(installed, &commandLine)) return -1;
+    // The path goes unquoted: the system directory holds no blank, and
+    // RunProgram would not start a program whose unquoted path has one.
+    std::string commandLine = installed;
     commandLine += install ? " /IS" : " /R";
     return RunProgram(commandLine.c_str()) ? 1 : 0;
 }

@@ -68,6 +68,8 @@ int RunLibrarySetup(int on, HWND answerWindow, const char* profileName, const ch
     program += fileName;
     if (program.size() >= MAX_PATH) return 0;
 
+    // Quoted: the default directory lies under "Program Files", and RunProgram
+    // takes an unquoted program path to end at its first blank.
     std::string commandLine;
     if (!QuoteProgramPath(program.c_str(), &commandLine)) return 0;
     char options[128];

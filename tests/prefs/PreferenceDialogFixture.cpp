@@ -70,6 +70,7 @@ void PreferenceDialogTest::TearDown() {
     RemoveRunEntry();
     DeleteFileA(m_trayRecord.c_str());
     DeleteFileA(m_setupRecord.c_str());
+    if (!m_resourceCopy.empty()) DeleteFileA(m_resourceCopy.c_str());
     WindowTest::TearDown();
 }
 
@@ -79,11 +80,64 @@ void PreferenceDialogTest::SetUpPrinterWithTarget(const std::string& lines) {
     ASSERT_TRUE(ResolveExport(m_hLibrary, "PrStartPreference", &PrStartPreference));
 }
 
-HWND PreferenceDialogTest::Open() {
+HWND PreferenceDialogTest::Open(const std::string& resourceLibrary) {
     PFN_PrStartPreference start = PrStartPreference;
-    m_thread.reset(
-        new CWindowThread([start] { return start(kPrinter, kDriver, kPrinter, kProfile, nullptr, "PWRES.DLL"); }));
+    m_thread.reset(new CWindowThread([start, resourceLibrary] {
+        return start(kPrinter, kDriver, kPrinter, kProfile, nullptr, resourceLibrary.c_str());
+    }));
     return m_thread->WaitForVisibleWindow(10000);
+}
+
+std::string PreferenceDialogTest::ResourceLibraryWith(const std::map<UINT, std::string>& strings) {
+    char module[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, module, sizeof module);
+    std::string directory = module;
+    directory.erase(directory.find_last_of('\\') + 1);
+    m_resourceCopy = directory + "pw_prefdlg_res.dll";
+    if (!CopyFileA((directory + "PWRES.DLL").c_str(), m_resourceCopy.c_str(), FALSE)) return std::string();
+
+    // A string table block holds the 16 strings id & ~15 to id | 15, each a
+    // count of UTF-16 units and the units. Every block touched is read whole
+    // from the original, changed and written back.
+    const WORD language = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+    HMODULE original = LoadLibraryExA((directory + "PWRES.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!original) return std::string();
+    std::map<UINT, std::vector<std::wstring>> blocks;
+    for (const auto& entry : strings) {
+        const UINT block = entry.first / 16 + 1;
+        if (!blocks.count(block)) {
+            std::vector<std::wstring>& texts = blocks[block];
+            texts.resize(16);
+            HRSRC found = FindResourceExA(original, RT_STRING, MAKEINTRESOURCEA(block), language);
+            const WCHAR* data =
+                found ? static_cast<const WCHAR*>(LockResource(LoadResource(original, found))) : nullptr;
+            const DWORD units = found ? SizeofResource(original, found) / sizeof(WCHAR) : 0;
+            for (DWORD at = 0, i = 0; data && i < 16 && at < units; ++i) {
+                const DWORD length = data[at++];
+                if (at + length > units) break;
+                texts[i].assign(data + at, length);
+                at += length;
+            }
+        }
+        blocks[block][entry.first % 16] = std::wstring(entry.second.begin(), entry.second.end());
+    }
+    FreeLibrary(original);
+
+    HANDLE update = BeginUpdateResourceA(m_resourceCopy.c_str(), FALSE);
+    if (!update) return std::string();
+    for (const auto& block : blocks) {
+        std::vector<WCHAR> data;
+        for (const std::wstring& text : block.second) {
+            data.push_back(static_cast<WCHAR>(text.size()));
+            data.insert(data.end(), text.begin(), text.end());
+        }
+        if (!UpdateResourceA(update, RT_STRING, MAKEINTRESOURCEA(block.first), language, data.data(),
+                             static_cast<DWORD>(data.size() * sizeof(WCHAR)))) {
+            EndUpdateResourceA(update, TRUE);
+            return std::string();
+        }
+    }
+    return EndUpdateResourceA(update, FALSE) ? m_resourceCopy : std::string();
 }
 
 int PreferenceDialogTest::CloseWith(HWND dialog, int button) {

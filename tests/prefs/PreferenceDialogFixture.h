@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +30,10 @@ protected:
     // V_PMON02.DLL loaded.
     void SetUpPrinterWithTarget(const std::string& lines);
     // PrStartPreference on a window thread; the dialog once it shows, or null.
-    HWND Open();
+    HWND Open(const std::string& resourceLibrary = "PWRES.DLL");
+    // A copy of PWRES.DLL beside the tests with these strings put in (the rest
+    // kept); its path, or empty when it could not be made. Removed at the end.
+    std::string ResourceLibraryWith(const std::map<UINT, std::string>& strings);
     // Presses a button and waits for the dialog's end; PrStartPreference's result.
     int CloseWith(HWND dialog, int button);
 
@@ -60,4 +64,5 @@ protected:
     PFN_PrStartPreference PrStartPreference = nullptr;
     std::string m_trayRecord;
     std::string m_setupRecord;
+    std::string m_resourceCopy;
 };

@@ -157,8 +157,7 @@ TEST_F(SharedMonitoringDialogTest, OpeningRepairsTheService) {
         EXPECT_TRUE(ControlEnabled(dialog, 208)) << "an administrator may change the choice";
         CompanionRecord record = TrayRecord(c.option ? 10000 : 1500);
         if (c.option) {
-            EXPECT_TRUE(EndsWith(record["commandline"], std::string("\"") + InstalledServicePath() + "\"" + c.option))
-                << record["commandline"];
+            EXPECT_EQ(InstalledServicePath() + c.option, record["commandline"]) << "the path without quotes";
         } else {
             EXPECT_TRUE(record.empty()) << "started: " << record["commandline"];
         }
@@ -185,7 +184,7 @@ TEST_F(SharedMonitoringDialogTest, ANonAdministratorCannotChangeTheChoiceButTheS
         EXPECT_EQ(c.enabled, ControlEnabled(dialog, 208));
         EXPECT_TRUE(IsChecked(dialog, 208));
         CompanionRecord record = TrayRecord();
-        EXPECT_TRUE(EndsWith(record["commandline"], "\" /IS")) << record["commandline"];
+        EXPECT_EQ(InstalledServicePath() + " /IS", record["commandline"]);
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         ASSERT_TRUE(m_thread->Join(10000));
         EXPECT_EQ(IDCANCEL, m_thread->Result());
@@ -228,6 +227,34 @@ TEST_F(SharedMonitoringDialogTest, OnlyAChangedChoiceStartsTheSetupProgramOnOk) 
         }
         UnloadLibrary();
     }
+}
+
+TEST_F(SharedMonitoringDialogTest, SwitchingOffStartsTheSetupProgramAndInstallsNoService) {
+    SetUpWorld(true);
+    HWND dialog = Open();
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(IsChecked(dialog, 208));
+    // The stand-in records its start but installs nothing, so the service
+    // stays missing all along. Its copy goes, so that another install shows.
+    CompanionRecord repair = TrayRecord();
+    ASSERT_EQ(InstalledServicePath() + " /IS", repair["commandline"]) << "the start-up check installs it";
+    ASSERT_EQ(-1, GetServiceState());
+    ASSERT_TRUE(WaitUntil([] { return DeleteFileA(InstalledServicePath().c_str()) != FALSE; }, 5000));
+    DeleteFileA(m_setupRecord.c_str());
+
+    Click(dialog, 208);
+    ASSERT_FALSE(IsChecked(dialog, 208));
+    const std::string window = Hex(dialog);
+    EXPECT_EQ(0, CloseWith(dialog, IDOK));
+    CompanionRecord setup = SetupRecord(10000);
+    EXPECT_NE(std::string::npos, setup["commandline"].find(" /Act=Ch /ZBP=A:NC /Ret=WM:" + window + ";40a /Agt=Off"))
+        << setup["commandline"];
+    EXPECT_TRUE(WaitUntil([] { return !RegistryKeyExists(HKEY_LOCAL_MACHINE, SHARED_AGENT_KEY); }, 5000))
+        << "the agent was switched off";
+    // The tray icon program is started after OK; by then any install would
+    // have copied the service.
+    EXPECT_FALSE(TrayRecord().empty());
+    EXPECT_FALSE(FileExists(InstalledServicePath())) << "the service was installed again";
 }
 
 TEST_F(SharedMonitoringDialogTest, AFailedSetupAnswerIsShownAndTheDialogStaysOpen) {

@@ -244,3 +244,147 @@ TEST_F(PreferenceDialogTest, SecondCallBringsTheFirstDialogForwardAndReturnsOne)
         << "a closed dialog leaves its entry";
     UnregisterWindow(table, kPrinter, kPrinter, WINDOW_TYPE_PREFERENCES, 0);
 }
+
+TEST_F(PreferenceDialogTest, ValuesOfAnotherTypeCountAsOffAndAreNotReplacedByTheDefaults) {
+    // The setup file would switch all three on; the registry holds them, but
+    // not as REG_DWORDs.
+    const std::string lines = std::string(kPrinterDefaults) + "Default = TrayIconEnable=1\n";
+    const struct {
+        const char* label;
+        DWORD type;
+        std::string bytes;
+    } cases[] = {
+        {"a string 1", REG_SZ, std::string("1\0", 2)},
+        {"one byte", REG_BINARY, std::string("\x01", 1)},
+        {"eight bytes", REG_BINARY, std::string("\x01\0\0\0\0\0\0\0", 8)},
+        {"no bytes", REG_BINARY, std::string()},
+    };
+    struct STORED {
+        const char* subkey;
+        const char* name;
+    };
+    const STORED stored[] = {{"Notify", "012"}, {nullptr, "SoundNotifyEnable"}, {nullptr, "TrayIconEnable"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetUpPrinterWithTarget(lines);
+        for (const STORED& value : stored) {
+            const std::string path = value.subkey ? TargetKey() + "\\" + value.subkey : TargetKey();
+            ASSERT_TRUE(WriteRegistryRaw(HKEY_CURRENT_USER, path, value.name, c.type, c.bytes.data(),
+                                         static_cast<DWORD>(c.bytes.size())));
+        }
+        HWND dialog = Open();
+        ASSERT_NE(nullptr, dialog);
+        EXPECT_EQ(0, Rows(dialog)[0].image) << "item 012 shows as off";
+        EXPECT_FALSE(IsChecked(dialog, 202));
+        EXPECT_FALSE(IsChecked(dialog, 206));
+        EXPECT_EQ(1, CloseWith(dialog, IDCANCEL));
+        for (const STORED& value : stored) {
+            const std::string path = value.subkey ? TargetKey() + "\\" + value.subkey : TargetKey();
+            std::vector<BYTE> data;
+            EXPECT_TRUE(ReadRegistryValue(HKEY_CURRENT_USER, path, value.name, c.type, &data))
+                << value.name << " was replaced";
+            EXPECT_EQ(c.bytes, std::string(data.begin(), data.end())) << value.name;
+        }
+        // Saved, they become what the dialog showed.
+        dialog = Open();
+        ASSERT_NE(nullptr, dialog);
+        EXPECT_EQ(0, CloseWith(dialog, IDOK));
+        EXPECT_EQ(0, NotifyValue("012"));
+        EXPECT_EQ(0, TargetValue("SoundNotifyEnable"));
+        EXPECT_EQ(0, TargetValue("TrayIconEnable"));
+        UnloadLibrary();
+    }
+}
+
+TEST_F(PreferenceDialogTest, ItemsPastTheFourKnownOnesShareTheValueNameOfNumberZero) {
+    SetUpPrinterWithTarget(std::string(kPrinterDefaults) + "Default = ITEM000=1\n");
+    const std::string resources =
+        ResourceLibraryWith({{1000, "6"}, {1005, "The fifth item"}, {1006, "The sixth item"}});
+    ASSERT_FALSE(resources.empty());
+    HWND dialog = Open(resources);
+    ASSERT_NE(nullptr, dialog);
+    const std::vector<NOTIFY_ROW> rows = Rows(dialog);
+    ASSERT_EQ(6u, rows.size()) << "string 1000 names six items";
+    EXPECT_EQ(ResourceString(1004), rows[3].text);
+    EXPECT_EQ("The fifth item", rows[4].text);
+    EXPECT_EQ("The sixth item", rows[5].text);
+    for (int row = 4; row < 6; ++row) {
+        LVITEMA item = {};
+        item.mask = LVIF_PARAM;
+        item.iItem = row;
+        item.lParam = -1;
+        ASSERT_TRUE(SendMessageA(List(dialog), LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+        EXPECT_EQ(0, item.lParam) << "row " << row << " has item number 0";
+        EXPECT_EQ(1, rows[row].image) << "row " << row << " shows ITEM000";
+    }
+    EXPECT_EQ(1, NotifyValue("000")) << "the one value both rows read";
+    EXPECT_EQ(1, CloseWith(dialog, IDCANCEL));
+}
+
+TEST_F(PreferenceDialogTest, ResourceStringsOfAnyLengthAreCutToTheirBuffers) {
+    SetUpPrinterWithTarget(kPrinterDefaults);
+    const std::string title(1000, 'T'), on(600, 'N'), off(600, 'F'), caption(700, 'C');
+    const std::string resources = ResourceLibraryWith({{1360, title},
+                                                       {1120, std::string(100, 'A')},
+                                                       {1121, std::string(100, 'B')},
+                                                       {1122, on},
+                                                       {1123, off},
+                                                       {1001, caption}});
+    ASSERT_FALSE(resources.empty());
+    HWND dialog = Open(resources);
+    ASSERT_NE(nullptr, dialog);
+    const std::string shown = WindowText(dialog);
+    const std::string end = std::string(" : ") + kPrinter;
+    ASSERT_GT(shown.size(), end.size());
+    EXPECT_EQ(end, shown.substr(shown.size() - end.size())) << "the printer's name survives a long prefix";
+    EXPECT_EQ(0u, title.find(shown.substr(0, shown.size() - end.size())));
+    const std::vector<NOTIFY_ROW> rows = Rows(dialog);
+    ASSERT_EQ(4u, rows.size());
+    EXPECT_FALSE(rows[0].text.empty());
+    EXPECT_EQ(0u, caption.find(rows[0].text));
+    for (const NOTIFY_ROW& row : rows) {
+        EXPECT_FALSE(row.stateText.empty());
+        EXPECT_EQ(0u, (row.image ? on : off).find(row.stateText));
+    }
+    EXPECT_EQ(1, CloseWith(dialog, IDCANCEL));
+}
+
+TEST_F(PreferenceDialogTest, TheItemCountOfTheResourceLibraryIsReadAsANumber) {
+    const struct {
+        const char* count;  // string 1000
+        int rows;           // -1: more than the four known items, but a bounded list
+    } cases[] = {
+        {"abc", 0}, {"-5", 0}, {"", 0}, {"2", 2}, {"99999999", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("string 1000 \"") + c.count + "\"");
+        SetUpPrinterWithTarget(kPrinterDefaults);
+        const std::string resources = ResourceLibraryWith({{1000, c.count}});
+        ASSERT_FALSE(resources.empty());
+        HWND dialog = Open(resources);
+        ASSERT_NE(nullptr, dialog);
+        const int rows = ListView_GetItemCount(List(dialog));
+        if (c.rows >= 0) {
+            EXPECT_EQ(c.rows, rows);
+        } else {
+            EXPECT_GT(rows, 4);
+            EXPECT_LT(rows, 9999999);
+        }
+        EXPECT_EQ(0, CloseWith(dialog, IDOK)) << "saving works whatever the count";
+        UnloadLibrary();
+    }
+}
+
+TEST_F(PreferenceDialogTest, AFirstOpeningFillsTheNotifyKeyFromEveryItemLine) {
+    std::string lines = std::string(kPrinterDefaults) + "Default = ITEM123=1\n";
+    lines.replace(lines.find("ITEMNUM=4"), 9, "ITEMNUM=5");
+    SetUpPrinterWithTarget(lines);
+    DeleteRegistryTree(HKEY_CURRENT_USER, NotifyPath());
+    HWND dialog = Open();
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(1, NotifyValue("123")) << "an item line no item of the list reads is copied too";
+    const long long expected[] = {1, 0, 0, 1};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(expected[i], NotifyValue(kValueNames[i])) << kValueNames[i];
+    EXPECT_EQ((std::vector<int>{1, 0, 0, 1}), Images(Rows(dialog)));
+    EXPECT_EQ(1, CloseWith(dialog, IDCANCEL));
+}
