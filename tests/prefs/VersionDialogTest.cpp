@@ -257,4 +257,27 @@ TEST(GetProductVersion, ReadsTheProductVersionOrNothing) {
     EXPECT_EQ(0, GetProductVersion(nullptr, version));
 }
 
+// Version data of other people's files: a value longer than the output is cut
+// to fit it; an empty value is an empty version; strings under a language the
+// translation does not name are not read.
+TEST(GetProductVersion, VersionDataOfAnyShape) {
+    const struct {
+        const char* file;
+        int expected;
+        std::string version;
+    } kCases[] = {
+        {"PWVER_Long.DLL", 1, "9." + std::string(MAX_PATH - 3, '1')},
+        {"PWVER_Empty.DLL", 1, ""},
+        {"PWVER_OtherLanguage.DLL", 0, ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.file);
+        char version[MAX_PATH + 16];
+        memset(version, 'x', sizeof version);
+        EXPECT_EQ(c.expected, GetProductVersion((ProgramDirectory() + c.file).c_str(), version));
+        EXPECT_EQ(c.version, std::string(version));
+        for (size_t i = MAX_PATH; i < sizeof version; ++i) ASSERT_EQ('x', version[i]) << "written past the output";
+    }
+}
+
 }  // namespace
