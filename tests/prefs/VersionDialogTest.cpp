@@ -133,7 +133,7 @@ protected:
         g_script = [&](HWND dialog) {
             for (int i = 0; i < 7; ++i) {
                 HWND control = GetDlgItem(dialog, IDC_VERSION_MONITOR + i);
-                char text[MAX_PATH] = "";
+                char text[2 * MAX_PATH] = "";
                 GetWindowTextA(control, text, sizeof text);
                 shown->texts[i] = text;
                 shown->visible[i] = IsWindowVisible(control) != FALSE;
@@ -220,6 +220,48 @@ TEST_F(VersionDialogTest, MissingVersionsKeepTheTemplateText) {
         {"a companion program without a version resource", [&] { RegisterProgram(COMPANION_PRESD_VALUE, self); }, 1,
          kTemplateText},
         {"no V_PRCV program", [&] { DeleteDriverValue("V_PRCV"); }, 4, kTemplateText},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.label);
+        SetUpState();
+        c.change();
+        SHOWN shown;
+        EXPECT_EQ(1, RunAndEnd(1, &shown));
+        EXPECT_EQ(c.expected, shown.texts[c.control]);
+    }
+}
+
+// Registry values and setup-file keys are anyone's to write: a value of the
+// wrong type or too long for its buffer counts as missing; a long version
+// from the setup file is cut where the setup file reader cuts it.
+TEST_F(VersionDialogTest, ValuesOfAnyShape) {
+    const std::string longVersion(400, '7');
+    const struct {
+        const char* label;
+        std::function<void()> change;
+        int control;  // index 0..6
+        std::string expected;
+    } kCases[] = {
+        {"ZBAPIVersion not a string",
+         [&] { WriteRegistryDword(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY_NAME, "ZBAPIVersion", 0x2030322E); }, 3,
+         Ver("2.00")},
+        {"ZBAPIVersion binary without a NUL",
+         [&] { WriteRegistryBinary(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY_NAME, "ZBAPIVersion", "2.30"); }, 3, Ver("2.00")},
+        {"ZBAPIVersion longer than its buffer",
+         [&] { WriteRegistryString(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY_NAME, "ZBAPIVersion", longVersion); }, 3,
+         Ver("2.00")},
+        {"VKWVER longer than its buffer",
+         [&] {
+             WriteFile(m_setupFile, "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n[" PREFS_TEST_PROFILE
+                                    "]\r\nVKWVER=" +
+                                        longVersion + "\r\n");
+         },
+         0, Ver(longVersion.substr(0, MAX_PATH - 1).c_str())},
+        {"model ID not a string", [&] { WriteRegistryDword(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "ModelID", 1); },
+         0, kTemplateText},
+        {"V_PENV not a string: the installation directory's file",
+         [&] { WriteRegistryDword(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, COMPANION_PRESD_VALUE, 1); }, 1,
+         Ver("2.0.1.0")},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.label);
