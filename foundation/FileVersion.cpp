@@ -34,13 +34,14 @@ int GetProductVersion(const char* filePath, char* output) {
 
     void* value = nullptr;
     UINT valueChars = 0;
-    if (!VerQueryValueA(block.Get(), query, &value, &valueChars) || !value || valueChars == 0) return 0;
+    if (!VerQueryValueA(block.Get(), query, &value, &valueChars) || !value) return 0;
     // The value's length counts its NUL; the text stops at the first NUL
-    // within it, and never reads past what the resource gave.
+    // within it, and never reads past what the resource gave. An empty value
+    // is a version all the same.
     const char* text = static_cast<const char*>(value);
     UINT length = 0;
     while (length < valueChars && length < MAX_PATH - 1 && text[length]) ++length;
     for (UINT i = 0; i < length; ++i) output[i] = text[i];
     output[length] = '\0';
-    return length ? 1 : 0;
+    return 1;
 }

@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 
-// 1 with the version text in `output` (MAX_PATH bytes, cut to fit), else 0
-// with an empty output: no file, no version resource, no translation or no
-// "ProductVersion" there.
+// 1 with the version text in `output` (MAX_PATH bytes, cut to fit; empty when
+// the value is), else 0 with an empty output: no file, no version resource, no
+// translation or no "ProductVersion" there.
 int GetProductVersion(const char* filePath, char* output);

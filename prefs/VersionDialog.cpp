@@ -8,6 +8,7 @@
 #include "foundation/RegistryPaths.h"
 #include "foundation/SetupFile.h"
 #include "foundation/Trace.h"
+#include "foundation/dialog/DialogConstants.h"
 #include "prefs/CompanionProgram.h"
 #include "prefs/SharedMonitoring.h"
 #include "resources/VersionIds.h"
@@ -46,11 +47,18 @@ void FindModelFiles(MODEL_FILES* files) {
 }  // namespace
 
 CVersionDialog::CVersionDialog(HWND owner, const char* driverName)
-    : CModelessDialog(IDD_VERSION, owner), m_strDriverName(driverName ? driverName : "") {
+    : CModelessDialog(IDD_VERSION, owner), m_strDriverName(driverName ? driverName : ""), m_bEnded(0) {
     for (HWND& control : m_hControls) control = nullptr;
 }
 
 CVersionDialog::~CVersionDialog() = default;
+
+int CVersionDialog::Run() {
+    m_bEnded = 0;
+    const int result = CModelessDialog::Run();
+    if (result != kDialogNotShown && m_hWnd && !m_bEnded) PostQuitMessage(result);
+    return result;
+}
 
 int CVersionDialog::DialogProc(HWND, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
@@ -119,6 +127,7 @@ void CVersionDialog::SetFileVersion(int index, const char* path) {
 }
 
 void CVersionDialog::End(int code) {
+    m_bEnded = 1;
     EndDialog(m_hWnd, code);
     PostQuitMessage(code);
 }

@@ -16,7 +16,10 @@ public:
     CVersionDialog(HWND owner, const char* driverName);
     virtual ~CVersionDialog();
 
-    // Run (inherited) returns 1 after OK and 2 after the window was closed.
+    // 1 after OK and 2 after the window was closed. A quit that the dialog
+    // did not post (its owner ended meanwhile) ends it too, and is posted
+    // again for the owner's own loop.
+    int Run() override;
     int DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
     // Keeps the handles of controls 289 to 295.
     void OnAttach(HWND hwnd) override;
@@ -32,5 +35,6 @@ private:
     void End(int code);
 
     CRefString m_strDriverName;
+    int m_bEnded;                     // End ran: the loop's quit was the dialog's own
     HWND m_hControls[kControlCount];  // 289 to 295, in ID order
 };

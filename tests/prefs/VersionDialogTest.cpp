@@ -133,7 +133,7 @@ protected:
         g_script = [&](HWND dialog) {
             for (int i = 0; i < 7; ++i) {
                 HWND control = GetDlgItem(dialog, IDC_VERSION_MONITOR + i);
-                char text[MAX_PATH] = "";
+                char text[2 * MAX_PATH] = "";
                 GetWindowTextA(control, text, sizeof text);
                 shown->texts[i] = text;
                 shown->visible[i] = IsWindowVisible(control) != FALSE;
@@ -231,6 +231,48 @@ TEST_F(VersionDialogTest, MissingVersionsKeepTheTemplateText) {
     }
 }
 
+// Registry values and setup-file keys are anyone's to write: a value of the
+// wrong type or too long for its buffer counts as missing; a long version
+// from the setup file is cut where the setup file reader cuts it.
+TEST_F(VersionDialogTest, ValuesOfAnyShape) {
+    const std::string longVersion(400, '7');
+    const struct {
+        const char* label;
+        std::function<void()> change;
+        int control;  // index 0..6
+        std::string expected;
+    } kCases[] = {
+        {"ZBAPIVersion not a string",
+         [&] { WriteRegistryDword(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY_NAME, "ZBAPIVersion", 0x2030322E); }, 3,
+         Ver("2.00")},
+        {"ZBAPIVersion binary without a NUL",
+         [&] { WriteRegistryBinary(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY_NAME, "ZBAPIVersion", "2.30"); }, 3, Ver("2.00")},
+        {"ZBAPIVersion longer than its buffer",
+         [&] { WriteRegistryString(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY_NAME, "ZBAPIVersion", longVersion); }, 3,
+         Ver("2.00")},
+        {"VKWVER longer than its buffer",
+         [&] {
+             WriteFile(m_setupFile, "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n[" PREFS_TEST_PROFILE
+                                    "]\r\nVKWVER=" +
+                                        longVersion + "\r\n");
+         },
+         0, Ver(longVersion.substr(0, MAX_PATH - 1).c_str())},
+        {"model ID not a string", [&] { WriteRegistryDword(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "ModelID", 1); },
+         0, kTemplateText},
+        {"V_PENV not a string: the installation directory's file",
+         [&] { WriteRegistryDword(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, COMPANION_PRESD_VALUE, 1); }, 1,
+         Ver("2.0.1.0")},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.label);
+        SetUpState();
+        c.change();
+        SHOWN shown;
+        EXPECT_EQ(1, RunAndEnd(1, &shown));
+        EXPECT_EQ(c.expected, shown.texts[c.control]);
+    }
+}
+
 TEST_F(VersionDialogTest, TheSecondGenerationLibraryHidesTheAgentLines) {
     for (const char* library : {"ZBAPI2.DLL", "zbapi2.dll"}) {
         SCOPED_TRACE(library);
@@ -255,6 +297,29 @@ TEST(GetProductVersion, ReadsTheProductVersionOrNothing) {
     EXPECT_EQ(0, GetProductVersion((ProgramDirectory() + "no-such-file.exe").c_str(), version));
     EXPECT_STREQ("", version);
     EXPECT_EQ(0, GetProductVersion(nullptr, version));
+}
+
+// Version data of other people's files: a value longer than the output is cut
+// to fit it; an empty value is an empty version; strings under a language the
+// translation does not name are not read.
+TEST(GetProductVersion, VersionDataOfAnyShape) {
+    const struct {
+        const char* file;
+        int expected;
+        std::string version;
+    } kCases[] = {
+        {"PWVER_Long.DLL", 1, "9." + std::string(MAX_PATH - 3, '1')},
+        {"PWVER_Empty.DLL", 1, ""},
+        {"PWVER_OtherLanguage.DLL", 0, ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.file);
+        char version[MAX_PATH + 16];
+        memset(version, 'x', sizeof version);
+        EXPECT_EQ(c.expected, GetProductVersion((ProgramDirectory() + c.file).c_str(), version));
+        EXPECT_EQ(c.version, std::string(version));
+        for (size_t i = MAX_PATH; i < sizeof version; ++i) ASSERT_EQ('x', version[i]) << "written past the output";
+    }
 }
 
 }  // namespace

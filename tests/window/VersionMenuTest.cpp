@@ -71,4 +71,21 @@ TEST_F(VersionMenuTest, ItemsOfTheVersionRangeOpenTheDialog) {
     Close(window);
 }
 
+// The status window may end while the dialog runs (a WM_CLOSE from outside, a
+// status tick that closes it): its quit must still reach its own loop.
+TEST_F(VersionMenuTest, TheWindowEndsWhileTheDialogIsOpen) {
+    Prepare(std::string("Status = ") + kReadyReply + "\n");
+    CWindowThread& thread = Run(REQUEST_DETAIL);
+    HWND window = thread.WaitForVisibleWindow(5000);
+    ASSERT_NE(nullptr, window);
+    PostMessageA(window, WM_SYSCOMMAND, IDM_VERSION, 0);
+    HWND dialog = WaitForVersionDialog(window, 5000);
+    ASSERT_NE(nullptr, dialog);
+
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(thread.Join(5000)) << "the status window's loop never saw its quit";
+    EXPECT_EQ(2, thread.Result());
+    EXPECT_FALSE(IsWindow(dialog)) << "the dialog went with it";
+}
+
 }  // namespace
