@@ -271,6 +271,8 @@ int CDetail::OnProgressStatus() {
 
 int CDetail::OnProgressWait(LPARAM jobId) {
     CTraceScope scope("WM_PROGRESSIF_WAIT");
+    // After Cleanup no notice or chip check is opened for a wait still queued.
+    if (!m_pStatusChannel) return 1;
     if (m_bMoving) {
         m_dwDeferredJobId = static_cast<DWORD>(jobId);
         if (!m_nDeferralTimer) m_nDeferralTimer = SetTimer(m_hWnd, TIMER_DEFERRAL, kDeferralMs, nullptr);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Thread.h"
 #include "tests/exports/ExportsFixture.h"
 #include "tests/progress/RequestBlockBuilder.h"
 
@@ -33,6 +34,23 @@ TEST_F(ExportsTest, PrintToFileJobIsWaitedForAndNoSessionStarts) {
     EXPECT_LT(waited, 10000u);
     DWORD mainId = 7, subId = 7;
     EXPECT_EQ(1, PrGetChannel(&mainId, &subId)) << "no session was started";
+}
+
+TEST_F(ExportsTest, PrintToFileJobThatAsksForTheChipCheckIsStillWaitedThrough) {
+    // The job stands still while a reason is pending: the wait clears the chip
+    // check's reason itself, as nobody else will, and the job prints on.
+    ApplyScenario(PrinterScenario("Status = @BDC ST\\r\\nST:04;\\f\n") +
+                  "\n[Job]\nPrinter = FilePrinter\nJobId = 41\nDuration = 2500\nWait = 500, 0x00000001\n");
+    LoadMonitor();
+    std::vector<unsigned char> block = FileJobBlock("41", std::string("\x07", 1));
+    int result = -1;
+    CThread export_;
+    ASSERT_TRUE(export_.Start([&] {
+        result =
+            PrMonitoringStart(0, kFilePrinter, kDriver, kFilePrinter, kProfile, nullptr, "PWRES.DLL", block.data());
+    }));
+    ASSERT_TRUE(export_.Join(15000)) << "the wait never ended: the reason was not cleared";
+    EXPECT_EQ(1, result);
 }
 
 TEST_F(ExportsTest, PrintToFileJobTheSpoolerDoesNotKnowEndsTheWaitAtOnce) {

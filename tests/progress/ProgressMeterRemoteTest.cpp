@@ -229,14 +229,16 @@ TEST_F(ProgressMeterRemoteTest, AutoClearedReasonsAreWrittenBackAndNeverPosted) 
 }
 
 TEST_F(ProgressMeterRemoteTest, JobsTheSpoolerNoLongerKnowsAreDropped) {
-    // Job 42 leaves the spooler (and the provider) after 2.5 s; job 77 was
-    // never there. Neither keeps the worker.
+    // Job 42 leaves the spooler (and the provider) after 2.5 s; jobs 77, 78
+    // and 79 were never there. None keeps the worker.
     Start(kEmf, "Duration = 30000\nVanish = 2500\n");
     if (HasFatalFailure()) return;
-    EXPECT_EQ(1, m_meter->AddJob(77, 2));
+    for (DWORD job : {77, 78, 79}) EXPECT_EQ(1, m_meter->AddJob(job, 2));
     PROGRESS_INFO info;
     ASSERT_TRUE(WaitForProgress(&info, 8000));
-    EXPECT_TRUE(PumpMessagesUntil([&] { return m_meter->GetJobCount() == 1; }, 4000)) << "job 77 dropped";
+    // Passes are a second apart: the first drop seen is the whole of one pass.
+    ASSERT_TRUE(PumpMessagesUntil([&] { return m_meter->GetJobCount() < 4; }, 4000)) << "unknown jobs dropped";
+    EXPECT_EQ(1, m_meter->GetJobCount()) << "the three unknown jobs go in one pass";
     EXPECT_TRUE(PumpMessagesUntil([&] { return m_meter->GetJobCount() == 0; }, 8000)) << "job 42 dropped";
     EXPECT_TRUE(PumpMessagesUntil([&] { return !m_meter->IsWorking(); }, 5000)) << "the worker ends";
     EXPECT_EQ(0, m_meter->GetJobStatus(&info));

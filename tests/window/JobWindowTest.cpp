@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "progress/ProgressMessages.h"
 #include "resources/DetailIds.h"
 #include "resources/ProgressIds.h"
 #include "resources/StatusTextIds.h"
@@ -235,4 +236,29 @@ TEST_F(JobWindowTest, AJobHandedOverInTheSameProcessGetsItsWaitNotice) {
         10000));
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(thread.Join(10000));
+}
+
+TEST_F(JobWindowTest, AWaitStillQueuedWhenTheWindowClosesOpensNoNotice) {
+    std::unique_ptr<CWindowThread> started =
+        StartJobWindow("Progress = 100\nDuration = 30000\nWait = 1000, 0x00000004\n");
+    CWindowThread& thread = *started;
+    HWND window = thread.WaitForVisibleWindow(10000);
+    ASSERT_NE(nullptr, window);
+    // Held while the window is moved: the job's wait is pending in the meter.
+    SendMessageA(window, WM_ENTERSIZEMOVE, 0, 0);
+    Sleep(2500);
+    ASSERT_EQ(nullptr, FindWaitDialog(thread.ThreadId()));
+
+    // The window ends with the wait still in its queue behind the end. (The
+    // progress layout greys its close box; it is enabled here only so that
+    // WM_CLOSE can end the window at a moment of the test's choosing.)
+    CMessageLog log(thread.ThreadId());
+    ASSERT_TRUE(log.IsInstalled());
+    EnableMenuItem(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    PostMessageA(window, WM_EXITSIZEMOVE, 0, 0);
+    PostMessageA(window, WM_PROGRESSIF_WAIT, 0, 41);
+    ASSERT_TRUE(thread.Join(10000)) << "the window ends";
+    EXPECT_TRUE(MatchesSequence(log.Sequence({WM_INITDIALOG, WM_SETWAITDIALOG}), {}))
+        << "no wait notice after the window's end";
 }
