@@ -7,6 +7,7 @@
 
 #include "foundation/Handle.h"
 #include "foundation/Trace.h"
+#include "prefs/CommandWriter.h"
 #include "prefs/CompanionProgram.h"
 
 namespace {
@@ -67,9 +68,8 @@ int InstallService(int install, const char* driverName, const char* profileName)
     char installed[MAX_PATH];
     if (!SystemPath(COMPANION_SERVICE_FILE, installed)) return -1;
     if (install) CopyFileA(executable, installed, FALSE);
-    // The path goes unquoted: the system directory holds no blank, and
-    // RunProgram would not start a program whose unquoted path has one.
-    std::string commandLine = installed;
+    std::string commandLine;
+    if (!QuoteProgramPath(installed, &commandLine)) return -1;
     commandLine += install ? " /IS" : " /R";
     return RunProgram(commandLine.c_str()) ? 1 : 0;
 }

@@ -16,7 +16,7 @@ int GetServiceState();
 // Finds the service executable (driver key value "V_PSRP", else the
 // installation directory's V_PSERV2.EXE), and when installing copies it over
 // "<system directory>\V_PSERV2.EXE"; then starts that copy with " /IS"
-// (install) or " /R" (remove), its path without quotes. 1 started, -1 no
+// (install) or " /R" (remove), its path in double quotes. 1 started, -1 no
 // executable or no system directory, -2 the executable does not exist, 0 the
 // program did not start.
 int InstallService(int install, const char* driverName, const char* profileName);
