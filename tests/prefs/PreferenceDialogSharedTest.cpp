@@ -157,8 +157,7 @@ TEST_F(SharedMonitoringDialogTest, OpeningRepairsTheService) {
         EXPECT_TRUE(ControlEnabled(dialog, 208)) << "an administrator may change the choice";
         CompanionRecord record = TrayRecord(c.option ? 10000 : 1500);
         if (c.option) {
-            EXPECT_TRUE(EndsWith(record["commandline"], std::string("\"") + InstalledServicePath() + "\"" + c.option))
-                << record["commandline"];
+            EXPECT_EQ("\"" + InstalledServicePath() + "\"" + c.option, record["commandline"]) << "the path quoted";
         } else {
             EXPECT_TRUE(record.empty()) << "started: " << record["commandline"];
         }
@@ -185,7 +184,7 @@ TEST_F(SharedMonitoringDialogTest, ANonAdministratorCannotChangeTheChoiceButTheS
         EXPECT_EQ(c.enabled, ControlEnabled(dialog, 208));
         EXPECT_TRUE(IsChecked(dialog, 208));
         CompanionRecord record = TrayRecord();
-        EXPECT_TRUE(EndsWith(record["commandline"], "\" /IS")) << record["commandline"];
+        EXPECT_EQ("\"" + InstalledServicePath() + "\" /IS", record["commandline"]);
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         ASSERT_TRUE(m_thread->Join(10000));
         EXPECT_EQ(IDCANCEL, m_thread->Result());
