@@ -32,6 +32,16 @@ const char kHelpFileKey[] = "HelpFile";
 const char kHelpFileDefault[] = "V_PHELP2.HLP";
 const char kSoundKey[] = "SOUND";
 
+// Marks a running preferences dialog of this library, so that a handle in the
+// shared window table is only taken for one when it is one.
+const char kPreferenceWindowProperty[] = "PrintwatchPreferenceWindow";
+const UINT_PTR PREFERENCE_WINDOW_MARK = 0x50575046;  // "PWPF"
+
+bool IsLivePreferenceWindow(HWND window) {
+    return IsWindow(window) &&
+           reinterpret_cast<UINT_PTR>(GetPropA(window, kPreferenceWindowProperty)) == PREFERENCE_WINDOW_MARK;
+}
+
 const int kTrayIconCount = 3;
 const int kPreviewOff = 3;  // index of the preview without the tray icon
 const UINT kPreviewIds[] = {IDB_TRAY_PREVIEW_0, IDB_TRAY_PREVIEW_1, IDB_TRAY_PREVIEW_2, IDB_TRAY_PREVIEW_OFF};
@@ -222,10 +232,20 @@ INT_PTR CPreferenceDialog::OnInitDialog() {
 }
 
 bool CPreferenceDialog::RegisterInWindowTable() {
+    SetPropA(m_hWnd, kPreferenceWindowProperty, reinterpret_cast<HANDLE>(PREFERENCE_WINDOW_MARK));
     HWND existing = nullptr;
     const int registered =
         RegisterWindow(m_szLocalName, m_szNetworkName, WINDOW_TYPE_PREFERENCES, m_hWnd, &existing, m_hWindowTable);
     if (registered == WINDOW_TABLE_REGISTERED) return true;
+    if (registered == WINDOW_TABLE_EXISTS && existing && !IsLivePreferenceWindow(existing)) {
+        // The table names a window that is no preferences dialog of ours (a
+        // handle left behind and reused, or written by someone else): it counts
+        // as absent, and this dialog takes the slot. Should another dialog have
+        // taken it meanwhile, this one runs unregistered.
+        if (!TakeOverWindow(m_hWindowTable, m_szLocalName, m_szNetworkName, WINDOW_TYPE_PREFERENCES, existing, m_hWnd))
+            m_hWindowTable.Reset();
+        return true;
+    }
     // The printer's other preferences window keeps the slot; this one goes.
     if (registered == WINDOW_TABLE_EXISTS && existing) SetForegroundWindow(existing);
     m_hWindowTable.Reset();
@@ -444,6 +464,7 @@ void CPreferenceDialog::ShowMessage(UINT textId) {
 }
 
 void CPreferenceDialog::OnDestroy() {
+    RemovePropA(m_hWnd, kPreferenceWindowProperty);
     m_pItems.reset();
     m_nItems = 0;
     m_traySelector.DestroyImageList();

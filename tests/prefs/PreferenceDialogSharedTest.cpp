@@ -237,7 +237,7 @@ TEST_F(SharedMonitoringDialogTest, SwitchingOffStartsTheSetupProgramAndInstallsN
     // The stand-in records its start but installs nothing, so the service
     // stays missing all along. Its copy goes, so that another install shows.
     CompanionRecord repair = TrayRecord();
-    ASSERT_EQ(InstalledServicePath() + " /IS", repair["commandline"]) << "the start-up check installs it";
+    ASSERT_EQ("\"" + InstalledServicePath() + "\" /IS", repair["commandline"]) << "the start-up check installs it";
     ASSERT_EQ(-1, GetServiceState());
     ASSERT_TRUE(WaitUntil([] { return DeleteFileA(InstalledServicePath().c_str()) != FALSE; }, 5000));
     DeleteFileA(m_setupRecord.c_str());

@@ -245,6 +245,30 @@ TEST_F(PreferenceDialogTest, SecondCallBringsTheFirstDialogForwardAndReturnsOne)
     UnregisterWindow(table, kPrinter, kPrinter, WINDOW_TYPE_PREFERENCES, 0);
 }
 
+TEST_F(PreferenceDialogTest, AWindowInTheTableThatIsNoPreferencesDialogDoesNotKeepTheDialogAway) {
+    // The table names a live window for the printer's preferences that is no
+    // preferences dialog (a stale handle reused, or one written by another
+    // program): the dialog opens all the same and takes the entry.
+    SetUpPrinterWithTarget(kPrinterDefaults);
+    CKernelHandle table;
+    HWND registered = nullptr;
+    ASSERT_EQ(WINDOW_TABLE_REGISTERED,
+              RegisterWindow(kPrinter, kPrinter, WINDOW_TYPE_PREFERENCES, GetDesktopWindow(), &registered, table));
+    HWND dialog = Open();
+    ASSERT_NE(nullptr, dialog) << "the dialog opens";
+    EXPECT_FALSE(m_thread->IsDone());
+    CKernelHandle probe;
+    ASSERT_EQ(WINDOW_TABLE_EXISTS,
+              RegisterWindow(kPrinter, kPrinter, WINDOW_TYPE_PREFERENCES, GetDesktopWindow(), &registered, probe));
+    EXPECT_EQ(dialog, registered) << "the entry now names the dialog";
+    probe.Reset();
+    table.Reset();
+    EXPECT_EQ(1, CloseWith(dialog, IDCANCEL));
+    ASSERT_EQ(WINDOW_TABLE_REGISTERED,
+              RegisterWindow(kPrinter, kPrinter, WINDOW_TYPE_PREFERENCES, GetDesktopWindow(), &registered, table));
+    UnregisterWindow(table, kPrinter, kPrinter, WINDOW_TYPE_PREFERENCES, 0);
+}
+
 TEST_F(PreferenceDialogTest, ValuesOfAnotherTypeCountAsOffAndAreNotReplacedByTheDefaults) {
     // The setup file would switch all three on; the registry holds them, but
     // not as REG_DWORDs.
