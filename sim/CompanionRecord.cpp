@@ -58,3 +58,11 @@ bool ReadCompanionRecord(const char* path, CompanionRecord* record) {
     }
     return true;
 }
+
+std::string ProcessStartTime() {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return std::string();
+    const unsigned long long ticks =
+        (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    return std::to_string(ticks);
+}

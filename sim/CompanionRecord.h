@@ -13,3 +13,8 @@ bool WriteCompanionRecord(const char* path, const CompanionRecord& record);
 
 // Reads a record; false when the file is missing or not a whole record.
 bool ReadCompanionRecord(const char* path, CompanionRecord* record);
+
+// When this process was created, in 100 ns units since 1601, as decimal text
+// (empty when it cannot be read): the records of two programs started one
+// after the other tell which came first.
+std::string ProcessStartTime();

@@ -8,7 +8,8 @@
 // window, so a busy dialog cannot hold this program.
 //
 // PRW_SIM_SETUP_FAIL=1 makes it change nothing and answer failure;
-// PRW_SIM_SETUP_RECORD names a record file of its command line and answer.
+// PRW_SIM_SETUP_RECORD names a record file of its command line, its start time
+// and its answer.
 // Exit code: 0 switched, 1 failed, 2 the command line is not understood.
 #include <windows.h>
 
@@ -103,6 +104,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const char* line = GetCommandLineA();
     CompanionRecord record;
     record["commandline"] = line;
+    record["started"] = ProcessStartTime();
 
     std::string action, agent, ret;
     HWND window = nullptr;

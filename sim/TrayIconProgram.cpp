@@ -1,8 +1,9 @@
 // V_PICON2.EXE of the simulated world: the tray icon program, as far as the
 // library relies on it. It takes the command file named by its /F option (read,
 // then deleted) or /A option (read and kept), and records its own path, its
-// command line, the command file's path and the bytes it read, so that a test
-// sees exactly what the library handed over. It shows no icon.
+// command line, when it was started, the command file's path and the bytes it
+// read, so that a test sees exactly what the library handed over. It shows no
+// icon.
 //
 // It reads its command line with a reader of its own, deliberately unlike the
 // library's: only the two lines that name a command file ("program" /F "name"
@@ -94,6 +95,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     record["module"] = module;
     record["commandline"] = line;
     record["pid"] = std::to_string(GetCurrentProcessId());
+    record["started"] = ProcessStartTime();
 
     const char* options = AfterProgram(line);
     std::string name;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include "foundation/RegistryPaths.h"
+#include "prefs/CompanionProgram.h"
 #include "prefs/PreferenceDialog.h"
 #include "prefs/ServiceInstall.h"
 #include "prefs/SharedMonitoring.h"
@@ -32,6 +34,17 @@ std::string InstalledServicePath() {
 }
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The whole file, or empty when it cannot be read.
+std::string FileContents(const std::string& path) {
+    std::string contents;
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+        char block[4096];
+        for (size_t n; (n = fread(block, 1, sizeof block, f)) > 0;) contents.append(block, n);
+        fclose(f);
+    }
+    return contents;
+}
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -227,6 +240,40 @@ TEST_F(SharedMonitoringDialogTest, OnlyAChangedChoiceStartsTheSetupProgramOnOk) 
         }
         UnloadLibrary();
     }
+}
+
+TEST_F(SharedMonitoringDialogTest, SwitchingOnInstallsAMissingServiceAfterTheSetupProgram) {
+    SetUpWorld(false);
+    // This installation has no tray icon program, so that the service's
+    // stand-in (a copy of it) is the only program writing the tray record.
+    const std::string driverKey = std::string(kDriverKeyPrefix) + kDriver;
+    ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, driverKey, "InstallPath", m_serviceDir));
+    ASSERT_TRUE(
+        WriteRegistryString(HKEY_LOCAL_MACHINE, driverKey, COMPANION_TRAY_VALUE, m_serviceDir + "\\V_PICON2.EXE"));
+    ASSERT_EQ(-1, GetServiceState());
+    HWND dialog = Open();
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_FALSE(IsChecked(dialog, 208));
+    // An install copies before it starts anything: none happened at the opening.
+    ASSERT_FALSE(FileExists(InstalledServicePath()));
+
+    Click(dialog, 208);
+    ASSERT_TRUE(IsChecked(dialog, 208));
+    const std::string window = Hex(dialog);
+    EXPECT_EQ(0, CloseWith(dialog, IDOK));
+    CompanionRecord setup = SetupRecord(10000);
+    EXPECT_NE(std::string::npos, setup["commandline"].find(" /Act=Ch /ZBP=A:NC /Ret=WM:" + window + ";40a /Agt=On"))
+        << setup["commandline"];
+    CompanionRecord service = TrayRecord();
+    EXPECT_EQ("\"" + InstalledServicePath() + "\" /IS", service["commandline"]);
+    EXPECT_EQ(0, lstrcmpiA(InstalledServicePath().c_str(), service["module"].c_str()))
+        << "the copy in the system directory ran: " << service["module"];
+    const std::string copy = FileContents(InstalledServicePath());
+    EXPECT_FALSE(copy.empty()) << "no copy in the system directory";
+    EXPECT_TRUE(copy == FileContents(m_service)) << "the copy is not the executable";
+    ASSERT_FALSE(setup["started"].empty());
+    ASSERT_FALSE(service["started"].empty());
+    EXPECT_LT(std::stoull(setup["started"]), std::stoull(service["started"])) << "the setup program starts first";
 }
 
 TEST_F(SharedMonitoringDialogTest, SwitchingOffStartsTheSetupProgramAndInstallsNoService) {
