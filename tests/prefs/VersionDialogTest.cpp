@@ -51,6 +51,15 @@ void CALLBACK LookForDialog(HWND, UINT, UINT_PTR id, DWORD) {
     script(dialog);
 }
 
+// Takes the resources out of a copy of one of our programs, which all carry a
+// version resource: the copy is a program without version data, as others'
+// may be. All of them go, because Wine's UpdateResourceA with no data reports
+// success but keeps the resource.
+bool RemoveResources(const std::string& path) {
+    HANDLE update = BeginUpdateResourceA(path.c_str(), TRUE);
+    return update && EndUpdateResourceA(update, FALSE) && GetFileVersionInfoSizeA(path.c_str(), nullptr) == 0;
+}
+
 void CALLBACK Watchdog(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
     PostQuitMessage(kWatchdogQuit);
@@ -123,6 +132,11 @@ protected:
         m_files.push_back(path);
         return path;
     }
+    std::string PlaceCopyWithoutVersion(const char* built, const char* name) {
+        const std::string path = PlaceCopy(built, name);
+        EXPECT_TRUE(RemoveResources(path)) << path;
+        return path;
+    }
     static void RegisterProgram(const char* value, const std::string& path) {
         ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, value, path));
     }
@@ -188,7 +202,7 @@ TEST_F(VersionDialogTest, ClosingTheWindowGivesTwo) {
 }
 
 TEST_F(VersionDialogTest, MissingVersionsKeepTheTemplateText) {
-    const std::string self = PlaceCopy("prefs_version_dialog_test.exe", "noversion.exe");
+    const std::string unversioned = PlaceCopyWithoutVersion(COMPANION_TRAY_FILE, "noversion.exe");
     const struct {
         const char* label;
         std::function<void()> change;
@@ -217,8 +231,8 @@ TEST_F(VersionDialogTest, MissingVersionsKeepTheTemplateText) {
              WriteRegistryString(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY_NAME, "Version", "");
          },
          3, kTemplateText},
-        {"a companion program without a version resource", [&] { RegisterProgram(COMPANION_PRESD_VALUE, self); }, 1,
-         kTemplateText},
+        {"a companion program without a version resource", [&] { RegisterProgram(COMPANION_PRESD_VALUE, unversioned); },
+         1, kTemplateText},
         {"no V_PRCV program", [&] { DeleteDriverValue("V_PRCV"); }, 4, kTemplateText},
     };
     for (const auto& c : kCases) {
@@ -289,10 +303,15 @@ TEST(GetProductVersion, ReadsTheProductVersionOrNothing) {
     char version[MAX_PATH] = "unchanged";
     EXPECT_EQ(1, GetProductVersion((ProgramDirectory() + "V_PICON2.EXE").c_str(), version));
     EXPECT_STREQ("2.0.1.0", version);
+    char temp[MAX_PATH] = "";
+    GetTempPathA(sizeof temp, temp);
+    const std::string unversioned = std::string(temp) + "pw_noversion.exe";
+    ASSERT_TRUE(CopyFileA((ProgramDirectory() + "V_PICON2.EXE").c_str(), unversioned.c_str(), FALSE));
+    EXPECT_TRUE(RemoveResources(unversioned));
     strcpy(version, "unchanged");
-    EXPECT_EQ(0, GetProductVersion((ProgramDirectory() + "prefs_version_dialog_test.exe").c_str(), version))
-        << "no version resource";
+    EXPECT_EQ(0, GetProductVersion(unversioned.c_str(), version)) << "no version resource";
     EXPECT_STREQ("", version);
+    DeleteFileA(unversioned.c_str());
     strcpy(version, "unchanged");
     EXPECT_EQ(0, GetProductVersion((ProgramDirectory() + "no-such-file.exe").c_str(), version));
     EXPECT_STREQ("", version);
