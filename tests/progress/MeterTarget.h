@@ -1,9 +1,12 @@
 // A message-only window of the test's thread that counts the progress meter's
-// two messages and keeps the job of the last one.
+// two messages and keeps the job of the last one. Given the meter, it also
+// notes whether the meter held a job record when the last status message
+// arrived, as the status window asks it then.
 #pragma once
 #include <windows.h>
 
 #include "progress/ProgressMessages.h"
+#include "progress/ProgressMeter.h"
 
 class CMeterTarget {
 public:
@@ -25,11 +28,17 @@ public:
     int statusCount = 0;
     int waitCount = 0;
     LPARAM lastJob = 0;
+    const CProgressMeter* pMeter = nullptr;
+    bool lastStatusHadRecord = false;
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         CMeterTarget* self = reinterpret_cast<CMeterTarget*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-        if (self && message == WM_PROGRESSIF_STATUS) ++self->statusCount, self->lastJob = lParam;
+        if (self && message == WM_PROGRESSIF_STATUS) {
+            ++self->statusCount;
+            self->lastJob = lParam;
+            self->lastStatusHadRecord = self->pMeter && self->pMeter->GetJobStatus(nullptr) == 1;
+        }
         if (self && message == WM_PROGRESSIF_WAIT) ++self->waitCount, self->lastJob = lParam;
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }

@@ -1,7 +1,10 @@
 // CProgressMeter against our job-information provider (vkjobi10.DLL beside the
 // test), fed by a scenario of the test's own: the worker follows a job, posts its
-// messages, holds the job on wait reasons until they are cleared and carries the
-// window's requests to the provider.
+// messages, holds the job on wait reasons until they are cleared, carries the
+// window's requests to the provider and lets a job go that vanishes. The
+// program runs with our own winspool.drv, which lists the jobs of a printer
+// connection of the scenario; PX-700 is in no spooler, so its jobs are never
+// dropped for the spooler's sake.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +13,7 @@
 #include "link/JobData.h"
 #include "link/JobReader.h"
 #include "progress/ProgressMeter.h"
+#include "progress/SpoolerJobs.h"
 #include "tests/progress/MeterTarget.h"
 #include "tests/sim/SimTestSupport.h"
 #include "tests/support/Wait.h"
@@ -18,6 +22,9 @@ namespace {
 
 const DWORD kJob = 41;
 const char kPrinter[] = "PX-700";  // in the scenario only: the spooler does not list it
+// A print server's printer that the spooler lists; its RAW jobs are read
+// through the provider library in this process all the same.
+const char kConnection[] = "\\\\printsrv\\queue";
 // An 80-character document name.
 const char kLongDocument[] = "Annual report of the printing department, with every appendix and table 2024.doc";
 
@@ -66,7 +73,19 @@ protected:
         m_meter->SetOption(METER_OPT_WINDOW, static_cast<DWORD>(reinterpret_cast<UINT_PTR>(m_target.Get())));
         m_meter->SetOption(METER_OPT_AUTOCLEAR, kWindowAutoClear);
     }
-    void TearDown() override { m_meter.reset(); }
+    void TearDown() override {
+        m_target.pMeter = nullptr;
+        m_meter.reset();
+    }
+
+    // A new meter, as the status window's, for the printer connection.
+    void FollowTheConnection() {
+        m_meter.reset(new CProgressMeter);
+        m_meter->SetPrinter(kConnection, kConnection);
+        m_meter->SetOption(METER_OPT_WINDOW, m_target.Value());
+        m_meter->SetOption(METER_OPT_AUTOCLEAR, kWindowAutoClear);
+        m_target.pMeter = m_meter.get();
+    }
 
     bool PumpUntil(const std::function<bool()>& condition, DWORD ms) { return PumpMessagesUntil(condition, ms); }
 
@@ -208,4 +227,66 @@ TEST_F(ProgressMeterTest, TheCompletionWaitsMaskClearsEvenTheChipCheck) {
         << "the job goes on past the reason's moment";
     EXPECT_EQ(0, m_target.waitCount);
     EXPECT_EQ(0u, provider.Item(JOBDATA_WAIT_REASON)) << "written back as cleared";
+}
+
+TEST_F(ProgressMeterTest, AJobThatVanishesWhileFollowedIsDroppedAndTheWorkerEnds) {
+    // Job 41 leaves the provider and the spooler 2.5 s into a 30 s print: while
+    // it prints, and while the window holds it on a wait notice that it never
+    // clears.
+    const struct {
+        const char* label;
+        const char* lines;
+        bool held;
+    } cases[] = {
+        {"while it prints", "", false},
+        {"while a wait notice holds it", "Wait = 1000, 0x00000004\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        m_target.statusCount = 0;
+        m_target.waitCount = 0;
+        ASSERT_TRUE(m_scenario.Write(std::string("[Printer]\nName = ") + kConnection +
+                                     "\nType = 0\n[Job]\nPrinter = queue\nJobId = 41\nProgress = 1000\n"
+                                     "Duration = 30000\nVanish = 2500\n" +
+                                     c.lines));
+        const DWORD start = GetTickCount();
+        FollowTheConnection();
+        ASSERT_TRUE(CSpoolerJobs(kConnection).HasJob(kJob)) << "the spooler lists the job";
+        ASSERT_EQ(1, m_meter->AddJob(kJob, 2));
+        PROGRESS_INFO info;
+        // The first read comes as the job starts, so its progress may be 0.
+        ASSERT_TRUE(PumpUntil([&] { return m_meter->GetJobStatus(&info) == 1 && info.dwJobId == kJob; }, 2500))
+            << "the meter follows the job";
+        int before = 0;
+        if (c.held) {
+            ASSERT_TRUE(PumpUntil([&] { return m_target.waitCount > 0; }, 2500)) << "WM_PROGRESSIF_WAIT";
+            DWORD reason = 0;
+            ASSERT_EQ(1, m_meter->GetWaitReason(&reason));
+            EXPECT_EQ(4u, reason);
+            // Held on the reason, the worker posts no progress.
+            before = m_target.statusCount;
+        }
+
+        ASSERT_TRUE(PumpUntil([&] { return m_meter->GetJobCount() == 0; }, 6000)) << "job 41 dropped";
+        EXPECT_LT(GetTickCount() - start, 8000u) << "well before the job would have printed";
+        EXPECT_FALSE(CSpoolerJobs(kConnection).HasJob(kJob)) << "gone from the spooler too";
+        EXPECT_TRUE(PumpUntil([&] { return !m_meter->IsWorking(); }, 4000)) << "the worker ends";
+        PumpFor(300);
+        EXPECT_EQ(0, m_meter->GetJobStatus(&info)) << "no record of the vanished job";
+        DWORD reason = 0;
+        EXPECT_EQ(0, m_meter->GetWaitReason(&reason)) << "no reason left pending";
+        EXPECT_EQ(static_cast<LPARAM>(kJob), m_target.lastJob);
+        EXPECT_FALSE(m_target.lastStatusHadRecord) << "a last WM_PROGRESSIF_STATUS, for the ended job";
+        if (c.held) {
+            EXPECT_EQ(before + 1, m_target.statusCount) << "one message when the held job went";
+        }
+
+        // Announced again, the job is one the spooler no longer knows: the
+        // worker's first pass drops it and ends.
+        EXPECT_EQ(1, m_meter->AddJob(kJob, 2));
+        const int after = m_target.statusCount;
+        EXPECT_TRUE(PumpUntil([&] { return m_meter->GetJobCount() == 0 && !m_meter->IsWorking(); }, 3000));
+        PumpFor(300);
+        EXPECT_EQ(after, m_target.statusCount) << "a job never followed gets no message";
+    }
 }
