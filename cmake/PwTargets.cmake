@@ -13,6 +13,12 @@ if(PW_TARGET)
   set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   # No MinGW runtime DLL is shipped: libgcc, libstdc++ and winpthread go in statically.
   set(PW_STATIC_LINK -static -static-libgcc -static-libstdc++)
+  # DLLs that load into other programs keep their sections on page boundaries in
+  # the file as well. Wine maps such sections from the file; sections at the
+  # linker's usual 512-byte alignment it reads into private memory of every
+  # process that loads them (measured: 1.4 MB of the core library, 1 MB of the
+  # resource library, 3.3 MB of the simulated ZBAPI.DLL).
+  set(PW_PAGED_IMAGE -Wl,--file-alignment,0x1000)
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501)
   set(PW_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
   set(PW_WINE_DIR ${CMAKE_BINARY_DIR}/wine)
@@ -63,7 +69,8 @@ function(pw_dll name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${PW_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_LIBS})
-  target_link_options(${name} PRIVATE ${PW_STATIC_LINK} -Wl,--enable-stdcall-fixup -Wl,-e,_PwDllEntry@12)
+  target_link_options(${name} PRIVATE ${PW_STATIC_LINK} -Wl,--enable-stdcall-fixup -Wl,-e,_PwDllEntry@12
+                      ${PW_PAGED_IMAGE})
 endfunction()
 
 # Tests. Target tests run under Wine in the build's own prefix (fixture "wine");

@@ -1,4 +1,7 @@
 #include "controls/InkMeter.h"
+
+#include <cstring>
+
 #include "controls/ControlCodes.h"
 #include "foundation/Handle.h"
 #include "controls/ControlPaint.h"
@@ -18,8 +21,33 @@ const INK_COLOUR_ROW kInitialColours[] = {
     {kInkMeterMagentaOffset, RGB(255, 0, 255)}, {kInkMeterLightMagentaOffset, RGB(255, 128, 255)},
     {kInkMeterYellowOffset, RGB(255, 255, 0)},  {kInkMeterDarkYellowOffset, RGB(128, 128, 0)},
 };
+static_assert(sizeof(kInitialColours) / sizeof(kInitialColours[0]) ==
+                  sizeof(INKMETER_RECORD::anPaintedColour) / sizeof(int32_t),
+              "the record keeps every colour word a paint reads");
 
 void RepaintNow(HWND hwnd) { RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
+
+// The colour words and the client size as a paint would read them now; with
+// `store`, kept in the record as what the paint drew from. -> whether they are
+// what the last paint drew from.
+bool MatchPaintedInputs(HWND hwnd, INKMETER_RECORD& info, bool store) {
+    RECT client = {};
+    GetClientRect(hwnd, &client);
+    bool same = info.bPainted && info.nPaintedWidth == client.right && info.nPaintedHeight == client.bottom;
+    int32_t* painted = info.anPaintedColour;
+    for (const INK_COLOUR_ROW& row : kInitialColours) {
+        const int32_t colour = GetWindowLongA(hwnd, row.nOffset);
+        if (*painted != colour) same = false;
+        if (store) *painted = colour;
+        ++painted;
+    }
+    if (store) {
+        info.bPainted = 1;
+        info.nPaintedWidth = client.right;
+        info.nPaintedHeight = client.bottom;
+    }
+    return same;
+}
 
 LRESULT INKMETER_OnCreate(HWND hwnd) {
     CLockedGlobal block(kInkMeterRecordBytes);
@@ -48,9 +76,10 @@ LRESULT INKMETER_OnEnable(HWND hwnd, INKMETER_RECORD* info, BOOL enabled) {
     return 0;
 }
 
-LRESULT INKMETER_OnPaint(HWND hwnd) {
+LRESULT INKMETER_OnPaint(HWND hwnd, INKMETER_RECORD* info) {
     CPaintDC paint(hwnd);
     PaintControl(hwnd);
+    if (info) MatchPaintedInputs(hwnd, *info, true);
     return 0;
 }
 
@@ -60,10 +89,15 @@ void INKMETER_OnUserCode(HWND hwnd, INKMETER_RECORD* info, int32_t code, const i
         CTraceScope scope("VKInkMeterLIB WM_USER");
         scope.Write("Unknown code : %d\n", code);
     }
+    // The status window sends its levels on every status tick, mostly the same
+    // ones: a code that leaves the meter as it was painted is not painted again.
+    unsigned char before[sizeof(INKMETER_RECORD)];
+    std::memcpy(before, info, sizeof before);
     if (!ApplyInkMeterCode(*info, code, block)) {
         CTraceScope scope("VKInkMeterLIB WM_USER");
         scope.Write("Code %d without its data block\n", code);
     }
+    if (std::memcmp(before, info, sizeof before) == 0 && MatchPaintedInputs(hwnd, *info, false)) return;
     RepaintNow(hwnd);
 }
 
@@ -80,7 +114,7 @@ LRESULT CALLBACK InkMeterWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
         case WM_CREATE: return INKMETER_OnCreate(hwnd);
         case WM_DESTROY: return INKMETER_OnDestroy(hwnd, info);
         case WM_ENABLE: return INKMETER_OnEnable(hwnd, info, static_cast<BOOL>(wParam));
-        case WM_PAINT: return INKMETER_OnPaint(hwnd);
+        case WM_PAINT: return INKMETER_OnPaint(hwnd, info);
         case WM_USER:
             INKMETER_OnUserCode(hwnd, info, static_cast<int32_t>(wParam), reinterpret_cast<const int32_t*>(lParam));
             break;  // then on to DefWindowProcA, whose answer is the result

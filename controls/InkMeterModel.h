@@ -35,6 +35,12 @@ struct INKMETER_RECORD {
     int32_t bLabelEnabled;
     // Bit i set: level i came as "unknown" (0xFE or 0xFF) and is stored as 0.
     int32_t nUnknownLevels;
+    // What the last paint drew from besides the record, so that a code that
+    // changes nothing needs no paint: the window's colour words and client size.
+    int32_t bPainted;
+    int32_t anPaintedColour[6];  // the words of kInkMeterCyanOffset to kInkMeterDarkYellowOffset
+    int32_t nPaintedWidth;
+    int32_t nPaintedHeight;
 };
 
 constexpr unsigned kInkMeterRecordBytes = 600;

@@ -25,8 +25,8 @@ bool IsPaletteScreen(HDC dc) {
 
 CPictureCtrl::CPictureCtrl()
     : m_hWnd(nullptr), m_nIconWidth(0), m_nIconHeight(0), m_nBitmapId(0), m_pDib(nullptr), m_nSequenceIndex(0),
-      m_nSequenceCount(0), m_nTimerId(0), m_hModule(nullptr), m_secondIcon(), m_bSecondIconVisible(FALSE),
-      m_nBlinkIconId(0), m_bBlinkPhase(FALSE), m_pfnPrevProc(nullptr) {}
+      m_nSequenceCount(0), m_nTimerId(0), m_bPaused(FALSE), m_bResumeTimer(FALSE), m_hModule(nullptr), m_secondIcon(),
+      m_bSecondIconVisible(FALSE), m_nBlinkIconId(0), m_bBlinkPhase(FALSE), m_pfnPrevProc(nullptr) {}
 
 CPictureCtrl::~CPictureCtrl() {
     StopTimer();
@@ -48,6 +48,10 @@ HINSTANCE CPictureCtrl::IconModule() const { return m_hModule ? m_hModule : GetR
 
 void CPictureCtrl::StartTimer() {
     if (!m_hWnd) return;
+    if (m_bPaused) {
+        m_bResumeTimer = TRUE;
+        return;
+    }
     // SetTimer on a running ID restarts its period.
     m_nTimerId = SetTimer(m_hWnd, kControlTimerId, kControlTimerPeriodMs, nullptr) ? kControlTimerId : 0;
 }
@@ -55,6 +59,21 @@ void CPictureCtrl::StartTimer() {
 void CPictureCtrl::StopTimer() {
     if (m_nTimerId && m_hWnd) KillTimer(m_hWnd, m_nTimerId);
     m_nTimerId = 0;
+    m_bResumeTimer = FALSE;
+}
+
+void CPictureCtrl::SetPaused(BOOL paused) {
+    if (!paused == !m_bPaused) return;
+    if (paused) {
+        const BOOL running = m_nTimerId != 0;
+        StopTimer();
+        m_bResumeTimer = running;
+        m_bPaused = TRUE;
+        return;
+    }
+    m_bPaused = FALSE;
+    if (m_bResumeTimer) StartTimer();
+    m_bResumeTimer = FALSE;
 }
 
 void CPictureCtrl::ClearSequence() {

@@ -35,6 +35,10 @@ public:
     void SetBlinkIcon(UINT iconId, BOOL restart);
     // Null clears the second icon.
     void SetSecondIcon(const SECOND_ICON* icon);
+    // While paused the timer does not run: a picture that nobody sees costs no
+    // ticks. The sequence and the blinking stay where they are and go on from
+    // there on resuming. Settings made while paused take effect then.
+    void SetPaused(BOOL paused);
 
     HWND GetHwnd() const { return m_hWnd; }
     UINT GetBitmapId() const { return m_nBitmapId; }
@@ -65,6 +69,8 @@ private:
     int m_nSequenceIndex;
     int m_nSequenceCount;
     UINT_PTR m_nTimerId;  // 0 when no timer runs
+    BOOL m_bPaused;
+    BOOL m_bResumeTimer;  // paused: the timer would run, and starts on resuming
     HINSTANCE m_hModule;
     SECOND_ICON m_secondIcon;
     BOOL m_bSecondIconVisible;

@@ -241,6 +241,60 @@ TEST_F(InkMeterTest, ColoursAreReadAtEveryPaint) {
     EXPECT_EQ(Expected(55), Column(RGB(10, 20, 30)));
 }
 
+// Counts the paints of one window.
+struct PAINT_COUNTER {
+    WNDPROC previous;
+    int count;
+};
+PAINT_COUNTER g_paints = {nullptr, 0};
+
+LRESULT CALLBACK CountPaints(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) ++g_paints.count;
+    return CallWindowProcA(g_paints.previous, hwnd, message, wParam, lParam);
+}
+
+// A code that leaves the meter as it was painted paints nothing; anything a
+// paint reads that changed since the last one brings the paint back.
+TEST_F(InkMeterTest, ACodeThatChangesNothingIsNotPaintedAgain) {
+    constexpr COLORREF kOtherInk = RGB(10, 20, 30);
+    struct Case {
+        void (*change)(HWND meter);
+        int32_t level;  // then the level code with this level
+        int paints;
+        COLORREF ink;  // what the column shows afterwards; 0: not looked at
+        const char* label;
+    } cases[] = {
+        {nullptr, 50, 0, kCyan, "the same level again"},
+        {nullptr, 40, 1, kCyan, "another level"},
+        {[](HWND meter) { SetWindowLongA(meter, kInkMeterCyanOffset, static_cast<LONG>(kOtherInk)); }, 50, 1, kOtherInk,
+         "a colour word set since the last paint"},
+        {[](HWND meter) { SendMessageA(meter, WM_USER, IMC_SELECTED_END, 0); }, 50, 1, kCyan,
+         "the level after a warning code"},
+        {[](HWND meter) {
+             SetWindowPos(meter, nullptr, 0, 0, kWidth + 10, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW);
+             ValidateRect(meter, nullptr);
+         },
+         50, 1, 0, "a size changed since the last paint"},
+    };
+    for (const Case& c : cases) {
+        Send(IMC_SELECTED_SETUP, {{0, 2}});
+        Send(IMC_SELECTED_LEVEL, {{2, 50}});
+        if (c.change) c.change(m_meter);
+        PumpMessages();
+        g_paints = {reinterpret_cast<WNDPROC>(
+                        SetWindowLongPtrA(m_meter, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountPaints))),
+                    0};
+        Send(IMC_SELECTED_LEVEL, {{2, c.level}});
+        SetWindowLongPtrA(m_meter, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_paints.previous));
+        EXPECT_EQ(c.paints, g_paints.count) << c.label;
+        if (c.ink) {
+            EXPECT_EQ(Expected((100 - c.level) * 85 / 100 + 13), Column(c.ink)) << c.label << ": shown";
+        }
+        SetWindowLongA(m_meter, kInkMeterCyanOffset, static_cast<LONG>(kCyan));
+        SetWindowPos(m_meter, nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER);
+    }
+}
+
 TEST_F(InkMeterTest, CodesWithoutATankLeaveTheBackground) {
     for (int32_t code : {4, 17, 18, 1000, -1}) {
         Send(IMC_SELECTED_SETUP, {{0, 2}});

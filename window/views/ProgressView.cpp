@@ -89,6 +89,9 @@ int CProgressView::Init(HWND hwnd, HINSTANCE module, const char* setupFile, cons
     m_picture.SetModule(module);
     m_picture.SubclassControl(Item(IDC_PROGRESS_PICTURE));
     m_picture.SetIconSize(kPictureWidth, kPictureHeight);
+    // The animation runs while the band is shown: the status window spends
+    // most of its time without it.
+    m_picture.SetPaused(m_bShown ? FALSE : TRUE);
     m_picture.SetBitmapSequence(ARRAYSIZE(kPictureSequence), kPictureSequence);
     m_bar.SubclassControl(Item(IDC_PROGRESS_BAR));
     m_bar.SetBarColor(GetSysColor(COLOR_ACTIVECAPTION), FALSE);
@@ -109,6 +112,7 @@ int CProgressView::SetActive(int flag) {
 
 int CProgressView::SetShown(int flag) {
     for (const int* id = kControls; *id; ++id) ShowItem(*id, flag);
+    m_picture.SetPaused(flag ? FALSE : TRUE);
     return CViewBase::SetShown(flag);
 }
 

@@ -67,6 +67,37 @@ TEST(PictureCtrlTest, SequenceStepsOnItsOwnTimer) {
     EXPECT_LE(elapsed, 1500u) << "one step every 500 ms";
 }
 
+// KillTimer answers whether the control's timer existed (and ends it).
+bool TimerRan(HWND control) { return KillTimer(control, kControlTimerId) != FALSE; }
+
+TEST(PictureCtrlTest, APausedPictureRunsNoTimerAndGoesOnFromItsFrame) {
+    const DWORD ids[] = {IDB_RED_24, IDB_GREEN_24, IDB_BLUE_24};
+    // set before the pause, set while paused, timer after resuming
+    const struct {
+        int nBefore;
+        int nWhilePaused;  // -1: nothing set
+        bool bTimerAfter;
+        COLORREF shownAfter;
+        const char* label;
+    } cases[] = {
+        {3, -1, true, kGreen, "a sequence goes on from its frame"},
+        {1, 3, true, kRed, "a sequence set while paused starts on resuming"},
+        {3, 0, false, kGreen, "a sequence cleared while paused does not come back"},
+        {1, -1, false, kRed, "a single bitmap has no timer to resume"},
+    };
+    for (const auto& c : cases) {
+        CShownPicture shown;
+        shown.Picture().SetBitmapSequence(c.nBefore, ids);
+        if (c.nBefore > 1) SendMessageA(shown.Window(), WM_TIMER, kControlTimerId, 0);
+        shown.Picture().SetPaused(TRUE);
+        if (c.nWhilePaused >= 0) shown.Picture().SetBitmapSequence(c.nWhilePaused, ids);
+        EXPECT_FALSE(TimerRan(shown.Window())) << c.label << ": while paused";
+        shown.Picture().SetPaused(FALSE);
+        EXPECT_EQ(c.shownAfter, shown.Shown()) << c.label;
+        EXPECT_EQ(c.bTimerAfter, TimerRan(shown.Window())) << c.label << ": after resuming";
+    }
+}
+
 TEST(PictureCtrlTest, ShortOrMissingSequences) {
     CShownPicture shown;
     const DWORD one[] = {IDB_BLUE_24};

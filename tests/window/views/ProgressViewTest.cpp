@@ -10,6 +10,7 @@
 
 #include "resources/DetailIds.h"
 #include "resources/StatusTextIds.h"
+#include "foundation/dialog/DialogConstants.h"
 #include "tests/controls/ControlTestSupport.h"
 #include "window/views/PaperNames.h"
 #include "window/views/ProgressView.h"
@@ -286,6 +287,28 @@ TEST_F(ProgressViewTest, BarShowsThePositionInItsRange) {
     CClientPixels pixels(nullptr);
     ASSERT_TRUE(Capture(Item(IDC_PROGRESS_BAR), &pixels));
     EXPECT_EQ(0xFFFFFFu, pixels.At(pixels.Width() - 1, pixels.Height() / 2) & 0xFFFFFF);
+}
+
+TEST_F(ProgressViewTest, ThePictureAnimatesOnlyWhileTheBandIsShown) {
+    HWND picture = Item(IDC_PROGRESS_PICTURE);
+    // KillTimer answers whether the picture's timer ran (and ends it).
+    m_view.SetShown(0);
+    EXPECT_FALSE(KillTimer(picture, kControlTimerId)) << "hidden band";
+    m_view.SetShown(1);
+    EXPECT_TRUE(KillTimer(picture, kControlTimerId)) << "shown again";
+}
+
+// A view bound to the template but not yet shown, as every band starts.
+using ProgressViewStartTest = ViewTest;
+
+TEST_F(ProgressViewStartTest, ABandThatWasNeverShownRunsNoTimer) {
+    CProgressView view;
+    ASSERT_EQ(1, view.Init(Dialog(), Module(), "", ""));
+    HWND picture = Item(IDC_PROGRESS_PICTURE);
+    EXPECT_FALSE(KillTimer(picture, kControlTimerId)) << "before the first show";
+    view.SetShown(1);
+    EXPECT_TRUE(KillTimer(picture, kControlTimerId)) << "shown";
+    view.Release();
 }
 
 TEST_F(ProgressViewTest, APausedJobTurnsThePauseButtonIntoResumeAndShowsThePausedSign) {
