@@ -29,10 +29,8 @@
 #include <cstring>
 #include <string>
 
-#include "exports/ExportTypes.h"
-#include "resources/DetailIds.h"
+#include "bench/ViewThread.h"
 #include "sim/SimWorld.h"
-#include "window/WindowIds.h"
 
 namespace {
 
@@ -50,6 +48,8 @@ const int kIntervals = 3;
 // From the open to the first figures: past the first status tick and the
 // device ID read.
 const DWORD kSettleMs = 2000;
+// How long the window and the plain dialog may take to come up.
+const DWORD kOpenMs = 10000;
 
 const char kScenario[] =
     "[World]\n"
@@ -189,34 +189,6 @@ void EndOneThread() {
     CloseHandle(thread);
 }
 
-struct VIEW_THREAD {
-    PFN_PrStartView pfnStartView;
-    DWORD dwThreadId;
-};
-
-DWORD WINAPI ViewThread(void* param) {
-    VIEW_THREAD* view = static_cast<VIEW_THREAD*>(param);
-    return static_cast<DWORD>(
-        view->pfnStartView(REQUEST_DETAIL, kPrinter, kDriver, kPrinter, kProfile, kSetupFile, "PWRES.DLL", nullptr, 0));
-}
-
-BOOL CALLBACK FindDialog(HWND hwnd, LPARAM param) {
-    char name[16] = "";
-    GetClassNameA(hwnd, name, sizeof name);
-    if (strcmp(name, "#32770") != 0) return TRUE;
-    *reinterpret_cast<HWND*>(param) = hwnd;
-    return FALSE;
-}
-
-HWND WaitForDialog(DWORD threadId) {
-    HWND window = nullptr;
-    for (int i = 0; i < 1000 && !window; ++i) {
-        EnumThreadWindows(threadId, FindDialog, reinterpret_cast<LPARAM>(&window));
-        if (!window) Sleep(10);
-    }
-    return window;
-}
-
 // The plain dialog: an empty in-memory template, sized in WM_INITDIALOG.
 struct PLAIN_DIALOG {
     SIZE size;
@@ -279,7 +251,7 @@ int RunPlainMemory(int width, int height) {
     const MEMORY_FIGURES host = PrivateMemory();
     PLAIN_DIALOG plain = {{width, height}, 0};
     HANDLE thread = CreateThread(nullptr, 0, PlainThread, &plain, 0, &plain.dwThreadId);
-    HWND dialog = thread ? WaitForDialog(plain.dwThreadId) : nullptr;
+    HWND dialog = thread ? WaitForThreadDialog(plain.dwThreadId, 0, kOpenMs) : nullptr;
     if (!dialog) return 1;
     Sleep(kSettleMs);
     const MEMORY_FIGURES open = PrivateMemory();
@@ -337,9 +309,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     HMODULE library = LoadHostLibrary();
-    PFN_PrStartView startView =
-        library ? reinterpret_cast<PFN_PrStartView>(reinterpret_cast<void*>(GetProcAddress(library, "PrStartView")))
-                : nullptr;
+    PFN_PrStartView startView = StartViewOf(library);
     if (!startView) {
         printf("the library did not load\n");
         return 1;
@@ -347,9 +317,9 @@ int main(int argc, char** argv) {
     const MEMORY_FIGURES host = PrivateMemory();
     const unsigned long hostPid = FindHostProcess();
 
-    VIEW_THREAD view = {startView, 0};
-    HANDLE viewThread = CreateThread(nullptr, 0, ViewThread, &view, 0, &view.dwThreadId);
-    HWND window = viewThread ? WaitForDialog(view.dwThreadId) : nullptr;
+    VIEW_THREAD view = {startView, kPrinter, kDriver, kProfile, kSetupFile, 0};
+    HANDLE viewThread = StartViewThread(&view);
+    HWND window = viewThread ? WaitForThreadDialog(view.dwThreadId, 0, kOpenMs) : nullptr;
     if (!window) {
         printf("the status window did not open\n");
         return 1;
@@ -365,7 +335,7 @@ int main(int argc, char** argv) {
 
     PLAIN_DIALOG plain = {{rect.right - rect.left, rect.bottom - rect.top}, 0};
     HANDLE plainThread = CreateThread(nullptr, 0, PlainThread, &plain, 0, &plain.dwThreadId);
-    HWND dialog = plainThread ? WaitForDialog(plain.dwThreadId) : nullptr;
+    HWND dialog = plainThread ? WaitForThreadDialog(plain.dwThreadId, 0, kOpenMs) : nullptr;
     if (!dialog) {
         printf("the plain dialog did not open\n");
         return 1;

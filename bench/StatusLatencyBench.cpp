@@ -13,12 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "exports/ExportTypes.h"
+#include "bench/ViewThread.h"
 #include "link/BidiApi.h"
 #include "resources/DetailIds.h"
 #include "sim/SimBidi.h"
 #include "sim/SimWorld.h"
-#include "window/WindowIds.h"
 
 namespace {
 
@@ -61,25 +60,6 @@ double Now() {
     return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-struct VIEW_THREAD {
-    PFN_PrStartView pfnStartView;
-    DWORD dwThreadId;
-};
-
-DWORD WINAPI ViewThread(void* param) {
-    VIEW_THREAD* view = static_cast<VIEW_THREAD*>(param);
-    return static_cast<DWORD>(
-        view->pfnStartView(REQUEST_DETAIL, kPrinter, kDriver, kPrinter, kProfile, kSetupFile, "PWRES.DLL", nullptr, 0));
-}
-
-BOOL CALLBACK FindDialog(HWND hwnd, LPARAM param) {
-    char name[16] = "";
-    GetClassNameA(hwnd, name, sizeof name);
-    if (strcmp(name, "#32770") != 0 || !GetDlgItem(hwnd, IDC_STATUS_TEXT)) return TRUE;
-    *reinterpret_cast<HWND*>(param) = hwnd;
-    return FALSE;
-}
-
 std::string StatusText(HWND window) {
     char text[256] = "";
     DWORD_PTR got = 0;
@@ -112,14 +92,10 @@ FIGURES Measure(PFN_PrStartView startView, HMODULE resources, bool poll) {
     LoadStringA(resources, kPaperOutText, paperOutText, sizeof paperOutText);
     SimWriteScenario(kScenarioPath, Scenario(kReady).c_str());
 
-    VIEW_THREAD view = {startView, 0};
-    HANDLE thread = CreateThread(nullptr, 0, ViewThread, &view, 0, &view.dwThreadId);
+    VIEW_THREAD view = {startView, kPrinter, kDriver, kProfile, kSetupFile, 0};
+    HANDLE thread = StartViewThread(&view);
     if (!thread) return figures;
-    HWND window = nullptr;
-    for (int i = 0; i < 500 && !window; ++i) {
-        EnumThreadWindows(view.dwThreadId, FindDialog, reinterpret_cast<LPARAM>(&window));
-        if (!window) Sleep(10);
-    }
+    HWND window = WaitForThreadDialog(view.dwThreadId, IDC_STATUS_TEXT, 5000);
     std::vector<double> latencies;
     if (window && WaitForText(window, readyText, Now()) >= 0) {
         figures.missed = 0;
@@ -211,9 +187,7 @@ int main() {
     }
     HMODULE library = LoadLibraryA("V_PMON02.DLL");
     HMODULE resources = LoadLibraryA("PWRES.DLL");
-    PFN_PrStartView startView =
-        library ? reinterpret_cast<PFN_PrStartView>(reinterpret_cast<void*>(GetProcAddress(library, "PrStartView")))
-                : nullptr;
+    PFN_PrStartView startView = StartViewOf(library);
     if (!startView || !resources) {
         printf("the library did not load\n");
         return 1;

@@ -91,6 +91,12 @@ struct IconTraits {
     static Type Empty() { return nullptr; }
     static void Close(Type h) { DestroyIcon(h); }
 };
+// A service control manager's handle or a service's.
+struct ServiceHandleTraits {
+    using Type = SC_HANDLE;
+    static Type Empty() { return nullptr; }
+    static void Close(Type h) { CloseServiceHandle(h); }
+};
 struct LocalMemoryTraits {
     using Type = HLOCAL;
     static Type Empty() { return nullptr; }
@@ -112,6 +118,7 @@ using CModule = CHandle<ModuleTraits>;
 using CMappedView = CHandle<ViewTraits>;
 using CGdiObject = CHandle<GdiObjectTraits>;
 using CIconHandle = CHandle<IconTraits>;
+using CServiceHandle = CHandle<ServiceHandleTraits>;
 using CLocalMemory = CHandle<LocalMemoryTraits>;
 template <class T>
 using CMallocBlock = CHandle<MallocTraits<T>>;

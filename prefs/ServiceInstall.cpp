@@ -12,13 +12,6 @@
 
 namespace {
 
-struct ServiceHandleTraits {
-    using Type = SC_HANDLE;
-    static Type Empty() { return nullptr; }
-    static void Close(Type h) { CloseServiceHandle(h); }
-};
-using CServiceHandle = CHandle<ServiceHandleTraits>;
-
 // UpdateService waits for the removed service this often and this long.
 const DWORD kRemoveWaitMs = 500;
 const int kRemoveWaits = 20;

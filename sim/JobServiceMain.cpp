@@ -144,13 +144,6 @@ const char kServiceDisplayName[] = "VESKA job-progress service";
 // How long /R waits for the service to stop before it removes it.
 const DWORD kStopWaitMs = 10000;
 
-struct ServiceHandleTraits {
-    using Type = SC_HANDLE;
-    static Type Empty() { return nullptr; }
-    static void Close(Type h) { CloseServiceHandle(h); }
-};
-using CServiceHandle = CHandle<ServiceHandleTraits>;
-
 // One server: the protocol sequences, the interface and, when wanted, the
 // endpoint mapper's entry; listening until Stop.
 class CServer {

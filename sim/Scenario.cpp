@@ -43,13 +43,8 @@ const SIM_STEP* FindStepWithCommands(const SIM_PRINTER& printer, uint64_t elapse
     for (;;) {
         const SIM_STEP& s = steps[i];
         if (!s.strUntil.empty()) {
-            // Events before the step began can end no later step either.
-            while (events && next < events->size() && (*events)[next].qwAt < start) ++next;
-            size_t e = next;
-            while (events && e < events->size() &&
-                   ((*events)[e].qwAt < start || !StepWaitsFor(s, (*events)[e].szCommand)))
-                ++e;
-            if (!events || e >= events->size() || (*events)[e].qwAt > elapsedMs) return Found(steps, i, index);
+            const size_t e = StepEndingEvent(s, start, next, events);
+            if (e == SIZE_MAX || (*events)[e].qwAt > elapsedMs) return Found(steps, i, index);
             start = (*events)[e].qwAt;
             next = e + 1;
         } else {
@@ -72,6 +67,14 @@ bool StepWaitsFor(const SIM_STEP& step, const char* command) {
     for (size_t i = 0; i + 1 < step.strUntil.size(); i += 2)
         if (step.strUntil[i] == a && step.strUntil[i + 1] == b) return true;
     return false;
+}
+
+size_t StepEndingEvent(const SIM_STEP& step, uint64_t start, size_t from,
+                       const std::vector<SIM_COMMAND_EVENT>* events) {
+    if (!events) return SIZE_MAX;
+    for (size_t e = from; e < events->size(); ++e)
+        if ((*events)[e].qwAt >= start && StepWaitsFor(step, (*events)[e].szCommand)) return e;
+    return SIZE_MAX;
 }
 
 const SIM_STEP* FindStep(const SIM_PRINTER& printer, uint64_t elapsedMs, size_t* index,

@@ -161,6 +161,11 @@ const SIM_STEP* FindStep(const SIM_PRINTER& printer, uint64_t elapsedMs, size_t*
 // True when the step waits for the command (its first two bytes, any case).
 bool StepWaitsFor(const SIM_STEP& step, const char* command);
 
+// The event that ends a step waiting for commands which began at `start`: the
+// first from index `from` on, at or after `start`, of a command the step waits
+// for. SIZE_MAX when there is none yet (or no events at all).
+size_t StepEndingEvent(const SIM_STEP& step, uint64_t start, size_t from, const std::vector<SIM_COMMAND_EVENT>* events);
+
 // The reply configured for a two-letter command, or null.
 const SIM_REPLY* FindReply(const SIM_PRINTER& printer, const char* command, size_t length);
 

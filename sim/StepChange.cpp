@@ -15,13 +15,9 @@ uint64_t NextChangeWithCommands(const SIM_PRINTER& printer, uint64_t elapsedMs,
         // The last step of a timeline that does not start over stays, however it ends.
         const bool last = i + 1 == steps.size() && !printer.bLoop;
         if (!s.strUntil.empty()) {
-            while (events && next < events->size() && (*events)[next].qwAt < start) ++next;
-            size_t e = next;
-            while (events && e < events->size() &&
-                   ((*events)[e].qwAt < start || !StepWaitsFor(s, (*events)[e].szCommand)))
-                ++e;
             // Waiting: an event already known ends it when its moment comes.
-            if (!events || e >= events->size()) return SIM_NO_CHANGE;
+            const size_t e = StepEndingEvent(s, start, next, events);
+            if (e == SIZE_MAX) return SIM_NO_CHANGE;
             if ((*events)[e].qwAt > elapsedMs) return last ? SIM_NO_CHANGE : (*events)[e].qwAt;
             start = (*events)[e].qwAt;
             next = e + 1;

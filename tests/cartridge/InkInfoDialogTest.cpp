@@ -17,7 +17,7 @@
 #include "link/CommandChannel.h"
 #include "resources/InkInfoIds.h"
 #include "tests/cartridge/InkInfoTestSupport.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/window/ResourceWindowTest.h"
 
 namespace {
 
@@ -36,22 +36,17 @@ std::string Text(UINT id) { return ResourceString(id); }
 
 std::vector<std::string> NoData() { return std::vector<std::string>(10, Text(IDS_INKINFO_EMPTY)); }
 
-class InkInfoDialogTest : public WindowTest {
+class InkInfoDialogTest : public ResourceWindowTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        m_hResources = LoadLibraryA("PWRES.DLL");
-        ASSERT_NE(nullptr, m_hResources);
-        SetResourceInstance(m_hResources);
+        ResourceWindowTest::SetUp();
         CBidiLibrary::SetDriverName(kDriver);
     }
     void TearDown() override {
         m_thread.reset();
         m_channel.reset();
         CBidiLibrary::SetDriverName("");
-        SetResourceInstance(nullptr);
-        if (m_hResources) FreeLibrary(m_hResources);
-        WindowTest::TearDown();
+        ResourceWindowTest::TearDown();
     }
 
     // The printer with its reply lines and the setup file's lists; then the
@@ -104,7 +99,6 @@ protected:
         EXPECT_EQ(0, m_dialog->IsRunning()) << label;
     }
 
-    HMODULE m_hResources = nullptr;
     std::unique_ptr<CCommandChannel> m_channel;
     std::unique_ptr<CInkInfoDlg> m_dialog;
     std::unique_ptr<CWindowThread> m_thread;

@@ -5,23 +5,17 @@
 // ink view's text.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/AppContext.h"
-#include "foundation/Trace.h"
-#include "link/BidiLibrary.h"
 #include "link/ChannelIds.h"
 #include "resources/DetailIds.h"
 #include "resources/InkInfoIds.h"
 #include "resources/StatusTextIds.h"
 #include "status/DialogCondition.h"
 #include "tests/cartridge/InkInfoTestSupport.h"
-#include "tests/support/TempFolder.h"
-#include "tests/window/WindowFixture.h"
-#include "window/Detail.h"
+#include "tests/window/TracedDetailTest.h"
 
 namespace {
 
@@ -34,42 +28,6 @@ const char kInkFullReply[] = "@BDC ST\\r\\nST:04;IQ:4B4B4B4B4B4B4B;\\f";
 
 const char kOneCartridge[] = "@BDC PS\\r\\nII:01;PDY:05;PDM:02;IC1:000A;IC2:0003;IK2:05;LOG:VESKA;LOG:Other;";
 
-const UINT WM_TEST_SETJOB = WM_APP + 1;   // lParam: a PROGRESS_INFO to show as the current job
-const UINT WM_TEST_GETTYPE = WM_APP + 2;  // -> the dialog type
-const UINT WM_TEST_SETTYPE = WM_APP + 3;  // wParam: the dialog type to switch to
-const UINT WM_TEST_END = WM_APP + 4;      // ends the window with 2, whatever its close box says
-
-// The window as the product runs it, with a way in for the states the printer
-// alone does not bring about.
-class CTestDetail : public CDetail {
-public:
-    int DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
-        switch (message) {
-        case WM_TEST_SETJOB: CurrentJob().SetRecord(*reinterpret_cast<const PROGRESS_INFO*>(lParam)); return 1;
-        case WM_TEST_GETTYPE: SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, DialogView().GetDialogType()); return 1;
-        case WM_TEST_SETTYPE: DialogView().ChangeDialogType(static_cast<int>(wParam)); return 1;
-        case WM_TEST_END:
-            Cleanup();
-            EndDialog(hwnd, 2);
-            PostQuitMessage(2);
-            return 1;
-        default: return CDetail::DialogProc(hwnd, message, wParam, lParam);
-        }
-    }
-};
-
-LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    DWORD_PTR result = static_cast<DWORD_PTR>(-1);
-    SendMessageTimeoutA(window, message, wParam, lParam, SMTO_BLOCK, 5000, &result);
-    return static_cast<LRESULT>(result);
-}
-
-size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 // A resource text with its one number filled in, as a user reads it.
 std::string WithNumber(UINT id, int value) {
     std::string text = ResourceString(id);
@@ -77,28 +35,8 @@ std::string WithNumber(UINT id, int value) {
     return at == std::string::npos ? text : text.replace(at, 2, std::to_string(value));
 }
 
-class InkInfoWindowTest : public WindowTest {
+class InkInfoWindowTest : public TracedDetailTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        m_hResources = LoadLibraryA("PWRES.DLL");
-        ASSERT_NE(nullptr, m_hResources);
-        SetResourceInstance(m_hResources);
-        m_trace = m_dir.Path("trace.log");
-        SetTraceFilePath(m_trace.c_str());
-        SetTraceSwitch(1);
-        CBidiLibrary::SetDriverName(kDriver);
-    }
-    void TearDown() override {
-        m_thread.reset();
-        m_detail.reset();
-        SetTraceSwitch(0);
-        CBidiLibrary::SetDriverName("");
-        SetResourceInstance(nullptr);
-        if (m_hResources) FreeLibrary(m_hResources);
-        WindowTest::TearDown();
-    }
-
     // The printer (its command channel's attributes first, so that they are the
     // ones selected) and the window in the detail layout; a "Timer" of a
     // minute, so that only the ticks a test asks for come.
@@ -112,17 +50,7 @@ protected:
         EXPECT_TRUE(WriteKtagEntries(SetupFile(), {{"BLACK00", "10,3,5"}}));
         DeleteFileA(m_trace.c_str());
 
-        SetResourceInstance(m_hResources);
-        m_detail.reset(new CTestDetail);
-        m_detail->SetRequest(REQUEST_DETAIL);
-        m_detail->SetResourceModule(m_hResources);
-        DETAIL_SERVICES services = {10};
-        m_detail->SetServices(services);
-        CDetail* detail = m_detail.get();
-        const std::string setup = SetupFile();
-        m_thread.reset(new CWindowThread(
-            [detail, setup] { return detail->StartView(kPrinter, kPrinter, kProfile, setup.c_str(), 0); }));
-        HWND window = m_thread->WaitForVisibleWindow(5000);
+        HWND window = StartDetail();
         EXPECT_NE(nullptr, window) << "StartView gave " << m_thread->Result();
         if (window) {
             EXPECT_EQ(DIALOG_TYPE_DETAIL, Ask(window, WM_TEST_GETTYPE));
@@ -136,12 +64,6 @@ protected:
             if (sent.strBytes == std::string(command, 5) && sent.dwChannel == ZB_CHANNEL_COMMAND) ++n;
         return n;
     }
-    // The trace log, its lines ended by "\n" alone.
-    std::string Trace() const {
-        std::string text = ReadWholeFile(m_trace);
-        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-        return text;
-    }
     // One status tick now (as after the device ID reader), and its end.
     ::testing::AssertionResult Tick(HWND window) {
         const size_t before = Count(Trace(), "Status Timer");
@@ -152,12 +74,6 @@ protected:
         Ask(window, WM_TEST_GETTYPE);
         return ::testing::AssertionSuccess();
     }
-    // A click on the ink information button, as the button reports it.
-    void PressInkInfo(HWND window) {
-        HWND button = GetDlgItem(window, IDC_INKINFO_BTN);
-        ASSERT_TRUE(button && IsWindowVisible(button) && IsWindowEnabled(button)) << "ink information button";
-        PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_INKINFO_BTN, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-    }
     HWND WaitForInkInfo() {
         HWND dialog = nullptr;
         WaitUntil([&] { return (dialog = InkInfoDialogOf(m_thread->ThreadId())) != nullptr; }, 5000);
@@ -166,17 +82,6 @@ protected:
     bool InkInfoGone(DWORD ms) {
         return WaitUntil([&] { return InkInfoDialogsOf(m_thread->ThreadId()).empty(); }, ms);
     }
-    void End(HWND window) {
-        PostMessageA(window, WM_TEST_END, 0, 0);
-        EXPECT_TRUE(m_thread->Join(5000));
-        EXPECT_EQ(2, m_thread->Result());
-    }
-
-    CTempDir m_dir;
-    std::string m_trace;
-    HMODULE m_hResources = nullptr;
-    std::unique_ptr<CTestDetail> m_detail;
-    std::unique_ptr<CWindowThread> m_thread;
 };
 
 }  // namespace
@@ -186,7 +91,7 @@ TEST_F(InkInfoWindowTest, InkInformationButtonRunsOneDialogAtATime) {
     ASSERT_NE(nullptr, window);
     const std::string vendor = "VESKA";
     for (int round = 1; round <= 2; ++round) {
-        PressInkInfo(window);
+        Press(window, IDC_INKINFO_BTN);
         HWND dialog = WaitForInkInfo();
         ASSERT_NE(nullptr, dialog) << "round " << round;
         ASSERT_TRUE(WaitUntil([&] { return InkInfoCells(dialog)[4] == vendor; }, 4000))
@@ -195,8 +100,8 @@ TEST_F(InkInfoWindowTest, InkInformationButtonRunsOneDialogAtATime) {
         EXPECT_EQ(ResourceString(IDS_INKINFO_BLACK_TEXT1), InkInfoCells(dialog)[1]);
 
         // More clicks while it runs: still the one dialog, and one request.
-        PressInkInfo(window);
-        PressInkInfo(window);
+        Press(window, IDC_INKINFO_BTN);
+        Press(window, IDC_INKINFO_BTN);
         Sleep(1500);
         EXPECT_EQ(1u, InkInfoDialogsOf(m_thread->ThreadId()).size()) << "round " << round;
         EXPECT_EQ(static_cast<size_t>(round), SentCount(kInfoRequest)) << "round " << round;
@@ -222,7 +127,7 @@ TEST_F(InkInfoWindowTest, DialogGoesWhenTheWindowLeavesTheDetailLayoutOrEnds) {
         // The printer never answers: the dialog is still waiting when it goes.
         HWND window = Open(std::string("Status = ") + kColourLowReply + "\nReply = ii, none\n");
         ASSERT_NE(nullptr, window) << c.label;
-        PressInkInfo(window);
+        Press(window, IDC_INKINFO_BTN);
         ASSERT_NE(nullptr, WaitForInkInfo()) << c.label;
         ASSERT_TRUE(WaitUntil([&] { return SentCount(kInfoRequest) == 1; }, 3000)) << c.label;
         if (c.ends) {

@@ -47,24 +47,6 @@ std::string LocalTarget(int serial) {
     return path;
 }
 
-// Runs reg.exe in a process of its own: the change comes from outside ours.
-void RegInOtherProcess(const std::string& arguments) {
-    std::string command = "reg.exe " + arguments;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                               &startup, &process))
-        << command;
-    const DWORD waited = WaitForSingleObject(process.hProcess, 20000);
-    DWORD code = 1;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    ASSERT_EQ(WAIT_OBJECT_0, waited) << command;
-    ASSERT_EQ(0u, code) << command;
-}
-
 std::string HKCU(const std::string& path) { return "\"HKCU\\" + path + "\""; }
 
 void MakeNamedTarget(const std::string& path, const char* name) {

@@ -18,22 +18,15 @@
 
 namespace {
 
-struct ServiceHandleTraits {
-    using Type = SC_HANDLE;
-    static Type Empty() { return nullptr; }
-    static void Close(Type h) { CloseServiceHandle(h); }
-};
-using CTestServiceHandle = CHandle<ServiceHandleTraits>;
-
 const DWORD kServiceWaitMs = 20000;
 
 // Removes the service with the manager's own calls, whatever state it is in,
 // and waits (bounded) until it is gone.
 void RemoveServiceDirectly() {
-    CTestServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+    CServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
     if (!manager) return;
     {
-        CTestServiceHandle service(
+        CServiceHandle service(
             OpenServiceA(manager.Get(), JOB_SERVICE_NAME, SERVICE_STOP | SERVICE_QUERY_STATUS | DELETE));
         if (!service) return;
         SERVICE_STATUS status;
@@ -47,7 +40,7 @@ void RemoveServiceDirectly() {
     }
     WaitUntil(
         [&]() {
-            CTestServiceHandle gone(OpenServiceA(manager.Get(), JOB_SERVICE_NAME, SERVICE_QUERY_STATUS));
+            CServiceHandle gone(OpenServiceA(manager.Get(), JOB_SERVICE_NAME, SERVICE_QUERY_STATUS));
             return !gone;
         },
         kServiceWaitMs);
@@ -197,13 +190,13 @@ TEST_F(ServiceInstallTest, RemoveLeavesTheInstalledCopyAndCopiesNothing) {
 }
 
 TEST_F(ServiceInstallTest, GetServiceStateTellsStoppedFromRunning) {
-    CTestServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT | SC_MANAGER_CREATE_SERVICE));
+    CServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT | SC_MANAGER_CREATE_SERVICE));
     ASSERT_TRUE(manager);
     ASSERT_TRUE(CopyFileA(m_executable.c_str(), m_installed.c_str(), FALSE));
     const std::string binaryPath = "\"" + m_installed + "\"";
-    CTestServiceHandle service(CreateServiceA(manager.Get(), JOB_SERVICE_NAME, "test", SERVICE_ALL_ACCESS,
-                                              SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
-                                              binaryPath.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr));
+    CServiceHandle service(CreateServiceA(manager.Get(), JOB_SERVICE_NAME, "test", SERVICE_ALL_ACCESS,
+                                          SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
+                                          binaryPath.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr));
     ASSERT_TRUE(service) << GetLastError();
     EXPECT_EQ(1, GetServiceState()) << "created, not started";
     ASSERT_TRUE(StartServiceA(service.Get(), 0, nullptr)) << GetLastError();

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/AppContext.h"
 #include "foundation/FileVersion.h"
@@ -109,8 +110,7 @@ protected:
     // companion program (our tray icon program under the name V_PRESD2.EXE),
     // the program of "V_PRCV" (our service program), the library's versions.
     void SetUpState() {
-        m_setupFile = WriteSetupFile(
-            "version.ini", "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n[" PREFS_TEST_PROFILE "]\r\nVKWVER=1.23\r\n");
+        m_setupFile = WriteSetupFile("version.ini", SetupText("VKWVER=1.23\r\n").c_str());
         RegisterSetupFile(m_setupFile);
         RegisterProgram("ModelID", PREFS_TEST_PROFILE);
         RegisterProgram("ZBAPI32", "ZBAPI.DLL");
@@ -168,6 +168,30 @@ protected:
     }
 
     static std::string Ver(const char* version) { return std::string("Ver. ") + version; }
+    // The setup file with the driver's name and the model's section of these lines.
+    static std::string SetupText(const std::string& modelLines) {
+        return "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n[" PREFS_TEST_PROFILE "]\r\n" + modelLines;
+    }
+
+    // A change to the state SetUpState makes, and the text that control
+    // IDC_VERSION_MONITOR + control then shows.
+    struct VERSION_CASE {
+        const char* label;
+        std::function<void()> change;
+        int control;  // index 0..6
+        std::string expected;
+    };
+    // Each case on a fresh state: the dialog, ended with OK, shows the text.
+    void ExpectEachShown(const std::vector<VERSION_CASE>& cases) {
+        for (const VERSION_CASE& c : cases) {
+            SCOPED_TRACE(c.label);
+            SetUpState();
+            c.change();
+            SHOWN shown;
+            EXPECT_EQ(1, RunAndEnd(1, &shown));
+            EXPECT_EQ(c.expected, shown.texts[c.control]);
+        }
+    }
 
     HMODULE m_resources = nullptr;
     HMODULE m_library = nullptr;
@@ -203,21 +227,9 @@ TEST_F(VersionDialogTest, ClosingTheWindowGivesTwo) {
 
 TEST_F(VersionDialogTest, MissingVersionsKeepTheTemplateText) {
     const std::string unversioned = PlaceCopyWithoutVersion(COMPANION_TRAY_FILE, "noversion.exe");
-    const struct {
-        const char* label;
-        std::function<void()> change;
-        int control;  // index 0..6
-        std::string expected;
-    } kCases[] = {
-        {"no VKWVER in the model's section",
-         [&] { WriteFile(m_setupFile, "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n[" PREFS_TEST_PROFILE "]\r\n"); },
-         0, kTemplateText},
-        {"VKWVER reads N/A",
-         [&] {
-             WriteFile(m_setupFile,
-                       "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n[" PREFS_TEST_PROFILE "]\r\nVKWVER=N/A\r\n");
-         },
-         0, kTemplateText},
+    ExpectEachShown({
+        {"no VKWVER in the model's section", [&] { WriteFile(m_setupFile, SetupText("")); }, 0, kTemplateText},
+        {"VKWVER reads N/A", [&] { WriteFile(m_setupFile, SetupText("VKWVER=N/A\r\n")); }, 0, kTemplateText},
         {"no model ID", [&] { DeleteDriverValue("ModelID"); }, 0, kTemplateText},
         {"ZBAPIVersion empty, Version 2.10",
          [&] {
@@ -234,15 +246,7 @@ TEST_F(VersionDialogTest, MissingVersionsKeepTheTemplateText) {
         {"a companion program without a version resource", [&] { RegisterProgram(COMPANION_PRESD_VALUE, unversioned); },
          1, kTemplateText},
         {"no V_PRCV program", [&] { DeleteDriverValue("V_PRCV"); }, 4, kTemplateText},
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.label);
-        SetUpState();
-        c.change();
-        SHOWN shown;
-        EXPECT_EQ(1, RunAndEnd(1, &shown));
-        EXPECT_EQ(c.expected, shown.texts[c.control]);
-    }
+    });
 }
 
 // Registry values and setup-file keys are anyone's to write: a value of the
@@ -250,12 +254,7 @@ TEST_F(VersionDialogTest, MissingVersionsKeepTheTemplateText) {
 // from the setup file is cut where the setup file reader cuts it.
 TEST_F(VersionDialogTest, ValuesOfAnyShape) {
     const std::string longVersion(400, '7');
-    const struct {
-        const char* label;
-        std::function<void()> change;
-        int control;  // index 0..6
-        std::string expected;
-    } kCases[] = {
+    ExpectEachShown({
         {"ZBAPIVersion not a string",
          [&] { WriteRegistryDword(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY_NAME, "ZBAPIVersion", 0x2030322E); }, 3,
          Ver("2.00")},
@@ -264,27 +263,14 @@ TEST_F(VersionDialogTest, ValuesOfAnyShape) {
         {"ZBAPIVersion longer than its buffer",
          [&] { WriteRegistryString(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY_NAME, "ZBAPIVersion", longVersion); }, 3,
          Ver("2.00")},
-        {"VKWVER longer than its buffer",
-         [&] {
-             WriteFile(m_setupFile, "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n[" PREFS_TEST_PROFILE
-                                    "]\r\nVKWVER=" +
-                                        longVersion + "\r\n");
-         },
+        {"VKWVER longer than its buffer", [&] { WriteFile(m_setupFile, SetupText("VKWVER=" + longVersion + "\r\n")); },
          0, Ver(longVersion.substr(0, MAX_PATH - 1).c_str())},
         {"model ID not a string", [&] { WriteRegistryDword(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "ModelID", 1); },
          0, kTemplateText},
         {"V_PENV not a string: the installation directory's file",
          [&] { WriteRegistryDword(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, COMPANION_PRESD_VALUE, 1); }, 1,
          Ver("2.0.1.0")},
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.label);
-        SetUpState();
-        c.change();
-        SHOWN shown;
-        EXPECT_EQ(1, RunAndEnd(1, &shown));
-        EXPECT_EQ(c.expected, shown.texts[c.control]);
-    }
+    });
 }
 
 TEST_F(VersionDialogTest, TheSecondGenerationLibraryHidesTheAgentLines) {

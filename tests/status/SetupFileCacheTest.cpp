@@ -110,19 +110,6 @@ bool HtmlClassOpens() {
     return true;
 }
 
-void RegInOtherProcess(const std::string& arguments) {
-    std::string command = "reg.exe " + arguments;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                               &startup, &process))
-        << command;
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, 20000)) << command;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-}
-
 }  // namespace
 
 TEST(SetupFileCache, HtmlClassCheckFollowsBothHalvesOfTheClassesView) {

@@ -84,6 +84,23 @@ CTestKey::CTestKey() : m_path("Software\\PrintwatchTest\\" + CurrentTestName()) 
 
 CTestKey::~CTestKey() { DeleteRegistryTree(HKEY_CURRENT_USER, m_path); }
 
+void RegInOtherProcess(const std::string& arguments) {
+    std::string command = "reg.exe " + arguments;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                               &startup, &process))
+        << command;
+    CKernelHandle thread(process.hThread);
+    CKernelHandle child(process.hProcess);
+    const DWORD waited = WaitForSingleObject(child.Get(), 20000);
+    DWORD code = 1;
+    GetExitCodeProcess(child.Get(), &code);
+    ASSERT_EQ(WAIT_OBJECT_0, waited) << command;
+    ASSERT_EQ(0u, code) << command;
+}
+
 void CTestKey::SetRaw(const char* name, DWORD type, const void* data, DWORD size) const {
     ASSERT_TRUE(WriteRegistryRaw(HKEY_CURRENT_USER, m_path, name, type, data, size)) << m_path << " " << name;
 }

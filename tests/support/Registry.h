@@ -24,6 +24,11 @@ std::string ReadRegistryString(HKEY root, const std::string& path, const char* n
 // The REG_DWORD value, or -1 when it is missing or of another type.
 long long ReadRegistryDword(HKEY root, const std::string& path, const char* name);
 
+// Runs reg.exe with the arguments in a process of its own, so that the change
+// comes from outside the test's process; a failed start, a run over 20 s or an
+// exit code other than 0 fails the test.
+void RegInOtherProcess(const std::string& arguments);
+
 // HKCU\Software\PrintwatchTest\<test name>, empty at the start of the test and
 // removed at its end.
 class CTestKey {

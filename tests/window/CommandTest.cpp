@@ -5,19 +5,15 @@
 // utility's call and the service call message.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "foundation/AppContext.h"
-#include "foundation/Trace.h"
-#include "link/BidiLibrary.h"
 #include "resources/ResourceIds.h"
 #include "sim/RecorderDefs.h"
 #include "status/DialogCondition.h"
 #include "tests/support/TempFolder.h"
-#include "tests/window/WindowFixture.h"
-#include "window/Detail.h"
+#include "tests/window/TracedDetailTest.h"
 
 namespace {
 
@@ -33,51 +29,7 @@ const char kPaperJamRecovery[] = "70 6A 01 00 01";
 const char kReset[] = "72 73 01 00 01";
 const char kCartridgeStatusRequest[] = "69 72 01 00 80";
 
-// The test's own window messages, handled by CTestDetail on the window's thread.
-const UINT WM_TEST_SETJOB = WM_APP + 1;     // lParam: a PROGRESS_INFO to show as the current job
-const UINT WM_TEST_GETTYPE = WM_APP + 2;    // -> the dialog type
-const UINT WM_TEST_GETFOLLOW = WM_APP + 3;  // -> the current job's follow flag
-const UINT WM_TEST_END = WM_APP + 4;        // ends the window with 2, whatever its close box says
-
-// The window as the product runs it, and the job a progress meter with a
-// worker would have handed it.
-class CTestDetail : public CDetail {
-public:
-    int DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
-        // A dialog procedure gives a message's result through DWLP_MSGRESULT.
-        switch (message) {
-        case WM_TEST_SETJOB: CurrentJob().SetRecord(*reinterpret_cast<const PROGRESS_INFO*>(lParam)); return 1;
-        case WM_TEST_GETTYPE: return Answer(hwnd, DialogView().GetDialogType());
-        case WM_TEST_GETFOLLOW: return Answer(hwnd, CurrentJob().GetFollow());
-        case WM_TEST_END:
-            Cleanup();
-            EndDialog(hwnd, 2);
-            PostQuitMessage(2);
-            return 1;
-        default: return CDetail::DialogProc(hwnd, message, wParam, lParam);
-        }
-    }
-
-private:
-    static int Answer(HWND hwnd, LONG_PTR result) {
-        SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, result);
-        return 1;
-    }
-};
-
 std::string StatusLine(const char* reply) { return std::string("Status = ") + reply + "\n"; }
-
-LRESULT Ask(HWND window, UINT message, LPARAM lParam = 0) {
-    DWORD_PTR result = static_cast<DWORD_PTR>(-1);
-    SendMessageTimeoutA(window, message, 0, lParam, SMTO_BLOCK, 5000, &result);
-    return static_cast<LRESULT>(result);
-}
-
-size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 
 // A message box of the thread, as a user sees it.
 struct MESSAGE_BOX {
@@ -113,31 +65,18 @@ bool CloseMessageBox(DWORD threadId, DWORD ms, MESSAGE_BOX* box) {
     return WaitUntil([&] { return !IsWindow(found); }, 3000);
 }
 
-class CommandTest : public WindowTest {
+class CommandTest : public TracedDetailTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        m_hResources = LoadLibraryA("PWRES.DLL");
-        ASSERT_NE(nullptr, m_hResources);
-        SetResourceInstance(m_hResources);
-        m_trace = m_dir.Path("trace.log");
+        TracedDetailTest::SetUp();
         m_ink = m_dir.Path("ink.txt");
-        SetTraceFilePath(m_trace.c_str());
-        SetTraceSwitch(1);
         SetEnvironmentVariableA(SIM_INK_RECORD_ENV, m_ink.c_str());
-        // As PrStartView's printer profile does: the link layer looks for the
-        // bidirectional library under the printer's driver key.
-        CBidiLibrary::SetDriverName(kDriver);
     }
     void TearDown() override {
         m_thread.reset();
         m_detail.reset();
-        SetTraceSwitch(0);
         SetEnvironmentVariableA(SIM_INK_RECORD_ENV, nullptr);
-        CBidiLibrary::SetDriverName("");
-        SetResourceInstance(nullptr);
-        if (m_hResources) FreeLibrary(m_hResources);
-        WindowTest::TearDown();
+        TracedDetailTest::TearDown();
     }
 
     // The printer, with its command channel's attributes
@@ -161,20 +100,7 @@ protected:
         return OpenPrepared(text);
     }
     HWND OpenPrepared(UINT text) {
-        // The window before goes first: its control classes go with it.
-        m_thread.reset();
-        m_detail.reset();
-        SetResourceInstance(m_hResources);
-        m_detail.reset(new CTestDetail);
-        m_detail->SetRequest(REQUEST_DETAIL);
-        m_detail->SetResourceModule(m_hResources);
-        DETAIL_SERVICES services = {10};
-        m_detail->SetServices(services);
-        CDetail* detail = m_detail.get();
-        const std::string setup = SetupFile();
-        m_thread.reset(new CWindowThread(
-            [detail, setup] { return detail->StartView(kPrinter, kPrinter, kProfile, setup.c_str(), 0); }));
-        HWND window = m_thread->WaitForVisibleWindow(5000);
+        HWND window = StartDetail();
         if (window) {
             EXPECT_TRUE(ShowsStatus(window, text));
         } else {
@@ -193,7 +119,7 @@ protected:
         lstrcpynA(job.szDocument, "Quarterly report.doc", sizeof(job.szDocument));
         job.dwJobStatus = jobStatus;
         job.dwProgressMax = 100;
-        Ask(window, WM_TEST_SETJOB, reinterpret_cast<LPARAM>(&job));
+        Ask(window, WM_TEST_SETJOB, 0, reinterpret_cast<LPARAM>(&job));
         return TickTo(window, expectedType);
     }
     // One status tick now (as after the device ID reader), then the layout.
@@ -205,19 +131,6 @@ protected:
                << "dialog type " << Ask(window, WM_TEST_GETTYPE) << " instead of " << expectedType;
     }
 
-    // A click as the button reports it: BN_CLICKED from the button's own
-    // window, for a button the user can reach (shown and enabled).
-    void Press(HWND window, int id) {
-        HWND button = GetDlgItem(window, id);
-        ASSERT_TRUE(button && IsWindowVisible(button) && IsWindowEnabled(button)) << "button " << id;
-        PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-    }
-    // The trace log, its lines ended by "\n" alone.
-    std::string Trace() const {
-        std::string text = ReadWholeFile(m_trace);
-        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-        return text;
-    }
     bool TraceHas(const std::string& line, DWORD ms = 3000) {
         return WaitUntil([&] { return Trace().find(line) != std::string::npos; }, ms);
     }
@@ -256,20 +169,8 @@ protected:
         return at == std::string::npos ? std::string() : text.substr(at);
     }
 
-    // A status with a command button disables the close box: the window is
-    // ended as its own end would do it.
-    void Close(HWND window) {
-        PostMessageA(window, WM_TEST_END, 0, 0);
-        EXPECT_TRUE(m_thread->Join(5000));
-        EXPECT_EQ(2, m_thread->Result());
-    }
-
-    CTempDir m_dir;
-    std::string m_trace, m_ink, m_lines;
+    std::string m_ink, m_lines;
     size_t m_sentBefore = 0;  // commands recorded before the case began
-    HMODULE m_hResources = nullptr;
-    std::unique_ptr<CTestDetail> m_detail;
-    std::unique_ptr<CWindowThread> m_thread;
 };
 
 }  // namespace
@@ -309,7 +210,7 @@ TEST_F(CommandTest, SubButtonSendsPaperOutRecoveryAndOnlyARecoveryReplyEnablesTh
             << c.label;
         EXPECT_EQ(c.enabledAgain, ControlEnabled(window, IDC_OK_BTN)) << c.label;
         EXPECT_EQ(c.enabledAgain, ControlEnabled(window, IDC_SUB_BTN)) << c.label;
-        Close(window);
+        End(window);
     }
 }
 
@@ -327,7 +228,7 @@ TEST_F(CommandTest, InkCancelInTheDetailLayoutResetsThePrinterWithoutAJobCommand
     EXPECT_EQ(std::string::npos, trace.find("Job Cancel")) << trace;
     EXPECT_EQ(JOB_REQUEST_NONE, m_detail->GetProgressMeter().GetRequest().dwKind);
     EXPECT_FALSE(m_thread->IsDone());
-    Close(window);
+    End(window);
 }
 
 TEST_F(CommandTest, OkButtonInThePopupSendsItsCommandAndCancelsTheJob) {
@@ -381,7 +282,7 @@ TEST_F(CommandTest, OkButtonInThePopupSendsItsCommandAndCancelsTheJob) {
             EXPECT_EQ(JOB_REQUEST_NONE, request.dwKind) << label;
             EXPECT_EQ(1, Ask(window, WM_TEST_GETFOLLOW)) << label;
         }
-        Close(window);
+        End(window);
     }
 }
 
@@ -406,7 +307,7 @@ TEST_F(CommandTest, StopOutsideThePopupOnlyDisablesTheButtons) {
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(1, Ask(window, WM_TEST_GETFOLLOW));
     EXPECT_FALSE(m_thread->IsDone());
-    Close(window);
+    End(window);
 }
 
 TEST_F(CommandTest, PlainOkWithNoJobListedEndsWithOne) {
@@ -460,7 +361,7 @@ TEST_F(CommandTest, JobButtonsRequestTheJobCommandsAtTheMeter) {
         EXPECT_EQ(c.stopsFollowing ? 0 : 1, Ask(window, WM_TEST_GETFOLLOW)) << label;
         EXPECT_TRUE(TraceHas(c.scope)) << label;
         EXPECT_TRUE(Sent().empty()) << label << ": job commands do not go to the printer";
-        Close(window);
+        End(window);
     }
 }
 
@@ -534,7 +435,7 @@ TEST_F(CommandTest, SupportButtonCallsTheInkReplacementUtility) {
             EXPECT_TRUE(Lines(m_ink).empty()) << c.label;
         }
         EXPECT_FALSE(m_thread->IsDone()) << c.label;
-        Close(window);
+        End(window);
     }
 }
 

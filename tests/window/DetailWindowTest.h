@@ -7,23 +7,15 @@
 #include <string>
 
 #include "foundation/AppContext.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/window/ResourceWindowTest.h"
 #include "window/Detail.h"
 
-class DetailWindowTest : public WindowTest {
+class DetailWindowTest : public ResourceWindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        m_hResources = LoadLibraryA("PWRES.DLL");
-        ASSERT_NE(nullptr, m_hResources);
-        SetResourceInstance(m_hResources);
-    }
     void TearDown() override {
         m_thread.reset();
         m_detail.reset();
-        SetResourceInstance(nullptr);
-        if (m_hResources) FreeLibrary(m_hResources);
-        WindowTest::TearDown();
+        ResourceWindowTest::TearDown();
     }
 
     // The printer and its monitoring target; the library is unloaded again, so
@@ -68,7 +60,6 @@ protected:
         EXPECT_EQ(expected, m_thread->Result());
     }
 
-    HMODULE m_hResources = nullptr;
     std::unique_ptr<CDetail> m_detail;
     std::unique_ptr<CWindowThread> m_thread;
 };

@@ -40,50 +40,6 @@ std::string SecondsLeftText(unsigned seconds) {
     return text;
 }
 
-}  // namespace
-
-class JobWindowTest : public WindowTest {
-protected:
-    // The printing printer with job 41 of the given lines in its queue, and
-    // PrStartView with a request block that announces the job, on a window thread.
-    std::unique_ptr<CWindowThread> StartJobWindow(const std::string& jobLines) {
-        SetUpPrinter(std::string("Status = ") + kPrintingReply + "\n");
-        RewriteScenario(PrinterScenario(std::string("Status = ") + kPrintingReply + "\n") +
-                        "\n[Job]\nPrinter = " + kPrinter + "\nJobId = 41\nDocument = " + kDocument + "\n" + jobLines);
-        CreateTarget();
-        m_block = JobBlock("41", "2");
-        PFN_PrStartView startView = PrStartView;
-        const std::string setup = SetupFile();
-        unsigned char* data = m_block.data();
-        return std::unique_ptr<CWindowThread>(new CWindowThread([=] {
-            return startView(REQUEST_PROGRESS, kPrinter, kDriver, kPrinter, kProfile, setup.c_str(), "PWRES.DLL", data,
-                             9);
-        }));
-    }
-
-    std::vector<unsigned char> m_block;
-};
-
-TEST_F(JobWindowTest, ProgressLayoutFollowsTheAnnouncedJobToItsEnd) {
-    // The job of the block, in the printer's queue for 6 s.
-    std::unique_ptr<CWindowThread> started = StartJobWindow("Pages = 3\nProgress = 100\nDuration = 6000\n");
-    CWindowThread& thread = *started;
-    HWND window = thread.WaitForVisibleWindow(10000);
-    ASSERT_NE(nullptr, window) << "the progress window comes up for the job";
-    EXPECT_TRUE(WaitUntil([&] { return Text(window, IDC_PROGRESS_DOCUMENT) == kDocument; }, 5000))
-        << "document shown: " << Text(window, IDC_PROGRESS_DOCUMENT);
-    EXPECT_TRUE(Visible(window, IDC_PROGRESS_BAR));
-    EXPECT_TRUE(Visible(window, IDC_PRNPAUSE_BTN));
-    EXPECT_FALSE(Visible(window, IDC_STATUS_TEXT)) << "the status view is not part of the progress layout";
-    EXPECT_TRUE(WaitUntil([&] { return Text(window, IDC_PROGRESS_PAGES).find('3') != std::string::npos; }, 5000))
-        << Text(window, IDC_PROGRESS_PAGES);
-
-    // The job ends; the window does not stay for it.
-    EXPECT_TRUE(thread.Join(20000)) << "the window ends once no job is listed";
-}
-
-namespace {
-
 BOOL CALLBACK FindWaitDialogProc(HWND hwnd, LPARAM param) {
     if (GetDlgItem(hwnd, IDC_WAIT_NOTICE) && IsWindowVisible(hwnd)) {
         *reinterpret_cast<HWND*>(param) = hwnd;
@@ -99,31 +55,89 @@ HWND FindWaitDialog(DWORD threadId) {
     return found;
 }
 
+// Waits for the thread's wait notice; null when none came within ms.
+HWND WaitForWaitDialog(const CWindowThread& thread, DWORD ms) {
+    HWND wait = nullptr;
+    WaitUntil([&] { return (wait = FindWaitDialog(thread.ThreadId())) != nullptr; }, ms);
+    return wait;
+}
+
+// A click on the dialog's button, as the button reports it.
+void Click(HWND dialog, int id) {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
 }  // namespace
+
+class JobWindowTest : public WindowTest {
+protected:
+    void TearDown() override {
+        m_thread.reset();
+        WindowTest::TearDown();
+    }
+
+    // The printing printer with job 41 of the given lines in its queue.
+    static std::string JobScenario(const std::string& jobLines) {
+        return PrinterScenario(std::string("Status = ") + kPrintingReply + "\n") + "\n[Job]\nPrinter = " + kPrinter +
+               "\nJobId = 41\nDocument = " + kDocument + "\n" + jobLines;
+    }
+
+    // That printer, and PrStartView with a request block that announces the
+    // job, on a window thread (m_thread); the window once visible, or null.
+    HWND OpenJobWindow(const std::string& jobLines) {
+        SetUpPrinter(std::string("Status = ") + kPrintingReply + "\n");
+        RewriteScenario(JobScenario(jobLines));
+        CreateTarget();
+        m_block = JobBlock("41", "2");
+        PFN_PrStartView startView = PrStartView;
+        const std::string setup = SetupFile();
+        unsigned char* data = m_block.data();
+        m_thread.reset(new CWindowThread([=] {
+            return startView(REQUEST_PROGRESS, kPrinter, kDriver, kPrinter, kProfile, setup.c_str(), "PWRES.DLL", data,
+                             9);
+        }));
+        return m_thread->WaitForVisibleWindow(10000);
+    }
+
+    std::vector<unsigned char> m_block;
+    std::unique_ptr<CWindowThread> m_thread;
+};
+
+TEST_F(JobWindowTest, ProgressLayoutFollowsTheAnnouncedJobToItsEnd) {
+    // The job of the block, in the printer's queue for 6 s.
+    HWND window = OpenJobWindow("Pages = 3\nProgress = 100\nDuration = 6000\n");
+    CWindowThread& thread = *m_thread;
+    ASSERT_NE(nullptr, window) << "the progress window comes up for the job";
+    EXPECT_TRUE(WaitUntil([&] { return Text(window, IDC_PROGRESS_DOCUMENT) == kDocument; }, 5000))
+        << "document shown: " << Text(window, IDC_PROGRESS_DOCUMENT);
+    EXPECT_TRUE(Visible(window, IDC_PROGRESS_BAR));
+    EXPECT_TRUE(Visible(window, IDC_PRNPAUSE_BTN));
+    EXPECT_FALSE(Visible(window, IDC_STATUS_TEXT)) << "the status view is not part of the progress layout";
+    EXPECT_TRUE(WaitUntil([&] { return Text(window, IDC_PROGRESS_PAGES).find('3') != std::string::npos; }, 5000))
+        << Text(window, IDC_PROGRESS_PAGES);
+
+    // The job ends; the window does not stay for it.
+    EXPECT_TRUE(thread.Join(20000)) << "the window ends once no job is listed";
+}
 
 TEST_F(JobWindowTest, WaitNoticeHidesTheWindowAndItsCancelStopsTheJob) {
     // After 1 s of printing the job waits for the user (reason 4).
-    std::unique_ptr<CWindowThread> started =
-        StartJobWindow("Progress = 100\nDuration = 30000\nWait = 1000, 0x00000004\n");
-    CWindowThread& thread = *started;
-    HWND window = thread.WaitForVisibleWindow(10000);
+    HWND window = OpenJobWindow("Progress = 100\nDuration = 30000\nWait = 1000, 0x00000004\n");
+    CWindowThread& thread = *m_thread;
     ASSERT_NE(nullptr, window);
-    HWND wait = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (wait = FindWaitDialog(thread.ThreadId())) != nullptr; }, 10000))
-        << "the wait notice comes up";
+    HWND wait = WaitForWaitDialog(thread, 10000);
+    ASSERT_NE(nullptr, wait) << "the wait notice comes up";
     EXPECT_FALSE(IsWindowVisible(window)) << "the status window hides behind the notice";
 
     // Cancel: the job goes; the notice and then the window end.
-    PostMessageA(wait, WM_COMMAND, MAKEWPARAM(IDC_WAIT_CANCEL_BTN, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(wait, IDC_WAIT_CANCEL_BTN)));
+    Click(wait, IDC_WAIT_CANCEL_BTN);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(wait) || !IsWindowVisible(wait); }, 10000)) << "the notice ends";
     EXPECT_TRUE(thread.Join(20000)) << "the cancelled job ends and the window with it";
 }
 
 TEST_F(JobWindowTest, AFinishedJobStaysOneSecondBeforeTheWindowLetsItGo) {
-    std::unique_ptr<CWindowThread> started = StartJobWindow("Pages = 3\nProgress = 100\nDuration = 3000\n");
-    CWindowThread& thread = *started;
-    HWND window = thread.WaitForVisibleWindow(10000);
+    HWND window = OpenJobWindow("Pages = 3\nProgress = 100\nDuration = 3000\n");
+    CWindowThread& thread = *m_thread;
     ASSERT_NE(nullptr, window);
     ASSERT_TRUE(WaitUntil([&] { return Text(window, IDC_PROGRESS_DOCUMENT) == kDocument; }, 5000));
 
@@ -147,13 +161,11 @@ TEST_F(JobWindowTest, AFinishedJobStaysOneSecondBeforeTheWindowLetsItGo) {
 }
 
 TEST_F(JobWindowTest, WaitNoticeCloseClearsTheReasonAndTheJobGoesOn) {
-    std::unique_ptr<CWindowThread> started =
-        StartJobWindow("Progress = 100\nDuration = 4000\nWait = 1000, 0x00000004\n");
-    CWindowThread& thread = *started;
-    HWND window = thread.WaitForVisibleWindow(10000);
+    HWND window = OpenJobWindow("Progress = 100\nDuration = 4000\nWait = 1000, 0x00000004\n");
+    CWindowThread& thread = *m_thread;
     ASSERT_NE(nullptr, window);
-    HWND wait = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (wait = FindWaitDialog(thread.ThreadId())) != nullptr; }, 10000));
+    HWND wait = WaitForWaitDialog(thread, 10000);
+    ASSERT_NE(nullptr, wait);
     EXPECT_FALSE(IsWindowVisible(window));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(wait, IDC_WAIT_CLOSE_BTN)));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(wait, IDC_WAIT_CANCEL_BTN)));
@@ -165,8 +177,7 @@ TEST_F(JobWindowTest, WaitNoticeCloseClearsTheReasonAndTheJobGoesOn) {
 
     // Close: the notice goes, the window comes back, the reason is cleared and
     // the job prints to its end.
-    PostMessageA(wait, WM_COMMAND, MAKEWPARAM(IDC_WAIT_CLOSE_BTN, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(wait, IDC_WAIT_CLOSE_BTN)));
+    Click(wait, IDC_WAIT_CLOSE_BTN);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(wait) || !IsWindowVisible(wait); }, 5000)) << "the notice ends";
     EXPECT_TRUE(WaitUntil([&] { return IsWindow(window) && IsWindowVisible(window); }, 5000)) << "the window is back";
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(window) || Text(window, IDC_PROGRESS_TIME) != waiting; }, 5000))
@@ -176,10 +187,8 @@ TEST_F(JobWindowTest, WaitNoticeCloseClearsTheReasonAndTheJobGoesOn) {
 }
 
 TEST_F(JobWindowTest, AWaitWhileTheWindowIsMovedComesOnceTheMoveEnds) {
-    std::unique_ptr<CWindowThread> started =
-        StartJobWindow("Progress = 100\nDuration = 30000\nWait = 1500, 0x00000004\n");
-    CWindowThread& thread = *started;
-    HWND window = thread.WaitForVisibleWindow(10000);
+    HWND window = OpenJobWindow("Progress = 100\nDuration = 30000\nWait = 1500, 0x00000004\n");
+    CWindowThread& thread = *m_thread;
     ASSERT_NE(nullptr, window);
     // The user holds the window's title bar past the moment of the wait.
     SendMessageA(window, WM_ENTERSIZEMOVE, 0, 0);
@@ -187,13 +196,11 @@ TEST_F(JobWindowTest, AWaitWhileTheWindowIsMovedComesOnceTheMoveEnds) {
     EXPECT_EQ(nullptr, FindWaitDialog(thread.ThreadId())) << "no notice while the window moves";
     EXPECT_TRUE(IsWindowVisible(window));
     SendMessageA(window, WM_EXITSIZEMOVE, 0, 0);
-    HWND wait = nullptr;
     const DWORD released = GetTickCount();
-    ASSERT_TRUE(WaitUntil([&] { return (wait = FindWaitDialog(thread.ThreadId())) != nullptr; }, 3000))
-        << "the deferred wait comes after the move";
+    HWND wait = WaitForWaitDialog(thread, 3000);
+    ASSERT_NE(nullptr, wait) << "the deferred wait comes after the move";
     EXPECT_LT(GetTickCount() - released, 1500u) << "within a few deferral ticks";
-    PostMessageA(wait, WM_COMMAND, MAKEWPARAM(IDC_WAIT_CANCEL_BTN, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(wait, IDC_WAIT_CANCEL_BTN)));
+    Click(wait, IDC_WAIT_CANCEL_BTN);
     EXPECT_TRUE(thread.Join(20000));
 }
 
@@ -208,23 +215,19 @@ TEST_F(JobWindowTest, AJobHandedOverInTheSameProcessGetsItsWaitNotice) {
     CWindowThread& thread = *started;
     HWND window = thread.WaitForVisibleWindow(10000);
     ASSERT_NE(nullptr, window);
-    RewriteScenario(PrinterScenario(std::string("Status = ") + kPrintingReply + "\n") +
-                    "\n[Job]\nPrinter = " + kPrinter + "\nJobId = 41\nDocument = " + kDocument +
-                    "\nProgress = 100\nDuration = 30000\nWait = 1000, 0x00000004\n");
+    RewriteScenario(JobScenario("Progress = 100\nDuration = 30000\nWait = 1000, 0x00000004\n"));
     std::vector<unsigned char> block = JobBlock("41", "2");
     EXPECT_EQ(0, PrStartView(REQUEST_PROGRESS, kPrinter, kDriver, kPrinter, kProfile, SetupFile().c_str(), "PWRES.DLL",
                              block.data(), 9))
         << "the hand-over";
     EXPECT_TRUE(IsWindow(window)) << "the open window stays";
 
-    HWND wait = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (wait = FindWaitDialog(thread.ThreadId())) != nullptr; }, 10000))
-        << "the handed-over job's wait notice comes up";
+    HWND wait = WaitForWaitDialog(thread, 10000);
+    ASSERT_NE(nullptr, wait) << "the handed-over job's wait notice comes up";
     char text[512] = {0};
     GetDlgItemTextA(wait, IDC_WAIT_NOTICE, text, sizeof text);
     EXPECT_EQ(StatusTextOf(IDS_WAIT_NOTICE), text) << "the notice text from the resource library";
-    PostMessageA(wait, WM_COMMAND, MAKEWPARAM(IDC_WAIT_CANCEL_BTN, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(wait, IDC_WAIT_CANCEL_BTN)));
+    Click(wait, IDC_WAIT_CANCEL_BTN);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(wait) || !IsWindowVisible(wait); }, 10000));
     // The window ignores its close box while the progress layout greys it:
     // close it once the cancelled job has left and the box is on again.
@@ -239,10 +242,8 @@ TEST_F(JobWindowTest, AJobHandedOverInTheSameProcessGetsItsWaitNotice) {
 }
 
 TEST_F(JobWindowTest, AWaitStillQueuedWhenTheWindowClosesOpensNoNotice) {
-    std::unique_ptr<CWindowThread> started =
-        StartJobWindow("Progress = 100\nDuration = 30000\nWait = 1000, 0x00000004\n");
-    CWindowThread& thread = *started;
-    HWND window = thread.WaitForVisibleWindow(10000);
+    HWND window = OpenJobWindow("Progress = 100\nDuration = 30000\nWait = 1000, 0x00000004\n");
+    CWindowThread& thread = *m_thread;
     ASSERT_NE(nullptr, window);
     // Held while the window is moved: the job's wait is pending in the meter.
     SendMessageA(window, WM_ENTERSIZEMOVE, 0, 0);

@@ -30,9 +30,6 @@ namespace {
 
 const char kStatusClass[] = "PwDialogShotsStatus";
 const UINT WM_CAPTURE = WM_APP + 1;
-const int kWindowX = 16;
-const int kWindowY = 16;
-const DWORD kSettleMs = 150;
 // The guide page shown: "pull the paper out".
 const int kGuidePage = 2;
 
@@ -54,25 +51,11 @@ private:
 CAPTURED_IMAGE g_waitImage;
 bool g_waitCaptured = false;
 
-// Paints everything that is pending, timers left alone (the guide's pictures
-// stay in their first frame).
-void Settle(HWND window) {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < kSettleMs) {
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&msg);
-        Sleep(10);
-    }
-}
-
 LRESULT CALLBACK StatusProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SETWAITDIALOG && lParam) PostMessageA(hwnd, WM_CAPTURE, 0, lParam);
     if (message == WM_CAPTURE) {
         HWND dialog = reinterpret_cast<HWND>(lParam);
-        SetWindowPos(dialog, nullptr, kWindowX, kWindowY, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        Settle(dialog);
-        g_waitCaptured = CaptureWindow(dialog, &g_waitImage);
+        g_waitCaptured = PlaceAndCapture(dialog, &g_waitImage);
         SendMessageA(GetDlgItem(dialog, IDC_WAIT_CLOSE_BTN), BM_CLICK, 0, 0);
         return 0;
     }
@@ -84,9 +67,7 @@ public:
     int DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_CAPTURE) {
             for (int i = 0; i < kGuidePage; ++i) SendMessageA(hwnd, WM_COMMAND, IDC_GUIDE_NEXT_BTN, 0);
-            SetWindowPos(hwnd, nullptr, kWindowX, kWindowY, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-            Settle(hwnd);
-            m_bCaptured = CaptureWindow(hwnd, &m_image);
+            m_bCaptured = PlaceAndCapture(hwnd, &m_image);
             SendMessageA(hwnd, WM_COMMAND, IDC_GUIDE_CLOSE_BTN, 0);
             return 1;
         }
@@ -103,9 +84,7 @@ public:
     CShotVersion() : CVersionDialog(nullptr, "") {}
     int DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_CAPTURE) {
-            SetWindowPos(hwnd, nullptr, kWindowX, kWindowY, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-            Settle(hwnd);
-            m_bCaptured = CaptureWindow(hwnd, &m_image);
+            m_bCaptured = PlaceAndCapture(hwnd, &m_image);
             SendMessageA(GetDlgItem(hwnd, IDOK), BM_CLICK, 0, 0);
             return 1;
         }
@@ -145,7 +124,7 @@ int main(int argc, char** argv) {
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = kStatusClass;
     RegisterClassA(&wc);
-    HWND status = CreateWindowExA(0, kStatusClass, "status", WS_POPUP | WS_CAPTION, kWindowX, kWindowY, 320, 240,
+    HWND status = CreateWindowExA(0, kStatusClass, "status", WS_POPUP | WS_CAPTION, kCaptureX, kCaptureY, 320, 240,
                                   nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     CShotMeter meter;
     meter.SetTargetWindow(status);

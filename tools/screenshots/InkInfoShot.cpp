@@ -11,9 +11,6 @@ namespace {
 
 const char kPrinterName[] = "VESKA PX-700";
 const UINT WM_CAPTURE = WM_APP + 1;
-const int kWindowX = 16;
-const int kWindowY = 16;
-const DWORD kSettleMs = 150;
 
 // Two cartridges as a printer reports them, and the entries that name them.
 const char kScenario[] =
@@ -38,25 +35,12 @@ bool WriteText(const std::string& path, const char* text) {
     return ok;
 }
 
-// Paints everything that is pending.
-void Settle(HWND window) {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < kSettleMs) {
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&msg);
-        Sleep(10);
-    }
-}
-
 // Captured from inside its loop once the reply is shown, then closed.
 class CShotInkInfo : public CInkInfoDlg {
 public:
     int DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_CAPTURE) {
-            SetWindowPos(hwnd, nullptr, kWindowX, kWindowY, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-            Settle(hwnd);
-            m_bCaptured = CaptureWindow(hwnd, &m_image);
+            m_bCaptured = PlaceAndCapture(hwnd, &m_image);
             PostMessageA(hwnd, WM_CLOSE, 0, 0);
             return 1;
         }

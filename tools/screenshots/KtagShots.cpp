@@ -8,19 +8,6 @@
 namespace {
 
 const UINT WM_CAPTURE = WM_APP + 2;
-const int kWindowX = 16;
-const int kWindowY = 16;
-const DWORD kSettleMs = 150;
-
-void Settle(HWND window) {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < kSettleMs) {
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&msg);
-        Sleep(10);
-    }
-}
 
 // Captures the first page, goes on to the second, captures it and ends there as
 // a user who declines would.
@@ -29,12 +16,9 @@ public:
     CShotResult(CAPTURED_IMAGE* first, CAPTURED_IMAGE* second) : m_pFirst(first), m_pSecond(second) {}
     int DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_CAPTURE) {
-            SetWindowPos(hwnd, nullptr, kWindowX, kWindowY, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-            Settle(hwnd);
-            m_bCaptured = CaptureWindow(hwnd, m_pFirst);
+            m_bCaptured = PlaceAndCapture(hwnd, m_pFirst);
             SendMessageA(hwnd, WM_COMMAND, IDC_KTAG_NEXT_BTN, 0);
-            Settle(hwnd);
-            m_bCaptured = CaptureWindow(hwnd, m_pSecond) && m_bCaptured;
+            m_bCaptured = SettleAndCapture(hwnd, m_pSecond) && m_bCaptured;
             SendMessageA(hwnd, WM_COMMAND, IDC_KTAG_DECLINE_BTN, 0);
             return 1;
         }

@@ -30,6 +30,7 @@ private:
 };
 
 const int kLargestSide = 4096;
+const DWORD kSettleMs = 150;
 
 }  // namespace
 
@@ -70,4 +71,20 @@ bool CaptureWindow(HWND hwnd, CAPTURED_IMAGE* image) {
         out[2] = in[0];
     }
     return true;
+}
+
+bool SettleAndCapture(HWND hwnd, CAPTURED_IMAGE* image) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < kSettleMs) {
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&msg);
+        Sleep(10);
+    }
+    return CaptureWindow(hwnd, image);
+}
+
+bool PlaceAndCapture(HWND hwnd, CAPTURED_IMAGE* image) {
+    SetWindowPos(hwnd, nullptr, kCaptureX, kCaptureY, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    return SettleAndCapture(hwnd, image);
 }
