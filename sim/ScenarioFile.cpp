@@ -28,19 +28,6 @@ bool FindScenarioPath(char* buffer, DWORD capacity) {
     return buffer[0] != '\0';
 }
 
-bool GetFileStamp(const char* path, SIM_FILE_STAMP* out) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
-    out->ftWrite = data.ftLastWriteTime;
-    out->dwSizeLow = data.nFileSizeLow;
-    out->dwSizeHigh = data.nFileSizeHigh;
-    return true;
-}
-
-bool SameStamp(const SIM_FILE_STAMP& a, const SIM_FILE_STAMP& b) {
-    return CompareFileTime(&a.ftWrite, &b.ftWrite) == 0 && a.dwSizeLow == b.dwSizeLow && a.dwSizeHigh == b.dwSizeHigh;
-}
-
 bool ReadFileText(const char* path, std::string* out) {
     out->clear();
     CFileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

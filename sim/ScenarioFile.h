@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/FileStamp.h"
 #include "sim/Scenario.h"
 
 // Larger files are refused: a scenario is a page of hand-written text.
@@ -17,13 +18,7 @@ const DWORD SIM_MAX_FILE = 1024 * 1024;
 bool FindScenarioPath(char* buffer, DWORD capacity);
 
 // Last write time and size: the file counts as changed when either differs.
-struct SIM_FILE_STAMP {
-    FILETIME ftWrite;
-    DWORD dwSizeLow;
-    DWORD dwSizeHigh;
-};
-bool GetFileStamp(const char* path, SIM_FILE_STAMP* out);
-bool SameStamp(const SIM_FILE_STAMP& a, const SIM_FILE_STAMP& b);
+typedef FILE_STAMP SIM_FILE_STAMP;
 
 // The whole file, at most SIM_MAX_FILE bytes; false on any failure.
 bool ReadFileText(const char* path, std::string* out);

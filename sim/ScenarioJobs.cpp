@@ -16,7 +16,7 @@ bool CScenarioJobs::Refresh(const char* who) {
     }
     SIM_FILE_STAMP stamp;
     const bool samePath = std::strcmp(path, m_szPath) == 0;
-    if (!(samePath && GetFileStamp(path, &stamp) && SameStamp(stamp, m_stamp))) {
+    if (!(samePath && GetFileStamp(path, &stamp) && SameFileStamp(stamp, m_stamp))) {
         std::strcpy(m_szPath, path);
         std::string error;
         SIM_SCENARIO scenario;

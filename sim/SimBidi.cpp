@@ -211,7 +211,7 @@ void CSimBidi::RefreshCommandLogLocked() {
     }
     SIM_FILE_STAMP stamp;
     bool exists = GetFileStamp(path, &stamp);
-    if (std::strcmp(path, m_szLogPath) == 0 && exists == m_bLogStamp && (!exists || SameStamp(stamp, m_logStamp)))
+    if (std::strcmp(path, m_szLogPath) == 0 && exists == m_bLogStamp && (!exists || SameFileStamp(stamp, m_logStamp)))
         return;
     std::strcpy(m_szLogPath, path);
     m_bLogStamp = exists;
@@ -230,7 +230,7 @@ bool CSimBidi::RefreshScenarioLocked() {
     }
     SIM_FILE_STAMP stamp;
     bool samePath = std::strcmp(path, m_szPath) == 0;
-    if (samePath && GetFileStamp(path, &stamp) && SameStamp(stamp, m_stamp)) return m_bLoaded;
+    if (samePath && GetFileStamp(path, &stamp) && SameFileStamp(stamp, m_stamp)) return m_bLoaded;
 
     // Another file: the watcher watches another directory from now on.
     if (!samePath) WakeWatcherLocked();

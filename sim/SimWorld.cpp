@@ -376,7 +376,7 @@ int SimPlayMarkers(const char* scenarioPath, DWORD ms) {
         bool hasLog = false;
         DWORD start = GetTickCount();
         while (GetTickCount() - start < ms) {
-            if (!loaded || !GetFileStamp(scenarioPath, &now) || !SameStamp(now, stamp)) {
+            if (!loaded || !GetFileStamp(scenarioPath, &now) || !SameFileStamp(now, stamp)) {
                 std::string error;
                 loaded = LoadScenario(scenarioPath, &scenario, &stamp, &error) != 0;
                 if (!loaded) scenario = SIM_SCENARIO();
@@ -384,7 +384,7 @@ int SimPlayMarkers(const char* scenarioPath, DWORD ms) {
             // Commands sent from anywhere end the steps that wait for them.
             SIM_FILE_STAMP logNow = {};
             bool logExists = GetFileStamp(log, &logNow);
-            if (logExists != hasLog || (logExists && !SameStamp(logNow, logStamp))) {
+            if (logExists != hasLog || (logExists && !SameFileStamp(logNow, logStamp))) {
                 hasLog = logExists;
                 logStamp = logNow;
                 if (!logExists || !ReadCommandLog(log, &sent)) sent.clear();

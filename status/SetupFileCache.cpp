@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/FileStamp.h"
 #include "foundation/Handle.h"
 #include "foundation/LanguageList.h"
 #include "foundation/RegistryWatch.h"
@@ -15,25 +16,6 @@ namespace {
 CCriticalSection& CacheLock() {
     static CCriticalSection lock;
     return lock;
-}
-
-struct FILE_STAMP {
-    FILETIME ftWrite;
-    DWORD dwSizeLow;
-    DWORD dwSizeHigh;
-};
-
-bool GetStamp(const char* path, FILE_STAMP* out) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
-    out->ftWrite = data.ftLastWriteTime;
-    out->dwSizeLow = data.nFileSizeLow;
-    out->dwSizeHigh = data.nFileSizeHigh;
-    return true;
-}
-
-bool SameStamp(const FILE_STAMP& a, const FILE_STAMP& b) {
-    return CompareFileTime(&a.ftWrite, &b.ftWrite) == 0 && a.dwSizeLow == b.dwSizeLow && a.dwSizeHigh == b.dwSizeHigh;
 }
 
 // A drive path (C:\...) or a network path (\\server\...): nothing about it
@@ -101,10 +83,10 @@ SETUP_READS* ReadsFor(const char* setupFile) {
     const char* slash = strrchr(setupFile, '\\');
     const std::string directory(setupFile, static_cast<size_t>(slash - setupFile) + 1);
     FILE_STAMP file, dir;
-    if (!GetStamp(setupFile, &file) || !GetStamp(directory.c_str(), &dir)) return nullptr;
+    if (!GetFileStamp(setupFile, &file) || !GetFileStamp(directory.c_str(), &dir)) return nullptr;
     const LANGID lang = GetUserDefaultLangID();
-    if (g_reads.bValid && g_reads.strPath == setupFile && g_reads.lang == lang && SameStamp(g_reads.file, file) &&
-        SameStamp(g_reads.directory, dir))
+    if (g_reads.bValid && g_reads.strPath == setupFile && g_reads.lang == lang && SameFileStamp(g_reads.file, file) &&
+        SameFileStamp(g_reads.directory, dir))
         return &g_reads;
     g_reads = SETUP_READS();
     // Stamps first, then the reads: a change in between shows next time.
