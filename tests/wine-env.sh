@@ -102,7 +102,7 @@ REG
   # in a fresh prefix took long enough to fail the first registration; start it
   # now (the service database stays locked for some seconds after wineboot).
   i=0
-  until wine sc start RpcSs </dev/null >/dev/null 2>&1 || [ $i -ge 6 ]; do sleep 0.5; i=$((i + 1)); done
+  until wine sc start RpcSs </dev/null >/dev/null 2>&1 || [ $i -ge 6 ]; do sleep 2; i=$((i + 1)); done
   touch "$WINEPREFIX/.printwatch-ready"
   pw_wine_hold_desktop "$dir" "${2-}"
   return 0
