@@ -74,12 +74,13 @@ endfunction()
 # (tests/footprint); COST puts ctest -j's long tests first (it starts the
 # costliest ready tests first when it has no times of an earlier run).
 #
-# The test programs' own code (and GoogleTest) is compiled without optimisation:
-# at -O2 it took most of the Windows build's time, and the tests exercise the
+# The test programs' own code (and GoogleTest) is compiled for debugging with
+# line tables only (-Og -g1): at -O2 -g it took most of the Windows build's time
+# (at -O0 its links took three times as long), and the tests exercise the
 # product's code, which keeps the build type's flags. The native build is a
 # Debug build already.
 if(PW_TARGET)
-  set(PW_TEST_OPT -O0)
+  set(PW_TEST_OPT -Og -g1)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   target_compile_options(gtest PRIVATE ${PW_TEST_OPT})
   target_compile_options(gtest_main PRIVATE ${PW_TEST_OPT})
