@@ -87,6 +87,16 @@ if(PW_TARGET)
   # The win32 thread model has no std::mutex: GoogleTest's customisation header
   # gives it the one class that needs it (tests/gtest-win32).
   target_include_directories(gtest BEFORE PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/tests/gtest-win32>)
+  # One precompiled header for every test program and test library: GoogleTest,
+  # windows.h and the standard headers that most tests use took about half of
+  # each test file's compile time. Built once here, reused by each test target
+  # (so it needs their flags: warnings and PW_TEST_OPT).
+  file(WRITE ${CMAKE_BINARY_DIR}/pw_test_pch.cpp "// The precompiled header's own translation unit.\n")
+  add_library(pw_test_pch STATIC ${CMAKE_BINARY_DIR}/pw_test_pch.cpp)
+  target_compile_options(pw_test_pch PRIVATE ${PW_WARNINGS} ${PW_TEST_OPT})
+  target_link_libraries(pw_test_pch PRIVATE gtest)
+  target_precompile_headers(pw_test_pch PRIVATE <windows.h> <gtest/gtest.h> <cstdio> <cstring> <functional> <memory>
+                            <string> <vector>)
 endif()
 include(GoogleTest)
 
@@ -101,6 +111,7 @@ function(pw_test_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${PW_WARNINGS} ${PW_TEST_OPT})
   target_link_libraries(${name} PUBLIC ${A_LIBS} gtest)
+  target_precompile_headers(${name} REUSE_FROM pw_test_pch)
 endfunction()
 
 function(pw_test name)
@@ -114,6 +125,7 @@ function(pw_test name)
   if(PW_TARGET)
     target_link_libraries(${name} PRIVATE ${A_LIBS} gtest gtest_main)
     target_link_options(${name} PRIVATE ${PW_STATIC_LINK})
+    target_precompile_headers(${name} REUSE_FROM pw_test_pch)
   else()
     find_package(GTest REQUIRED)
     target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
