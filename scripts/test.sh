@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds both builds and runs every test: the native
-# pure-logic tests, fuzz runs under ASan/UBSan and the format check
-# (scripts/format.sh --check), then the Windows build's tests under Wine. Exits
+# Installs what is missing, builds both builds and runs every test: the Windows
+# build's tests under Wine, and beside them the native pure-logic tests, fuzz
+# runs under ASan/UBSan and the format check (scripts/format.sh --check). Exits
 # non-zero when anything fails. Each phase's time is said on stderr.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,16 +15,33 @@ jobs=$(nproc)
 wine_jobs=${PW_WINE_JOBS:-$((jobs * 2))}
 
 # The configurations are the presets of CMakePresets.json.
-cmake --preset native >/dev/null
-cmake --build build-native -j "$jobs"
-phase "native build"
-(cd build-native && ctest -j "$jobs" --output-on-failure)
-phase "native tests"
-
 # A build folder made with the posix thread model keeps that compiler: start afresh.
 if grep -qs 'g++-posix' build/CMakeFiles/*/CMakeCXXCompiler.cmake; then rm -rf build; fi
 cmake --preset windows >/dev/null
 cmake --build build -j "$jobs"
 phase "Windows build"
-(cd build && ctest -j "$wine_jobs" --output-on-failure)
+
+# The native build and its tests run beside the Wine tests, on the cores those
+# leave idle while they wait; the native tests one at a time, so that each fuzz
+# run (5 s) has about a core to itself. Their output follows the Wine tests'.
+native_log=build/native.log
+(
+  native_start=$SECONDS
+  cmake --preset native >/dev/null
+  cmake --build build-native -j "$jobs"
+  echo "test.sh: native build took $((SECONDS - native_start)) s"
+  native_start=$SECONDS
+  cd build-native && ctest --output-on-failure
+  echo "test.sh: native tests took $((SECONDS - native_start)) s"
+) >"$native_log" 2>&1 &
+native=$!
+
+wine_status=0
+(cd build && ctest -j "$wine_jobs" --output-on-failure) || wine_status=$?
 phase "Wine tests"
+native_status=0
+wait "$native" || native_status=$?
+echo "--- native build and tests ($native_log) ---"
+cat "$native_log"
+phase "wait for the native tests"
+[ "$wine_status" -eq 0 ] && [ "$native_status" -eq 0 ]
