@@ -24,23 +24,35 @@ phase "Windows build"
 # The native build and its tests run beside the Wine tests, on the cores those
 # leave idle while they wait; the native tests one at a time, so that each fuzz
 # run (5 s) has about a core to itself. Their output follows the Wine tests'.
-native_log=build/native.log
-(
-  native_start=$SECONDS
-  cmake --preset native >/dev/null
-  cmake --build build-native -j "$jobs"
+# On two cores the fuzz runs got through about 15 % fewer inputs in their 5 s
+# there than alone: PW_NATIVE_FIRST=1 runs the native phase on its own, before
+# the Wine tests.
+native_phase() {
+  local native_start=$SECONDS
+  cmake --preset native >/dev/null || return 1
+  cmake --build build-native -j "$jobs" || return 1
   echo "test.sh: native build took $((SECONDS - native_start)) s"
   native_start=$SECONDS
-  cd build-native && ctest --output-on-failure
+  (cd build-native && ctest -j "$1" --output-on-failure) || return 1
   echo "test.sh: native tests took $((SECONDS - native_start)) s"
-) >"$native_log" 2>&1 &
-native=$!
+}
+native_log=build/native.log
+if [ "${PW_NATIVE_FIRST-}" = 1 ]; then
+  native_phase "$jobs" >"$native_log" 2>&1 && native=none || native=failed
+else
+  native_phase 1 >"$native_log" 2>&1 &
+  native=$!
+fi
 
 wine_status=0
 (cd build && ctest -j "$wine_jobs" --output-on-failure) || wine_status=$?
 phase "Wine tests"
 native_status=0
-wait "$native" || native_status=$?
+case $native in
+  none) ;;
+  failed) native_status=1 ;;
+  *) wait "$native" || native_status=$? ;;
+esac
 echo "--- native build and tests ($native_log) ---"
 cat "$native_log"
 phase "wait for the native tests"
