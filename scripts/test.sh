@@ -39,6 +39,7 @@ native_phase() {
 native_log=build/native.log
 if [ "${PW_NATIVE_FIRST-}" = 1 ]; then
   native_phase "$jobs" >"$native_log" 2>&1 && native=none || native=failed
+  phase "native build and tests"
 else
   native_phase 1 >"$native_log" 2>&1 &
   native=$!
