@@ -78,12 +78,32 @@ endfunction()
 # installation keys and monitoring targets) so that ctest -j serialises only those;
 # TIMEOUT (seconds, 120 when not given) and PREFIX (a Wine prefix of the
 # tests' own) are for the tests that repeat an action past the process limits
-# (tests/footprint).
+# (tests/footprint); COST puts ctest -j's long tests first (it starts the
+# costliest ready tests first when it has no times of an earlier run).
+#
+# The test programs' own code (and GoogleTest) is compiled for debugging with
+# line tables only (-Og -g1): at -O2 -g it took most of the Windows build's time
+# (at -O0 its links took three times as long), and the tests exercise the
+# product's code, which keeps the build type's flags. The native build is a
+# Debug build already.
 if(PW_TARGET)
+  set(PW_TEST_OPT -Og -g1)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  target_compile_options(gtest PRIVATE ${PW_TEST_OPT})
+  target_compile_options(gtest_main PRIVATE ${PW_TEST_OPT})
   # The win32 thread model has no std::mutex: GoogleTest's customisation header
   # gives it the one class that needs it (tests/gtest-win32).
   target_include_directories(gtest BEFORE PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/tests/gtest-win32>)
+  # One precompiled header for every test program and test library: GoogleTest,
+  # windows.h and the standard headers that most tests use took about half of
+  # each test file's compile time. Built once here, reused by each test target
+  # (so it needs their flags: warnings and PW_TEST_OPT).
+  file(WRITE ${CMAKE_BINARY_DIR}/pw_test_pch.cpp "// The precompiled header's own translation unit.\n")
+  add_library(pw_test_pch STATIC ${CMAKE_BINARY_DIR}/pw_test_pch.cpp)
+  target_compile_options(pw_test_pch PRIVATE ${PW_WARNINGS} ${PW_TEST_OPT})
+  target_link_libraries(pw_test_pch PRIVATE gtest)
+  target_precompile_headers(pw_test_pch PRIVATE <windows.h> <gtest/gtest.h> <cstdio> <cstring> <functional> <memory>
+                            <string> <vector>)
 endif()
 include(GoogleTest)
 
@@ -96,21 +116,23 @@ function(pw_test_library name)
   endif()
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_compile_options(${name} PRIVATE ${PW_WARNINGS})
+  target_compile_options(${name} PRIVATE ${PW_WARNINGS} ${PW_TEST_OPT})
   target_link_libraries(${name} PUBLIC ${A_LIBS} gtest)
+  target_precompile_headers(${name} REUSE_FROM pw_test_pch)
 endfunction()
 
 function(pw_test name)
-  cmake_parse_arguments(A "" "TIMEOUT;PREFIX" "SOURCES;LIBS;LOCKS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;PREFIX;COST" "SOURCES;LIBS;LOCKS;DEPENDS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_compile_options(${name} PRIVATE ${PW_WARNINGS} ${PW_SAN_FLAGS})
+  target_compile_options(${name} PRIVATE ${PW_WARNINGS} ${PW_SAN_FLAGS} ${PW_TEST_OPT})
   if(PW_TARGET)
     target_link_libraries(${name} PRIVATE ${A_LIBS} gtest gtest_main)
     target_link_options(${name} PRIVATE ${PW_STATIC_LINK})
+    target_precompile_headers(${name} REUSE_FROM pw_test_pch)
   else()
     find_package(GTest REQUIRED)
     target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
@@ -134,6 +156,9 @@ function(pw_test name)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run-${A_PREFIX})
   endif()
   gtest_add_tests(TARGET ${name} TEST_LIST tests WORKING_DIRECTORY ${wd})
+  if(A_COST)
+    set_tests_properties(${tests} PROPERTIES COST ${A_COST})
+  endif()
   if(PW_TARGET AND A_PREFIX)
     set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED wine.${A_PREFIX} TIMEOUT ${A_TIMEOUT})
     if(A_LOCKS)

@@ -42,10 +42,11 @@ int CopyOut(const std::string& bytes, void* buffer, int* size, size_t total = 0)
 }
 
 struct WATCHER_START {
-    HANDLE hStop;  // set by StopWatcher; the thread's own duplicate
-    HANDLE hLeft;  // set by the thread once it has left its loop; its own duplicate
-    HANDLE hWake;  // set when what the watcher waits for has changed; its own duplicate
-    bool bPoll;    // look every period, without notifications
+    HANDLE hStop;     // set by StopWatcher; the thread's own duplicate
+    HANDLE hLeft;     // set by the thread once it has left its loop; its own duplicate
+    HANDLE hRunning;  // set by the thread first thing; its own duplicate
+    HANDLE hWake;     // set when what the watcher waits for has changed; its own duplicate
+    bool bPoll;       // look every period, without notifications
 };
 
 bool PollingAsked() {
@@ -164,6 +165,8 @@ void WatchUntilStopped(const WATCHER_START& start) {
 unsigned __stdcall WatcherProc(void* param) {
     WATCHER_START start = *static_cast<WATCHER_START*>(param);
     delete static_cast<WATCHER_START*>(param);
+    SetEvent(start.hRunning);
+    CloseHandle(start.hRunning);
     WatchUntilStopped(start);
     CloseHandle(start.hStop);
     CloseHandle(start.hWake);
@@ -559,17 +562,21 @@ void CSimBidi::StartWatcher() {
         return;
     CKernelHandle stop(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     CKernelHandle left(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    CKernelHandle running(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     CKernelHandle wake(CreateEventA(nullptr, FALSE, FALSE, nullptr));
-    WATCHER_START* start = new (std::nothrow) WATCHER_START{nullptr, nullptr, nullptr, PollingAsked()};
-    if (start && stop && left && wake) {
+    WATCHER_START* start = new (std::nothrow) WATCHER_START{nullptr, nullptr, nullptr, nullptr, PollingAsked()};
+    if (start && stop && left && running && wake) {
         start->hStop = DuplicateForThread(stop.Get());
         start->hLeft = DuplicateForThread(left.Get());
+        start->hRunning = DuplicateForThread(running.Get());
         start->hWake = DuplicateForThread(wake.Get());
     }
     CThread thread;
-    if (!start || !start->hStop || !start->hLeft || !start->hWake || !thread.Start(WatcherProc, start)) {
+    if (!start || !start->hStop || !start->hLeft || !start->hRunning || !start->hWake ||
+        !thread.Start(WatcherProc, start)) {
         if (start && start->hStop) CloseHandle(start->hStop);
         if (start && start->hLeft) CloseHandle(start->hLeft);
+        if (start && start->hRunning) CloseHandle(start->hRunning);
         if (start && start->hWake) CloseHandle(start->hWake);
         delete start;
         FreeLibrary(self);
@@ -579,6 +586,11 @@ void CSimBidi::StartWatcher() {
     m_hLeft.Reset(left.Release());
     m_hWake.Reset(wake.Release());
     m_hWatcher.Reset(thread.Release());
+    // A thread begins only once it has the loader lock (its attach): one that
+    // had not begun when a DLL's detach (which holds that lock) calls ZBRelease
+    // could not leave its loop, and StopWatcher would wait out its bound. So the
+    // watcher has begun before the call that made it returns (bounded).
+    WaitForSingleObject(running.Get(), kLeaveWait);
 }
 
 void CSimBidi::StopWatcher() {

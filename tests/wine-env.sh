@@ -24,14 +24,19 @@ pw_wine_env() {
 # A display of our own: window tests need one, and Wine's desktop keeps the first
 # display it sees, so every process of the prefix gets the same one. Xvfb picks a
 # free display number itself: a lock file in /tmp does not show every display in
-# use (another root's, or one that only holds its abstract socket).
+# use (another root's, or one that only holds its abstract socket). Two set-ups
+# at once (the prefixes of one test run) could pick the same number: each start
+# holds a lock until its display is there (flock, bounded; Xvfb does not keep it).
 pw_wine_display() {
   dir=$1
   rm -f "$dir/display.fd"
-  setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display.fd" </dev/null >"$dir/xvfb.log" 2>&1 &
-  echo $! >"$dir/xvfb.pid"
-  i=0
-  while [ ! -s "$dir/display.fd" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done
+  (
+    flock -w 15 9 || true
+    setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display.fd" 9>&- </dev/null >"$dir/xvfb.log" 2>&1 &
+    echo $! >"$dir/xvfb.pid"
+    i=0
+    while [ ! -s "$dir/display.fd" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done
+  ) 9>"${TMPDIR:-/tmp}/printwatch-display.lock"
   echo ":$(head -n 1 "$dir/display.fd")" >"$dir/display"
 }
 

@@ -59,7 +59,7 @@ TEST_F(CompanionTest, MakeTempNameKeepsWhatFollowsTheDirectory) {
         EXPECT_EQ(c.directory + kept, std::string(path)) << c.label;
         EXPECT_EQ("", ReadFileBytes(path)) << c.label << ": a new empty file";
         EXPECT_EQ(1, file.Delete()) << c.label;
-        EXPECT_FALSE(FileExists(path)) << c.label;
+        EXPECT_FALSE(RegularFileExists(path)) << c.label;
         EXPECT_EQ(0, file.Delete()) << c.label << ": gone already";
     }
 
@@ -94,7 +94,7 @@ TEST_F(CompanionTest, WriteGivesTheLinesInTextMode) {
 TEST_F(CompanionTest, WriteAndDeleteOnlyNamesOfOurs) {
     const std::string keep = WriteFile(m_dir + "\\keep.txt", "mine");
     CCommandFile file(("/F \"" + keep + "\"").c_str());
-    EXPECT_TRUE(FileExists(keep)) << "read, but not deleted";
+    EXPECT_TRUE(RegularFileExists(keep)) << "read, but not deleted";
     SetCommandString(file.Options().szF, keep.c_str());
     SetCommandString(file.Options().szP, "x");
     EXPECT_EQ(0, file.Write());
@@ -108,7 +108,7 @@ TEST_F(CompanionTest, ParseReadsTheFFileAndDeletesIt) {
     // The bare name, as StartTrayProgram passes it: found in the temporary directory.
     const std::string line = "\"C:\\V_PICON2.EXE\" /P \"line\" /O \"o\" /F \"" + BareName(path) + "\"";
     CCommandFile file(line.c_str());
-    EXPECT_FALSE(FileExists(path)) << "an /F file is deleted once read";
+    EXPECT_FALSE(RegularFileExists(path)) << "an /F file is deleted once read";
     const COMMAND_OPTIONS& o = file.Options();
     EXPECT_STREQ("file", o.szP) << "the file's lines come after the command line's";
     EXPECT_STREQ("o", o.szO);
@@ -124,12 +124,12 @@ TEST_F(CompanionTest, ParseReadsTheAFileAndKeepsIt) {
     m_files.push_back(path);
     {
         CCommandFile file(("\"C:\\V_PICON2.EXE\" /A \"" + path + "\"").c_str());
-        EXPECT_TRUE(FileExists(path));
+        EXPECT_TRUE(RegularFileExists(path));
         EXPECT_STREQ("kept", file.Options().szP);
         EXPECT_EQ(1, file.Options().bR);
         EXPECT_EQ(path, file.GetFileName()) << "the /A file is the object's file";
         EXPECT_EQ(1, file.Delete());
-        EXPECT_FALSE(FileExists(path));
+        EXPECT_FALSE(RegularFileExists(path));
     }
 
     // An /A line in the file makes its value the object's file.

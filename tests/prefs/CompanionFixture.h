@@ -35,7 +35,7 @@ inline std::string TempDirectory() {
     return path;
 }
 
-inline bool FileExists(const std::string& path) {
+inline bool RegularFileExists(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }

@@ -76,7 +76,7 @@ TEST_F(CompanionTest, RunProgramStartsOnlyTheNamedProgram) {
     const std::string decoy = m_dir + "\\pw.exe";
     ASSERT_TRUE(CopyFileA(m_program.c_str(), decoy.c_str(), FALSE));
     m_files.push_back(decoy);
-    ASSERT_TRUE(FileExists(ProgramDirectory() + COMPANION_TRAY_FILE)) << "a copy in the current directory";
+    ASSERT_TRUE(RegularFileExists(ProgramDirectory() + COMPANION_TRAY_FILE)) << "a copy in the current directory";
 
     // cmd.exe would run a batch file, and read its arguments as commands.
     const std::string batch = WriteFile(m_dir + "\\run.bat", "@echo off\r\ncopy nul \"" + m_dir + "\\ran.txt\"\r\n");
@@ -113,6 +113,6 @@ TEST_F(CompanionTest, RunProgramStartsOnlyTheNamedProgram) {
     ASSERT_TRUE(WaitForRecord(&record));
     EXPECT_EQ(m_program, record["module"]);
     EXPECT_EQ(line, record["commandline"]);
-    EXPECT_FALSE(FileExists(refusedRecord)) << ReadFileBytes(refusedRecord);
-    EXPECT_FALSE(FileExists(m_dir + "\\ran.txt")) << "the batch file ran";
+    EXPECT_FALSE(RegularFileExists(refusedRecord)) << ReadFileBytes(refusedRecord);
+    EXPECT_FALSE(RegularFileExists(m_dir + "\\ran.txt")) << "the batch file ran";
 }

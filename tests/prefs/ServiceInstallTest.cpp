@@ -211,7 +211,7 @@ TEST_F(ServiceInstallTest, InstallWithoutAnExecutableDoesNothing) {
     EXPECT_EQ(-1, InstallService(1, PREFS_TEST_DRIVER, PREFS_TEST_PROFILE));
     EXPECT_EQ(-1, InstallService(0, PREFS_TEST_DRIVER, PREFS_TEST_PROFILE));
     EXPECT_EQ(-1, UpdateService(PREFS_TEST_DRIVER, PREFS_TEST_PROFILE));
-    EXPECT_FALSE(FileExists(m_installed)) << "nothing copied";
+    EXPECT_FALSE(RegularFileExists(m_installed)) << "nothing copied";
     PumpFor(300);
     EXPECT_EQ(-1, GetServiceState());
 }

@@ -139,7 +139,7 @@ TEST_F(CompanionTest, StartTrayProgramWithoutTheProgramFailsCleanly) {
     ASSERT_TRUE(DeleteFileA(m_program.c_str()));
     EXPECT_EQ(0, StartTrayProgram(0, "Office", "\\\\srv\\q", "PX1")) << "no program in it";
     EXPECT_TRUE(NewCommandFiles(TempDirectory(), false).empty()) << "the command file is deleted";
-    EXPECT_FALSE(FileExists(m_record)) << "nothing ran";
+    EXPECT_FALSE(RegularFileExists(m_record)) << "nothing ran";
 }
 
 // The program keeps running until the test lets it go: StartTrayProgram has
@@ -185,7 +185,7 @@ TEST_F(CompanionTest, AutostartOnWritesTheEntryAndItsCommandFile) {
     EXPECT_EQ(1, UpdateTrayAutostart(0, copy, "Office", "\\\\srv\\q", "PX1"));
     EXPECT_STREQ("", copy);
     EXPECT_EQ("<missing>", RunEntry("Office"));
-    EXPECT_FALSE(FileExists(previous));
+    EXPECT_FALSE(RegularFileExists(previous));
     EXPECT_TRUE(NewCommandFiles(SystemDirectory(), true).empty());
 }
 
@@ -198,7 +198,7 @@ TEST_F(CompanionTest, AutostartIsNamedByTheNetworkNameWithoutALocalName) {
     EXPECT_EQ(Lines({"/O \"\\\\srv\\q\"", "/M \"PX1\""}), ReadFileBytes(file));
     EXPECT_EQ(1, UpdateTrayAutostart(0, copy, nullptr, "\\\\srv\\q", "PX1"));
     EXPECT_EQ("<missing>", RunEntry("\\\\srv\\q"));
-    EXPECT_FALSE(FileExists(file));
+    EXPECT_FALSE(RegularFileExists(file));
 
     // Without either name the entry would be the Run key's default value.
     EXPECT_EQ(1, UpdateTrayAutostart(1, copy, "", "", "PX1"));
@@ -254,7 +254,7 @@ TEST_F(CompanionTest, AutostartOffRemovesEveryFormOfEntry) {
         EXPECT_NE(ERROR_SUCCESS, RegQueryValueExA(key, "Office", nullptr, nullptr, nullptr, nullptr)) << c.label;
         RegCloseKey(key);
         if (c.withFile) {
-            EXPECT_FALSE(FileExists(file)) << c.label;
+            EXPECT_FALSE(RegularFileExists(file)) << c.label;
         }
     }
 }
@@ -275,7 +275,7 @@ TEST_F(CompanionTest, AutostartDeletesNoFileThatIsNotOurs) {
             char copy[MAX_PATH];
             EXPECT_EQ(1, UpdateTrayAutostart(on, copy, "Office", "\\\\srv\\q", "PX1")) << entry;
             if (copy[0]) DeleteFileA(copy);
-            EXPECT_TRUE(FileExists(keep)) << (on ? "on: " : "off: ") << entry;
+            EXPECT_TRUE(RegularFileExists(keep)) << (on ? "on: " : "off: ") << entry;
             EXPECT_NE(entry, RunEntry("Office")) << "replaced or removed";
             UpdateTrayAutostart(0, copy, "Office", "\\\\srv\\q", "PX1");
         }

@@ -118,6 +118,9 @@ TEST_F(ProgressMeterRemoteTest, TakesTheServiceForAnEmfJobAndTheLibraryForAnyOth
         EXPECT_EQ(0x0203, info.wPrintSettings[1]);
         EXPECT_EQ(4u, info.dwPageInfo[1]);
         EXPECT_EQ(kProgressMax, info.dwProgressMax);
+        // The meter posts its status message right after it has stored what
+        // GetJobStatus reads: let it arrive.
+        PumpMessagesUntil([&] { return m_target.lastJob == static_cast<LPARAM>(kServerJobId); }, 3000);
         EXPECT_EQ(static_cast<LPARAM>(kServerJobId), m_target.lastJob);
 
         std::vector<std::string> calls = m_service.Calls();
