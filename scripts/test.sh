@@ -46,7 +46,8 @@ else
 fi
 
 wine_status=0
-(cd build && ctest -j "$wine_jobs" --output-on-failure) || wine_status=$?
+wine_log=build/wine-tests.log
+(cd build && ctest -j "$wine_jobs" --output-on-failure) 2>&1 | tee "$wine_log" || wine_status=$?
 phase "Wine tests"
 native_status=0
 case $native in
@@ -57,4 +58,8 @@ esac
 echo "--- native build and tests ($native_log) ---"
 cat "$native_log"
 phase "wait for the native tests"
+# Both runs' closing lines last, where a reader of the log's end looks.
+echo "--- summary ---"
+echo "native: $(grep -E 'tests passed|tests failed' "$native_log" | tail -1 || echo 'did not run to its end')"
+echo "Wine:   $(grep -E 'tests passed|tests failed' "$wine_log" | tail -1 || echo 'did not run to its end')"
 [ "$wine_status" -eq 0 ] && [ "$native_status" -eq 0 ]
