@@ -237,9 +237,7 @@ void PrintHeader() {
            "private KB", "heap blks", "heap KB", "handles", "probed", "GDI", "USER", "windows");
 }
 
-std::string Given(bool given, unsigned long value) {
-    return given ? std::to_string(value) : std::string("n/a");
-}
+std::string Given(bool given, unsigned long value) { return given ? std::to_string(value) : std::string("n/a"); }
 
 void PrintFigures(const char* point, unsigned long ticks, unsigned long cycles, double seconds, const FIGURES& f) {
     printf("  %-9s %7lu %6lu %8.1f  %10lu %9s %9s  %7s %6lu  %5s %5s  %7lu\n", point, ticks, cycles, seconds,
@@ -272,15 +270,17 @@ void PrintSources(const FIGURES& f) {
     if (f.gdiGiven)
         printf("  GDI: GetGuiResources GR_GDIOBJECTS\n");
     else
-        printf("  GDI: GetGuiResources GR_GDIOBJECTS answers 0 here (error %lu): not supported, n/a; no other "
-               "count is made\n",
-               static_cast<unsigned long>(f.gdiError));
+        printf(
+            "  GDI: GetGuiResources GR_GDIOBJECTS answers 0 here (error %lu): not supported, n/a; no other "
+            "count is made\n",
+            static_cast<unsigned long>(f.gdiError));
     if (f.userGiven)
         printf("  USER: GetGuiResources GR_USEROBJECTS\n");
     else
-        printf("  USER: GetGuiResources GR_USEROBJECTS answers 0 here (error %lu): not supported, n/a; the "
-               "windows column counts the process's windows instead\n",
-               static_cast<unsigned long>(f.userError));
+        printf(
+            "  USER: GetGuiResources GR_USEROBJECTS answers 0 here (error %lu): not supported, n/a; the "
+            "windows column counts the process's windows instead\n",
+            static_cast<unsigned long>(f.userError));
     printf("  windows: EnumWindows and EnumChildWindows, the windows of this process\n");
 }
 
@@ -403,7 +403,8 @@ int main() {
     setvbuf(stdout, nullptr, _IONBF, 0);
     unsigned long targetTicks = kDefaultTicks;
     char value[32] = "";
-    if (GetEnvironmentVariableA("PW_ENDURANCE_TICKS", value, sizeof value) > 0) targetTicks = strtoul(value, nullptr, 10);
+    if (GetEnvironmentVariableA("PW_ENDURANCE_TICKS", value, sizeof value) > 0)
+        targetTicks = strtoul(value, nullptr, 10);
     if (targetTicks == 0) {
         printf("endurance: skipped (PW_ENDURANCE_TICKS=0)\n");
         return 0;
@@ -469,7 +470,8 @@ int main() {
     printf("  %lu ticks, warm-up point at the first cycle end after %lu ticks; each cycle: a job announced by its\n",
            targetTicks, warmUpTicks);
     printf("  request block with a wait notice (closed and cancelled by turns), paper out and the Resume button\n");
-    printf("  printing marker: %s\n", markersRunning ? "held by simworld play (own process)" : "not held (no simworld)");
+    printf("  printing marker: %s\n",
+           markersRunning ? "held by simworld play (own process)" : "not held (no simworld)");
 
     const DWORD start = GetTickCount();
     FIGURES first = Measure();
@@ -581,8 +583,9 @@ int main() {
     }
     const FIGURES closed = Measure();
     PrintFigures("closed", ticks, cycles, (GetTickCount() - start) / 1000.0, closed);
-    printf("  (before: the library loaded, no window, no session; start: the window open and the session\n"
-           "   started; closed: after the window's end and PrMonitoringEnd, the library still loaded)\n");
+    printf(
+        "  (before: the library loaded, no window, no session; start: the window open and the session\n"
+        "   started; closed: after the window's end and PrMonitoringEnd, the library still loaded)\n");
     printf("%lu ticks in %.1f s (%.2f ms a tick), %lu cycles (%lu not ended in time), %lu jobs announced,\n", ticks,
            seconds, ticks ? seconds * 1000.0 / ticks : 0.0, cycles, stuckCycles, announced);
     printf("  %lu notices closed, %lu cancelled, %lu Resume presses\n", notices, cancels, presses);
