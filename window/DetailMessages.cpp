@@ -15,6 +15,23 @@
 #include "status/DialogCondition.h"
 #include "status/StatusNumbers.h"
 
+namespace {
+
+// Sets a flag for its scope; the flag is cleared again also when an exception
+// leaves the scope for the dialog dispatch, so that the window goes on after it.
+class CFlagScope {
+public:
+    explicit CFlagScope(int* flag) : m_pFlag(flag) { *m_pFlag = 1; }
+    ~CFlagScope() { *m_pFlag = 0; }
+    CFlagScope(const CFlagScope&) = delete;
+    CFlagScope& operator=(const CFlagScope&) = delete;
+
+private:
+    int* m_pFlag;
+};
+
+}  // namespace
+
 int CDetail::DialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: return OnInitDialog();
@@ -286,9 +303,11 @@ int CDetail::OnProgressWait(LPARAM jobId) {
         return 1;
     }
     if (IsIconic(m_hWnd)) m_dialogView.ShowDialog(SW_RESTORE);
-    m_bWaitRunning = 1;
-    const bool handled = HandleWaitReasons(scope, jobId);
-    m_bWaitRunning = 0;
+    bool handled;
+    {
+        CFlagScope running(&m_bWaitRunning);
+        handled = HandleWaitReasons(scope, jobId);
+    }
     if (m_bWaitHeld) {
         m_bWaitHeld = 0;
         PostMessageA(m_hWnd, WM_PROGRESSIF_WAIT, 0, static_cast<LPARAM>(m_dwHeldJobId));
