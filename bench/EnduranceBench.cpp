@@ -11,16 +11,17 @@
 // cycle (printer ready, no job, no notice: the same state each time), it prints
 // what the process holds: private memory, the busy blocks of its heaps
 // (HeapWalk), its kernel handles (GetProcessHandleCount), its GDI and USER
-// objects (GetGuiResources). A figure the system does not give is reported as
-// such, with what this program measures in its place where it can (handle
-// values probed one by one, the process's windows counted). At the end each
-// judged figure is compared with the warm-up point.
+// objects (GetGuiResources) and its threads. A figure the system does not give
+// is reported as such, with what this program measures in its place where it
+// can (handle values probed one by one, the process's windows counted). At the
+// end each judged figure is compared with the warm-up point.
 //
 // PW_ENDURANCE_TICKS sets the number of polls (default 100000, about 17 min
 // and more); the run goes on to the end of the cycle that reaches it.
 #include <windows.h>
 
 #include <psapi.h>
+#include <tlhelp32.h>
 #include <winspool.h>
 
 #include <cstdio>
@@ -64,6 +65,7 @@ const long long kFlatHeapBytes = 256 * 1024;
 const long long kFlatHandles = 4;
 const long long kFlatGuiObjects = 4;
 const long long kFlatWindows = 0;
+const long long kFlatThreads = 1;
 
 std::string CycleScenario(DWORD jobId) {
     char job[512];
@@ -126,7 +128,8 @@ struct FIGURES {
     bool gdiGiven = false, userGiven = false;
     DWORD gdi = 0, user = 0;
     DWORD gdiError = 0, userError = 0;
-    DWORD windows = 0;  // the process's windows, top-level and child
+    DWORD windows = 0;       // the process's windows, top-level and child
+    long long threads = -1;  // the process's threads (a Toolhelp snapshot); -1 when none is made
 };
 
 SIZE_T PrivateBytes(bool* fromCounters) {
@@ -211,6 +214,18 @@ BOOL CALLBACK CountTopLevel(HWND hwnd, LPARAM param) {
     return TRUE;
 }
 
+long long ThreadCount() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    long long count = 0;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+    CloseHandle(snapshot);
+    return count;
+}
+
 FIGURES Measure() {
     FIGURES f;
     f.privateBytes = PrivateBytes(&f.privateFromCounters);
@@ -229,23 +244,25 @@ FIGURES Measure() {
     f.userError = GetLastError();
     f.userGiven = f.user > 0;
     EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&f.windows));
+    f.threads = ThreadCount();
     return f;
 }
 
 void PrintHeader() {
-    printf("  %-9s %7s %6s %8s  %10s %9s %9s  %7s %6s  %5s %5s  %7s\n", "point", "ticks", "cycles", "seconds",
-           "private KB", "heap blks", "heap KB", "handles", "probed", "GDI", "USER", "windows");
+    printf("  %-9s %7s %6s %8s  %10s %9s %9s  %7s %6s  %5s %5s  %7s %7s\n", "point", "ticks", "cycles", "seconds",
+           "private KB", "heap blks", "heap KB", "handles", "probed", "GDI", "USER", "windows", "threads");
 }
 
 std::string Given(bool given, unsigned long value) { return given ? std::to_string(value) : std::string("n/a"); }
 
 void PrintFigures(const char* point, unsigned long ticks, unsigned long cycles, double seconds, const FIGURES& f) {
-    printf("  %-9s %7lu %6lu %8.1f  %10lu %9s %9s  %7s %6lu  %5s %5s  %7lu\n", point, ticks, cycles, seconds,
+    printf("  %-9s %7lu %6lu %8.1f  %10lu %9s %9s  %7s %6lu  %5s %5s  %7lu %7s\n", point, ticks, cycles, seconds,
            static_cast<unsigned long>(f.privateBytes / 1024),
            f.heapsWalked ? std::to_string(f.heapBlocks).c_str() : "n/a",
            f.heapsWalked ? std::to_string(f.heapBytes / 1024).c_str() : "n/a",
            Given(f.handleCountGiven, f.handleCount).c_str(), static_cast<unsigned long>(f.probedHandles),
-           Given(f.gdiGiven, f.gdi).c_str(), Given(f.userGiven, f.user).c_str(), static_cast<unsigned long>(f.windows));
+           Given(f.gdiGiven, f.gdi).c_str(), Given(f.userGiven, f.user).c_str(), static_cast<unsigned long>(f.windows),
+           f.threads >= 0 ? std::to_string(f.threads).c_str() : "n/a");
     fflush(stdout);
 }
 
@@ -282,6 +299,8 @@ void PrintSources(const FIGURES& f) {
             "windows column counts the process's windows instead\n",
             static_cast<unsigned long>(f.userError));
     printf("  windows: EnumWindows and EnumChildWindows, the windows of this process\n");
+    printf("  threads: %s\n",
+           f.threads >= 0 ? "the process's threads in a CreateToolhelp32Snapshot" : "no Toolhelp snapshot here: n/a");
 }
 
 // ---- The host's side: the window, its buttons, the job ----
@@ -388,14 +407,41 @@ bool StartMarkers(DWORD ms, PROCESS_INFORMATION* process) {
     return CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, process) != FALSE;
 }
 
+// A figure judged at the end: how it is read from a point and whether the
+// system gave it there.
 struct JUDGED {
     const char* pszName;
-    bool bGiven;
-    long long nWarm;
-    long long nEnd;
-    long long nBound;
     const char* pszUnit;
+    long long nBound;
+    long long (*pfnValue)(const FIGURES&);
+    bool (*pfnGiven)(const FIGURES&);
 };
+
+bool Always(const FIGURES&) { return true; }
+
+// clang-format off
+const JUDGED kJudged[] = {
+    {"private memory", "bytes", kFlatPrivateBytes,
+     [](const FIGURES& f) { return static_cast<long long>(f.privateBytes); }, Always},
+    {"heap blocks", "blocks", kFlatHeapBlocks,
+     [](const FIGURES& f) { return f.heapBlocks; }, [](const FIGURES& f) { return f.heapsWalked; }},
+    {"heap bytes", "bytes", kFlatHeapBytes,
+     [](const FIGURES& f) { return f.heapBytes; }, [](const FIGURES& f) { return f.heapsWalked; }},
+    {"kernel handles (GetProcessHandleCount)", "handles", kFlatHandles,
+     [](const FIGURES& f) { return static_cast<long long>(f.handleCount); },
+     [](const FIGURES& f) { return f.handleCountGiven; }},
+    {"kernel handles (probed)", "handles", kFlatHandles,
+     [](const FIGURES& f) { return static_cast<long long>(f.probedHandles); }, Always},
+    {"GDI objects (GetGuiResources)", "objects", kFlatGuiObjects,
+     [](const FIGURES& f) { return static_cast<long long>(f.gdi); }, [](const FIGURES& f) { return f.gdiGiven; }},
+    {"USER objects (GetGuiResources)", "objects", kFlatGuiObjects,
+     [](const FIGURES& f) { return static_cast<long long>(f.user); }, [](const FIGURES& f) { return f.userGiven; }},
+    {"windows of the process", "windows", kFlatWindows,
+     [](const FIGURES& f) { return static_cast<long long>(f.windows); }, Always},
+    {"threads of the process", "threads", kFlatThreads,
+     [](const FIGURES& f) { return f.threads; }, [](const FIGURES& f) { return f.threads >= 0; }},
+};
+// clang-format on
 
 }  // namespace
 
@@ -481,6 +527,7 @@ int main() {
     PrintFigures("start", 0, 0, 0.0, first);
 
     FIGURES warm;
+    std::vector<FIGURES> judgedPoints;  // from the warm-up point to the end
     bool haveWarm = false;
     unsigned long warmTicks = 0;
     unsigned long ticks = 0, cycles = 0, stuckCycles = 0, announced = 0, notices = 0, cancels = 0, presses = 0;
@@ -546,17 +593,23 @@ int main() {
         const double seconds = (now - start) / 1000.0;
         if (!haveWarm && ticks >= warmUpTicks) {
             warm = Measure();
+            judgedPoints.push_back(warm);
             haveWarm = true;
             warmTicks = ticks;
             PrintFigures("warm-up", ticks, cycles, seconds, warm);
         } else if (ticks >= targetTicks) {
             break;
         } else if (ticks >= nextReport) {
-            PrintFigures("", ticks, cycles, seconds, Measure());
+            judgedPoints.push_back(Measure());
+            PrintFigures("", ticks, cycles, seconds, judgedPoints.back());
             while (nextReport <= ticks) nextReport += targetTicks / 5;
         }
-        // The next cycle: a new job, the printer's timeline from its start.
+        // The next cycle: a new job, the printer's timeline from its start. The
+        // rewrite makes the simulated printer forget the commands sent so far;
+        // their record goes too, or the simulated library in this process would
+        // keep a copy that grows by every cycle's commands.
         ++jobId;
+        DeleteFileA(SimCommandLogPath(kScenarioPath).c_str());
         if (SimWriteScenario(kScenarioPath, CycleScenario(jobId).c_str()) != 0)
             printf("  cannot rewrite the scenario: %s\n", SimLastError());
         cycleStart = GetTickCount();
@@ -564,6 +617,7 @@ int main() {
     }
     const double seconds = (GetTickCount() - start) / 1000.0;
     const FIGURES last = Measure();
+    judgedPoints.push_back(last);
     PrintFigures("end", ticks, cycles, seconds, last);
 
     // The window, the session and the marker player end.
@@ -595,36 +649,40 @@ int main() {
         SimClearWorld();
         return 1;
     }
-    printf("flat: end minus the warm-up point (tick %lu) within the bound, both at a cycle's end:\n", warmTicks);
-    const JUDGED judged[] = {
-        {"private memory", true, static_cast<long long>(warm.privateBytes), static_cast<long long>(last.privateBytes),
-         kFlatPrivateBytes, "bytes"},
-        {"heap blocks", warm.heapsWalked && last.heapsWalked, warm.heapBlocks, last.heapBlocks, kFlatHeapBlocks,
-         "blocks"},
-        {"heap bytes", warm.heapsWalked && last.heapsWalked, warm.heapBytes, last.heapBytes, kFlatHeapBytes, "bytes"},
-        {"kernel handles (GetProcessHandleCount)", warm.handleCountGiven && last.handleCountGiven, warm.handleCount,
-         last.handleCount, kFlatHandles, "handles"},
-        {"kernel handles (probed)", true, warm.probedHandles, last.probedHandles, kFlatHandles, "handles"},
-        {"GDI objects (GetGuiResources)", warm.gdiGiven && last.gdiGiven, warm.gdi, last.gdi, kFlatGuiObjects,
-         "objects"},
-        {"USER objects (GetGuiResources)", warm.userGiven && last.userGiven, warm.user, last.user, kFlatGuiObjects,
-         "objects"},
-        {"windows of the process", true, warm.windows, last.windows, kFlatWindows, "windows"},
-    };
-    bool allFlat = true;
-    for (const JUDGED& j : judged) {
-        if (!j.bGiven) {
+    printf(
+        "flat: the end point differs from the warm-up point (tick %lu) by no more than the bound, either\n"
+        "way; both are taken at a cycle's end. The range is that of every point from the warm-up on.\n",
+        warmTicks);
+    std::string grew, fell;
+    for (const JUDGED& j : kJudged) {
+        bool given = true;
+        long long low = 0, high = 0;
+        for (size_t i = 0; i < judgedPoints.size(); ++i) {
+            given = given && j.pfnGiven(judgedPoints[i]);
+            const long long v = j.pfnValue(judgedPoints[i]);
+            if (i == 0 || v < low) low = v;
+            if (i == 0 || v > high) high = v;
+        }
+        if (!given) {
             printf("  %-40s not measured here (see the sources above)\n", j.pszName);
             continue;
         }
-        const long long change = j.nEnd - j.nWarm;
-        const bool flat = change <= j.nBound && change >= -j.nBound;
-        allFlat = allFlat && flat;
-        printf("  %-40s %+lld %s (bound %lld): %s\n", j.pszName, change, j.pszUnit, j.nBound,
-               flat ? "flat" : "NOT flat");
+        const long long change = j.pfnValue(last) - j.pfnValue(warm);
+        const char* verdict = change > j.nBound ? "GREW" : change < -j.nBound ? "fell" : "flat";
+        if (change > j.nBound) grew += std::string(grew.empty() ? "" : ", ") + j.pszName;
+        if (change < -j.nBound) fell += std::string(fell.empty() ? "" : ", ") + j.pszName;
+        printf("  %-40s %+lld %s (bound %lld; range %lld to %lld): %s\n", j.pszName, change, j.pszUnit, j.nBound, low,
+               high, verdict);
     }
-    printf("endurance: %s\n", allFlat ? "every measured figure flat" : "a figure grew");
+    if (grew.empty() && fell.empty())
+        printf("endurance: every measured figure flat\n");
+    else
+        printf("endurance: grew past the bound: %s; fell past it: %s\n", grew.empty() ? "none" : grew.c_str(),
+               fell.empty() ? "none" : fell.c_str());
     FreeLibrary(library);
+    PrintHeader();
+    PrintFigures("unloaded", ticks, cycles, (GetTickCount() - start) / 1000.0, Measure());
+    printf("  (unloaded: after FreeLibrary of V_PMON02.DLL; what Wine loaded for the window stays)\n");
     SimClearWorld();
     return 0;
 }
