@@ -2,6 +2,8 @@
 # Builds and runs the benchmarks. The native ones need a release build without
 # the sanitizers, so they get a build folder of their own (build-bench/).
 # Extra arguments go to the native benchmark, e.g. --benchmark_filter=Parse.
+# The endurance run comes last and takes 100,000 polls of 10 ms (over 17 min);
+# PW_ENDURANCE_TICKS=N shortens it for a quick look (0 leaves it out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +15,8 @@ build-bench/bench/status_parser_bench "$@"
 # Wine: one PrGetStatus beside the I/O it must do, and the stale-target purge
 # beside its registry I/O, in a prefix of its own.
 cmake --preset windows >/dev/null
-cmake --build build --target status_query_bench purge_bench meter_idle_bench status_latency_bench idle_window_bench
+cmake --build build --target status_query_bench purge_bench meter_idle_bench status_latency_bench idle_window_bench \
+  endurance_bench
 . tests/wine-env.sh
 dir="$PWD/build/bench-wine"
 pw_wine_setup "$dir" >/dev/null
@@ -22,3 +25,6 @@ pw_wine_env "$dir"
 (cd build/bin && wine status_query_bench.exe | stdbuf -oL tr -d '\r' && wine purge_bench.exe | stdbuf -oL tr -d '\r' &&
   wine meter_idle_bench.exe | stdbuf -oL tr -d '\r' && wine status_latency_bench.exe | stdbuf -oL tr -d '\r' &&
   wine idle_window_bench.exe | stdbuf -oL tr -d '\r')
+# The endurance run: the status window follows the simulated world's jobs, so it
+# runs with our own spooler library (bin/winspool.drv).
+(PW_WINE_SPOOLER=1 pw_wine_env "$dir" && cd build/bin && wine endurance_bench.exe | stdbuf -oL tr -d '\r')

@@ -51,11 +51,11 @@ bool SendBounded(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 CDetail::CDetail(HWND owner)
     : CModelessDialog(IDD_DETAIL, owner), m_bPopupPlacement(0), m_bAutomatic(0), m_bMoving(0), m_nDeferralTimer(0),
-      m_dwDeferredJobId(0), m_hWaitDialog(nullptr), m_hResource(nullptr), m_nRequest(REQUEST_DETAIL),
-      m_pRequestBlock(nullptr), m_nStatusTimer(0), m_nPollingInterval(0), m_bProgressTimer(0), m_nProgressTimer(0),
-      m_bTimerGuard(0), m_bAwaitingNotification(0), m_bNetwork(0), m_dwSpare(0), m_bPrinting(0), m_bIdentified(0),
-      m_nStatusErrorSetting(-1), m_bErrorBoxesShown(0), m_bCartridgeRequest(0), m_bHandedOver(0), m_nLastSoundNo(-1),
-      m_nSupportKind(SUPPORT_LINK_NONE) {
+      m_dwDeferredJobId(0), m_bWaitRunning(0), m_bWaitHeld(0), m_dwHeldJobId(0), m_hWaitDialog(nullptr),
+      m_hResource(nullptr), m_nRequest(REQUEST_DETAIL), m_pRequestBlock(nullptr), m_nStatusTimer(0),
+      m_nPollingInterval(0), m_bProgressTimer(0), m_nProgressTimer(0), m_bTimerGuard(0), m_bAwaitingNotification(0),
+      m_bNetwork(0), m_dwSpare(0), m_bPrinting(0), m_bIdentified(0), m_nStatusErrorSetting(-1), m_bErrorBoxesShown(0),
+      m_bCartridgeRequest(0), m_bHandedOver(0), m_nLastSoundNo(-1), m_nSupportKind(SUPPORT_LINK_NONE) {
     m_szTargetKey[0] = '\0';
     m_services.nDefaultPollingInterval = 10;
 }

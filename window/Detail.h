@@ -123,6 +123,9 @@ private:
     int OnZbapiStatus(LPARAM handle);
     int OnProgressStatus();
     int OnProgressWait(LPARAM jobId);
+    // The wait reasons' loop of OnProgressWait; false when a notice was put off
+    // for an error status and nothing more follows.
+    bool HandleWaitReasons(const CTraceScope& scope, LPARAM jobId);
     int OnStatusRead();
     int OnUserAddJob(WPARAM option, LPARAM jobId);
     int OnUserDetail();
@@ -192,6 +195,12 @@ private:
     int m_bMoving;
     UINT_PTR m_nDeferralTimer;
     DWORD m_dwDeferredJobId;
+    // Set while OnProgressWait runs the chip check or the wait notice, whose
+    // message loops dispatch the window's messages: a wait that arrives then
+    // is held (the last one's job ID) and posted again when they have ended.
+    int m_bWaitRunning;
+    int m_bWaitHeld;
+    DWORD m_dwHeldJobId;
     HWND m_hWaitDialog;
     // Guards the device ID reader's result (DEVICE_ID_JOB::strModel): the reader
     // writes it once, the window reads it after the reader has ended.

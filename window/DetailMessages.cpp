@@ -15,6 +15,23 @@
 #include "status/DialogCondition.h"
 #include "status/StatusNumbers.h"
 
+namespace {
+
+// Sets a flag for its scope; the flag is cleared again also when an exception
+// leaves the scope for the dialog dispatch, so that the window goes on after it.
+class CFlagScope {
+public:
+    explicit CFlagScope(int* flag) : m_pFlag(flag) { *m_pFlag = 1; }
+    ~CFlagScope() { *m_pFlag = 0; }
+    CFlagScope(const CFlagScope&) = delete;
+    CFlagScope& operator=(const CFlagScope&) = delete;
+
+private:
+    int* m_pFlag;
+};
+
+}  // namespace
+
 int CDetail::DialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: return OnInitDialog();
@@ -278,7 +295,28 @@ int CDetail::OnProgressWait(LPARAM jobId) {
         if (!m_nDeferralTimer) m_nDeferralTimer = SetTimer(m_hWnd, TIMER_DEFERRAL, kDeferralMs, nullptr);
         return 1;
     }
+    // A wait that comes through the running check's or notice's message loop
+    // opens nothing over it; it is posted again once they have ended.
+    if (m_bWaitRunning) {
+        m_bWaitHeld = 1;
+        m_dwHeldJobId = static_cast<DWORD>(jobId);
+        return 1;
+    }
     if (IsIconic(m_hWnd)) m_dialogView.ShowDialog(SW_RESTORE);
+    bool handled;
+    {
+        CFlagScope running(&m_bWaitRunning);
+        handled = HandleWaitReasons(scope, jobId);
+    }
+    if (m_bWaitHeld) {
+        m_bWaitHeld = 0;
+        PostMessageA(m_hWnd, WM_PROGRESSIF_WAIT, 0, static_cast<LPARAM>(m_dwHeldJobId));
+    }
+    if (handled) SendMessageA(m_hWnd, WM_PROGRESSIF_STATUS, 0, 0);
+    return 1;
+}
+
+bool CDetail::HandleWaitReasons(const CTraceScope& scope, LPARAM jobId) {
     DWORD reason = 0;
     while (m_progressMeter.GetWaitReason(&reason)) {
         if (reason == WAIT_REASON_CHIP_CHECK) {
@@ -303,7 +341,7 @@ int CDetail::OnProgressWait(LPARAM jobId) {
             if (m_pPrinterStatus && notify && m_pPrinterStatus->GetStatusNo() != STATUS_NO_STATUS) {
                 scope.Write("Reserve processing (error status)\n");
                 m_dwDeferredJobId = static_cast<DWORD>(jobId);
-                return 1;
+                return false;
             }
             m_dwDeferredJobId = 0;
             m_dialogView.ShowDialog(SW_HIDE);
@@ -316,6 +354,5 @@ int CDetail::OnProgressWait(LPARAM jobId) {
         }
         m_progressMeter.ClearWaitReason(reason);
     }
-    SendMessageA(m_hWnd, WM_PROGRESSIF_STATUS, 0, 0);
-    return 1;
+    return true;
 }

@@ -13,6 +13,7 @@
 
 #include "foundation/RegistryPaths.h"
 #include "foundation/Trace.h"
+#include "progress/ProgressMessages.h"
 #include "resources/CartridgeIds.h"
 #include "resources/DetailIds.h"
 #include "sim/SimJobDefs.h"
@@ -234,4 +235,35 @@ TEST_F(KtagStatusWindowTest, CheckReadsTheSetupFileRegisteredForTheProfile) {
     EXPECT_TRUE(WaitUntil([&] { return WasSent("ex"); }, 5000));
     EXPECT_TRUE(thread.Join(20000));
     EXPECT_NE(std::string::npos, Trace().find("*** KTAG check end ***\niResult : 1\n"));
+}
+
+// The check runs a message loop of its own on the window's thread. A wait that
+// reaches the window meanwhile (the layout check or the deferral timer posts
+// one) opens no second check over the first: it is handled after the first has
+// ended, and then finds the chip check done.
+TEST_F(KtagStatusWindowTest, AWaitArrivingDuringTheCheckOpensNoSecondCheck) {
+    CWindowThread& thread = StartJobWindow();
+    HWND window = thread.WaitForWindow(10000);
+    ASSERT_NE(nullptr, window);
+    HWND result = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (result = FindResultDialog(thread.ThreadId())) != nullptr; }, 10000));
+    PostMessageA(window, WM_PROGRESSIF_WAIT, 0, 41);
+    // A second check would have asked the printer again and had its reply
+    // (400 ms) by now.
+    Sleep(1500);
+    const std::vector<std::string> sent = Sent();
+    EXPECT_EQ(1, std::count(sent.begin(), sent.end(), "ii")) << "the chips are read once";
+
+    Click(result, IDC_KTAG_ACCEPT_BTN);
+    EXPECT_TRUE(WaitUntil([&] { return WasSent("ex"); }, 5000));
+    EXPECT_TRUE(thread.Join(20000)) << "the job prints to its end and the window goes with it";
+    const std::string log = Trace();
+    size_t checks = 0;
+    for (size_t at = log.find("*** KTAG check start ***"); at != std::string::npos;
+         at = log.find("*** KTAG check start ***", at + 1))
+        ++checks;
+    EXPECT_EQ(1u, checks) << "one check for the job's one request";
+    const std::vector<std::string> after = Sent();
+    EXPECT_EQ(1, std::count(after.begin(), after.end(), "ii"));
+    EXPECT_EQ(1, std::count(after.begin(), after.end(), "ex")) << "the cartridges are confirmed once";
 }

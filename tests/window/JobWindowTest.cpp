@@ -4,6 +4,7 @@
 // a moment, then the window lets it go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -263,3 +264,78 @@ TEST_F(JobWindowTest, AWaitStillQueuedWhenTheWindowClosesOpensNoNotice) {
     EXPECT_TRUE(MatchesSequence(log.Sequence({WM_INITDIALOG, WM_SETWAITDIALOG}), {}))
         << "no wait notice after the window's end";
 }
+
+namespace {
+
+// How many notices of the log were open at once at most: the thread's dialogs
+// other than the status window, from their WM_INITDIALOG to their WM_NCDESTROY.
+size_t MostNoticesAtOnce(const CMessageLog& log, HWND window) {
+    std::vector<HWND> open;
+    size_t most = 0;
+    for (const LOGGED_MESSAGE& m : log.Sequence({WM_INITDIALOG, WM_NCDESTROY})) {
+        if (m.hwnd == window) continue;
+        if (m.message == WM_INITDIALOG) {
+            open.push_back(m.hwnd);
+            most = std::max(most, open.size());
+        } else {
+            open.erase(std::remove(open.begin(), open.end(), m.hwnd), open.end());
+        }
+    }
+    return most;
+}
+
+// The notices that were shown: each registers with the status window.
+size_t NoticesShown(const CMessageLog& log, HWND window) {
+    size_t shown = 0;
+    for (const LOGGED_MESSAGE& m : log.Sequence({WM_SETWAITDIALOG}, window))
+        if (m.lParam != 0) ++shown;
+    return shown;
+}
+
+struct WAIT_ARRIVAL {
+    const char* pszName;
+    bool bThroughNotice;  // to the notice, as the meter posts while the notice holds it; else to the window
+    size_t nShown;        // notices shown in all: a wait through the notice ends it and is then the window's
+};
+
+const WAIT_ARRIVAL kWaitArrivals[] = {
+    {"ToTheWindow", false, 1},
+    {"ThroughTheNotice", true, 2},
+};
+
+}  // namespace
+
+class JobWindowWaitArrivalTest : public JobWindowTest, public ::testing::WithParamInterface<WAIT_ARRIVAL> {};
+
+// The notice runs a message loop of its own on the window's thread. A wait
+// that arrives meanwhile never opens a second notice over the first: it is
+// handled once the first has ended.
+TEST_P(JobWindowWaitArrivalTest, AWaitArrivingWhileTheNoticeIsOpenOpensNoSecondOverIt) {
+    const WAIT_ARRIVAL& arrival = GetParam();
+    std::unique_ptr<CWindowThread> started =
+        StartJobWindow("Progress = 100\nDuration = 4000\nWait = 1000, 0x00000004\n");
+    CWindowThread& thread = *started;
+    HWND window = thread.WaitForVisibleWindow(10000);
+    ASSERT_NE(nullptr, window);
+    CMessageLog log(thread.ThreadId());
+    ASSERT_TRUE(log.IsInstalled());
+    HWND wait = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (wait = FindWaitDialog(thread.ThreadId())) != nullptr; }, 10000));
+    PostMessageA(arrival.bThroughNotice ? wait : window, WM_PROGRESSIF_WAIT, 0, 41);
+
+    // Time for the arrival to be handled: then the last notice is answered and
+    // the job prints to its end.
+    Sleep(1500);
+    EXPECT_TRUE(WaitUntil([&] { return NoticesShown(log, window) >= arrival.nShown; }, 5000));
+    HWND last = FindWaitDialog(thread.ThreadId());
+    EXPECT_NE(nullptr, last) << "a notice is open for the waiting job";
+    if (last)
+        PostMessageA(last, WM_COMMAND, MAKEWPARAM(IDC_WAIT_CLOSE_BTN, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(last, IDC_WAIT_CLOSE_BTN)));
+    EXPECT_TRUE(thread.Join(20000)) << "the job ends and the window with it";
+    EXPECT_EQ(1u, MostNoticesAtOnce(log, window)) << "one notice at a time";
+    EXPECT_EQ(arrival.nShown, NoticesShown(log, window));
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, JobWindowWaitArrivalTest, ::testing::ValuesIn(kWaitArrivals),
+                         [](const ::testing::TestParamInfo<WAIT_ARRIVAL>& info) { return info.param.pszName; });
