@@ -312,15 +312,13 @@ class JobWindowWaitArrivalTest : public JobWindowTest, public ::testing::WithPar
 // handled once the first has ended.
 TEST_P(JobWindowWaitArrivalTest, AWaitArrivingWhileTheNoticeIsOpenOpensNoSecondOverIt) {
     const WAIT_ARRIVAL& arrival = GetParam();
-    std::unique_ptr<CWindowThread> started =
-        StartJobWindow("Progress = 100\nDuration = 4000\nWait = 1000, 0x00000004\n");
-    CWindowThread& thread = *started;
-    HWND window = thread.WaitForVisibleWindow(10000);
+    HWND window = OpenJobWindow("Progress = 100\nDuration = 4000\nWait = 1000, 0x00000004\n");
     ASSERT_NE(nullptr, window);
+    CWindowThread& thread = *m_thread;
     CMessageLog log(thread.ThreadId());
     ASSERT_TRUE(log.IsInstalled());
-    HWND wait = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (wait = FindWaitDialog(thread.ThreadId())) != nullptr; }, 10000));
+    HWND wait = WaitForWaitDialog(thread, 10000);
+    ASSERT_NE(nullptr, wait) << "the wait notice comes up";
     PostMessageA(arrival.bThroughNotice ? wait : window, WM_PROGRESSIF_WAIT, 0, 41);
 
     // Time for the arrival to be handled: then the last notice is answered and
