@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ViewThread.h"
 #include "exports/ExportTypes.h"
 #include "resources/DetailIds.h"
 #include "resources/ProgressIds.h"
@@ -315,17 +316,6 @@ struct EXPORTS {
     PFN_PrStartView StartView;
 };
 
-struct VIEW_THREAD {
-    PFN_PrStartView pfnStartView;
-    DWORD dwThreadId;
-};
-
-DWORD WINAPI ViewThread(void* param) {
-    VIEW_THREAD* view = static_cast<VIEW_THREAD*>(param);
-    return static_cast<DWORD>(
-        view->pfnStartView(REQUEST_DETAIL, kPrinter, kDriver, kPrinter, kProfile, kSetupFile, kResources, nullptr, 0));
-}
-
 bool IsDialog(HWND hwnd) {
     char name[16] = "";
     GetClassNameA(hwnd, name, sizeof name);
@@ -492,8 +482,8 @@ int main() {
     PROCESS_INFORMATION markers = {};
     const bool markersRunning = StartMarkers(markersMs, &markers);
 
-    VIEW_THREAD view = {pr.StartView, 0};
-    HANDLE viewThread = CreateThread(nullptr, 0, ViewThread, &view, 0, &view.dwThreadId);
+    VIEW_THREAD view = {pr.StartView, kPrinter, kDriver, kProfile, kSetupFile, 0};
+    HANDLE viewThread = StartViewThread(&view);
     HWND window = nullptr;
     for (int i = 0; viewThread && i < 1000 && !window; ++i) {
         window = StatusWindow(view.dwThreadId);
