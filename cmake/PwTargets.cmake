@@ -121,8 +121,20 @@ function(pw_test_library name)
   target_precompile_headers(${name} REUSE_FROM pw_test_pch)
 endfunction()
 
+# A Wine prefix of some tests' own (pw_test PREFIX name): <build>/wine-NAME, made
+# and removed by the fixture wine.NAME, with its own server and display; COST
+# puts its set-up among the first tests to start.
+function(pw_wine_prefix name cost)
+  set(dir ${CMAKE_BINARY_DIR}/wine-${name})
+  add_test(NAME wine.${name}.setup COMMAND ${CMAKE_SOURCE_DIR}/tests/wine-env.sh setup ${dir}
+           $<TARGET_FILE:pw_desktop_holder>)
+  add_test(NAME wine.${name}.cleanup COMMAND ${CMAKE_SOURCE_DIR}/tests/wine-env.sh cleanup ${dir})
+  set_tests_properties(wine.${name}.setup PROPERTIES FIXTURES_SETUP wine.${name} TIMEOUT 120 COST ${cost})
+  set_tests_properties(wine.${name}.cleanup PROPERTIES FIXTURES_CLEANUP wine.${name} TIMEOUT 60)
+endfunction()
+
 function(pw_test name)
-  cmake_parse_arguments(A "" "TIMEOUT;PREFIX;COST" "SOURCES;LIBS;LOCKS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "SPOOLER" "TIMEOUT;PREFIX;COST" "SOURCES;LIBS;LOCKS;DEPENDS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
@@ -146,14 +158,23 @@ function(pw_test name)
   else()
     set(wd ${CMAKE_BINARY_DIR})
   endif()
-  if(PW_TARGET AND A_PREFIX)
-    # A Wine prefix of its own (wine-env.sh under <build>/wine-PREFIX, fixture
-    # wine.PREFIX set up by the folder): its own registry, drive, server and
-    # display, so that its tests neither wait for nor slow down the others.
-    set(PW_WINE_DIR ${CMAKE_BINARY_DIR}/wine-${A_PREFIX})
-    configure_file(${CMAKE_SOURCE_DIR}/tests/wine-run.in ${CMAKE_BINARY_DIR}/wine-run-${A_PREFIX} @ONLY
+  if(PW_TARGET AND (A_PREFIX OR A_SPOOLER))
+    # PREFIX: a Wine prefix of its own (pw_wine_prefix, set up by the folder):
+    # its own registry, drive, server and display, so that its tests neither
+    # wait for nor slow down the others. SPOOLER: the program runs with our own
+    # winspool.drv in place of Wine's, so that it sees the world's print jobs.
+    set(run ${CMAKE_BINARY_DIR}/wine-run)
+    if(A_PREFIX)
+      set(PW_WINE_DIR ${CMAKE_BINARY_DIR}/wine-${A_PREFIX})
+      set(run ${run}-${A_PREFIX})
+    endif()
+    if(A_SPOOLER)
+      set(PW_WINE_SPOOLER 1)
+      set(run ${run}-spooler)
+    endif()
+    configure_file(${CMAKE_SOURCE_DIR}/tests/wine-run.in ${run} @ONLY
                    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run-${A_PREFIX})
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${run})
   endif()
   gtest_add_tests(TARGET ${name} TEST_LIST tests WORKING_DIRECTORY ${wd})
   if(A_COST)
