@@ -16,8 +16,8 @@ void FillWith(HDC dc, const RECT& rc, COLORREF colour) {
 }  // namespace
 
 CBarCtrl::CBarCtrl(int direction)
-    : m_hWnd(nullptr), m_pfnPrevProc(nullptr), m_nPos(0), m_bEmpty(TRUE), m_wOne(1), m_nMax(kDefaultMaximum),
-      m_nMin(kDefaultMinimum), m_nDirection(direction), m_crBar(GetSysColor(COLOR_WINDOWTEXT)),
+    : m_hWnd(nullptr), m_pfnPrevProc(nullptr), m_nPos(0), m_bEmpty(TRUE), m_bUnpainted(FALSE), m_wOne(1),
+      m_nMax(kDefaultMaximum), m_nMin(kDefaultMinimum), m_nDirection(direction), m_crBar(GetSysColor(COLOR_WINDOWTEXT)),
       m_crBk(GetSysColor(COLOR_WINDOW)), m_rcBar(), m_rcRest(), m_rcClient() {}
 
 CBarCtrl::~CBarCtrl() { RemoveSubclass(m_hWnd, this, m_pfnPrevProc); }
@@ -29,30 +29,44 @@ void CBarCtrl::SubclassControl(HWND control) {
     RecalcFromWindow();
 }
 
+// A value set again as it is changes nothing on the screen: nothing is
+// recomputed, and the bar is repainted only when an earlier change was made
+// without a repaint.
 void CBarCtrl::SetRange(int minimum, int maximum, BOOL redraw) {
+    if (minimum == m_nMin && maximum == m_nMax) return Unchanged(redraw);
     m_nMin = minimum;
     m_nMax = maximum;
     Changed(redraw);
 }
 
 void CBarCtrl::SetPos(int position, BOOL redraw) {
+    if (position == m_nPos) return Unchanged(redraw);
     m_nPos = position;
     Changed(redraw);
 }
 
 void CBarCtrl::SetBarColor(COLORREF colour, BOOL redraw) {
+    if (colour == m_crBar) return Unchanged(redraw);
     m_crBar = colour;
     Changed(redraw);
 }
 
 void CBarCtrl::SetBkColor(COLORREF colour, BOOL redraw) {
+    if (colour == m_crBk) return Unchanged(redraw);
     m_crBk = colour;
     Changed(redraw);
 }
 
 void CBarCtrl::Changed(BOOL redraw) {
     RecalcFromWindow();
-    if (redraw && m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+    m_bUnpainted = TRUE;
+    Unchanged(redraw);
+}
+
+void CBarCtrl::Unchanged(BOOL redraw) {
+    if (!redraw || !m_bUnpainted || !m_hWnd) return;
+    InvalidateRect(m_hWnd, nullptr, FALSE);
+    m_bUnpainted = FALSE;
 }
 
 void CBarCtrl::RecalcFromWindow() {
@@ -123,6 +137,7 @@ void CBarCtrl::OnSize() {
 }
 
 void CBarCtrl::OnPaint(WPARAM wParam, LPARAM lParam) {
+    m_bUnpainted = FALSE;
     CPaintDC paint(m_hWnd);
     // The static paints its own part first; the bar goes over it.
     CallWindowProcA(m_pfnPrevProc, m_hWnd, WM_PAINT, wParam, lParam);

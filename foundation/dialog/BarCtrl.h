@@ -34,11 +34,14 @@ private:
     void RecalcLayout(const RECT& client);
     void RecalcFromWindow();
     void Changed(BOOL redraw);
+    // Repaints with redraw when a change is still unpainted.
+    void Unchanged(BOOL redraw);
 
     HWND m_hWnd;
     WNDPROC m_pfnPrevProc;
     int m_nPos;
     BOOL m_bEmpty;
+    BOOL m_bUnpainted;  // changed without a repaint since the last paint
     WORD m_wOne;
     int m_nMax;
     int m_nMin;

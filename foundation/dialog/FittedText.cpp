@@ -1,5 +1,6 @@
 #include "foundation/dialog/FittedText.h"
 #include "foundation/Handle.h"
+#include "foundation/dialog/WindowText.h"
 #include <cstring>
 #include <memory>
 #include <new>
@@ -34,28 +35,42 @@ bool FitText(HDC dc, const char* full, int length, char* shown, LONG width) {
     }
 }
 
-}  // namespace
-
-void SetFittedText(HWND control, const char* text) {
-    if (!text) text = "";
+// The control's text for `text`: fitted, or the whole text when it cannot be
+// measured.
+CRefString FittedTextFor(HWND control, const char* text) {
     const int length = static_cast<int>(std::strlen(text));
     std::unique_ptr<char[]> shown(new (std::nothrow) char[length + kEllipsisLength + 1]);
     RECT client;
-    if (!shown || !GetClientRect(control, &client)) {
-        SetWindowTextA(control, text);
-        return;
-    }
+    if (!shown || !GetClientRect(control, &client)) return CRefString(text);
     std::memcpy(shown.get(), text, length + 1);
-    bool fitted;
-    {
-        CGdiObject font = CopyControlFont(control);
-        CWindowDC dc(control);
-        if (!dc.Get()) {
-            fitted = false;
-        } else {
-            CSelectObject selectFont(dc.Get(), font.Get());
-            fitted = FitText(dc.Get(), text, length, shown.get(), client.right - client.left);
-        }
-    }
-    SetWindowTextA(control, fitted ? shown.get() : text);
+    CGdiObject font = CopyControlFont(control);
+    CWindowDC dc(control);
+    if (!dc.Get()) return CRefString(text);
+    CSelectObject selectFont(dc.Get(), font.Get());
+    return CRefString(FitText(dc.Get(), text, length, shown.get(), client.right - client.left) ? shown.get() : text);
+}
+
+}  // namespace
+
+void SetFittedText(HWND control, const char* text) {
+    SetWindowTextA(control, FittedTextFor(control, text ? text : ""));
+}
+
+void CFittedLabel::Set(HWND control, const char* text) {
+    if (!control) return;
+    if (!text) text = "";
+    RECT client;
+    if (!GetClientRect(control, &client)) client = RECT{0, 0, -1, -1};
+    const LONG width = client.right - client.left;
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+    if (control == m_hControl && width == m_nWidth && font == m_hFont && m_strText == text &&
+        WindowText(control) == m_strShown)
+        return;
+    CRefString shown = FittedTextFor(control, text);
+    SetChangedText(control, shown);
+    m_hControl = control;
+    m_nWidth = width;
+    m_hFont = font;
+    m_strText = text;
+    m_strShown = shown;
 }

@@ -102,4 +102,26 @@ TEST(BarCtrlTest, FollowsPositionAndSizeChanges) {
     EXPECT_EQ(25, last) << "after resizing to 51";
 }
 
+TEST(BarCtrlTest, AValueSetAgainRepaintsOnlyWhatAnEarlierChangeLeftUnpainted) {
+    CShownBar shown(0, 101, 12);
+    shown.Bar().SetPos(50, TRUE);
+    int first, last;
+    shown.BarSpan(false, first, last);
+    ASSERT_EQ(50, last);
+    ASSERT_FALSE(GetUpdateRect(shown.Window(), nullptr, FALSE)) << "precondition: all painted";
+
+    shown.Bar().SetRange(0, 100, TRUE);
+    shown.Bar().SetPos(50, TRUE);
+    shown.Bar().SetBarColor(kBar, TRUE);
+    shown.Bar().SetBkColor(kBackground, TRUE);
+    EXPECT_FALSE(GetUpdateRect(shown.Window(), nullptr, FALSE)) << "nothing changed, nothing to repaint";
+
+    // A new range without a repaint, then the old position with one: the bar
+    // must show the range.
+    shown.Bar().SetRange(0, 200, FALSE);
+    shown.Bar().SetPos(50, TRUE);
+    shown.BarSpan(false, first, last);
+    EXPECT_EQ(25, last) << "position 50 of 200";
+}
+
 }  // namespace

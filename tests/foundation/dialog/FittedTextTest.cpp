@@ -61,4 +61,37 @@ TEST_F(FittedTextTest, TooWideTextIsCutToTheLongestPrefixThatFitsWithEllipsis) {
     }
 }
 
+// The label measures and sets again only when something it rests on changed;
+// what it shows is always what SetFittedText would show.
+TEST_F(FittedTextTest, LabelSetsTheFittedTextOnlyWhenItWouldChange) {
+    const std::string wide = "Annual report for the printer department.doc";
+    ASSERT_GE(WidthIn(m_label, wide), kLabelWidth) << "precondition: too wide";
+    CFittedLabel label;
+    CSetTextCounter sets(m_label);
+
+    label.Set(m_label, wide.c_str());
+    const std::string fitted = TextOf(m_label);
+    EXPECT_EQ(1, sets.Count());
+    label.Set(m_label, wide.c_str());
+    EXPECT_EQ(1, sets.Count()) << "the same text again";
+    EXPECT_EQ(fitted, TextOf(m_label));
+
+    SetWindowTextA(m_label, "changed elsewhere");
+    label.Set(m_label, wide.c_str());
+    EXPECT_EQ(fitted, TextOf(m_label)) << "a text set by someone else is replaced";
+
+    SetWindowPos(m_label, nullptr, 0, 0, kLabelWidth / 2, 20, SWP_NOMOVE | SWP_NOZORDER);
+    label.Set(m_label, wide.c_str());
+    const std::string narrower = TextOf(m_label);
+    EXPECT_LT(narrower.size(), fitted.size()) << "fitted again to the narrower label: \"" << narrower << "\"";
+    EXPECT_LT(WidthIn(m_label, narrower), kLabelWidth / 2);
+
+    label.Set(m_label, "Short");
+    EXPECT_EQ("Short", TextOf(m_label)) << "another text";
+    SetFittedText(m_label, wide.c_str());
+    const std::string plain = TextOf(m_label);
+    label.Set(m_label, wide.c_str());
+    EXPECT_EQ(plain, TextOf(m_label)) << "the label shows what SetFittedText shows";
+}
+
 }  // namespace

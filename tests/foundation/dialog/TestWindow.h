@@ -19,6 +19,23 @@ private:
     HWND m_hwnd;
 };
 
+// Counts the WM_SETTEXT messages a window gets while the counter lives (one
+// counter per window at a time).
+class CSetTextCounter {
+public:
+    explicit CSetTextCounter(HWND hwnd);
+    ~CSetTextCounter();
+    CSetTextCounter(const CSetTextCounter&) = delete;
+    CSetTextCounter& operator=(const CSetTextCounter&) = delete;
+    int Count() const { return m_nCount; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    HWND m_hwnd;
+    WNDPROC m_pfnPrevious;
+    int m_nCount;
+};
+
 // Paints whatever is pending for the window and its children.
 void PaintNow(HWND hwnd);
 // The colour on screen at a client position of the window.
