@@ -11,6 +11,7 @@
 #include "link/BidiExchange.h"
 #include "link/ChannelIds.h"
 #include "prefs/Notification.h"
+#include "prefs/TargetCache.h"
 #include "prefs/TargetStatus.h"
 #include "prefs/TargetValues.h"
 #include "resources/ResourceIds.h"
@@ -302,9 +303,12 @@ void CDetail::ShowInstallationErrors() {
 
 int CDetail::IsNotifyStatus(const CStatusObject* status, int* sound, int* notifyClass) {
     int soundSwitch = 0, notify = 0;
-    if (status &&
-        QueryNotification(m_strLocalName, m_strNetworkName, status->GetNotifyItem(), &soundSwitch, &notify) != 0)
-        notify = soundSwitch = 0;
+    if (status) {
+        // Asked after every update: the remembered lookup, checked against the
+        // registry on each use, spares walking the targets every time.
+        CTargetAccess target(m_strLocalName, m_strNetworkName);
+        if (QueryNotification(target, status->GetNotifyItem(), &soundSwitch, &notify) != 0) notify = soundSwitch = 0;
+    }
     if (sound) *sound = soundSwitch;
     if (notifyClass) *notifyClass = status ? status->GetNotifyClass() : 0;
     return notify;

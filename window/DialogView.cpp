@@ -2,6 +2,7 @@
 
 #include "foundation/RegistryKey.h"
 #include "foundation/Trace.h"
+#include "foundation/dialog/WindowText.h"
 #include "prefs/TargetValues.h"
 #include "resources/ResourceIds.h"
 #include "status/DialogCondition.h"
@@ -87,7 +88,7 @@ int CDialogView::SetViewStatus(const CStatusObject* record, const CCurrentJob* j
             title.Format("(%d%%) ",
                          static_cast<int>(static_cast<ULONGLONG>(info.dwProgress) * 100 / info.dwProgressMax));
         title += GetTitle();
-        SetWindowTextA(m_hWnd, title);
+        SetChangedText(m_hWnd, title);
     } else if ((m_nDialogType == DIALOG_TYPE_POPUP || m_nDialogType == DIALOG_TYPE_DETAIL) && record &&
                record->GetStatusNo() != m_nLastStatusNo) {
         m_nLastStatusNo = record->GetStatusNo();

@@ -455,3 +455,42 @@ TEST_F(DetailTest, ProgressWindowWithoutAStoredPlaceGoesToTheBottomRightCorner) 
     EXPECT_GT(static_cast<LONG>(y), areaHeight / 2) << "in the lower half";
     EXPECT_LT(static_cast<LONG>(y), areaHeight);
 }
+
+namespace {
+
+// WM_SETTEXT messages to the window's controls among those logged.
+size_t ControlTextSets(const CMessageLog& log, HWND window) {
+    size_t count = 0;
+    for (const LOGGED_MESSAGE& m : log.Sequence({WM_SETTEXT}))
+        if (IsChild(window, m.hwnd)) ++count;
+    return count;
+}
+
+// Every poll shows the status again, but a control's text is set only when it
+// changes: over polls of an unchanged status no control gets a text, and a new
+// status still shows.
+TEST_F(DetailTest, PollsOfAnUnchangedStatusSetNoTextAgain) {
+    Prepare(StatusLine(kReadyReply));
+    WriteTargetDword(nullptr, "Timer", 1);
+    CWindowThread& thread = Run(REQUEST_DETAIL, nullptr, false);
+    CMessageLog log(thread.ThreadId());
+    ASSERT_TRUE(log.IsInstalled());
+    thread.Go();
+    HWND window = thread.WaitForVisibleWindow(5000);
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(ShowsStatus(window, kReady));
+    Sleep(300);  // past the update that showed it
+    log.Clear();
+    Sleep(2300);  // two polls of one second
+    const size_t unchanged = ControlTextSets(log, window);
+    RewriteScenario(PrinterScenario("Channel = 0x10000005, 0x0003\n" + StatusLine(kPaperOutReply)));
+    EXPECT_TRUE(ShowsStatus(window, kPaperOut));
+    const size_t afterChange = ControlTextSets(log, window);
+    RewriteScenario(PrinterScenario("Channel = 0x10000005, 0x0003\n" + StatusLine(kReadyReply)));
+    EXPECT_TRUE(ShowsStatus(window, kReady));
+    Close(window);
+    EXPECT_EQ(0u, unchanged) << "texts set again over two polls of the same status";
+    EXPECT_GT(afterChange, unchanged) << "the new status set its texts";
+}
+
+}  // namespace

@@ -120,7 +120,7 @@ int CInkTankView::SetShown(int flag) {
         ShowItem(IDC_INKINFO_MARK, flag);
         ShowItem(IDC_INK_LABEL, 0);
         ShowItem(IDC_IR_TEXT, flag);
-        if (!flag) SetDlgItemTextA(m_hWnd, IDC_IR_TEXT, "");
+        if (!flag) SetItemText(IDC_IR_TEXT, "");
     } else {
         ShowItem(IDC_INKINFO_BTN, 0);
         ShowItem(IDC_INKINFO_MARK, 0);
@@ -229,5 +229,5 @@ void CInkTankView::SetIRValues(int first, int second) {
         const DWORD count = static_cast<DWORD>(value);
         text = FormatNumbers(format, &count, 1);
     }
-    SetDlgItemTextA(m_hWnd, IDC_IR_TEXT, text);
+    SetItemText(IDC_IR_TEXT, text);
 }

@@ -7,6 +7,7 @@
 #include "resources/StatusArtIds.h"
 #include "resources/StatusTextIds.h"
 #include "foundation/dialog/FittedText.h"
+#include "foundation/dialog/WindowText.h"
 #include "foundation/NumberFormat.h"
 #include "window/views/PaperNames.h"
 
@@ -57,18 +58,6 @@ const MEDIA_NAME kMediaNames[] = {
     {285, IDS_MEDIA_DISC_LABEL},
     // clang-format on
 };
-
-// A window's whole text.
-CRefString WindowText(HWND window) {
-    CRefString text;
-    if (!window) return text;
-    const int length = GetWindowTextLengthA(window);
-    if (length <= 0) return text;
-    char* buffer = text.GetBuffer(length + 1);
-    const int copied = GetWindowTextA(window, buffer, length + 1);
-    text.ReleaseBuffer(copied > 0 && copied <= length ? copied : 0);
-    return text;
-}
 
 }  // namespace
 
@@ -148,10 +137,10 @@ int CProgressView::SetViewStatus(const CStatusObject*, const CCurrentJob* job) {
     char document[sizeof(m_job.szDocument) + 1];
     std::memcpy(document, m_job.szDocument, sizeof(m_job.szDocument));
     document[sizeof(m_job.szDocument)] = '\0';
-    if (HWND control = Item(IDC_PROGRESS_DOCUMENT)) SetFittedText(control, document);
+    m_documentLabel.Set(Item(IDC_PROGRESS_DOCUMENT), document);
 
     const DWORD pages[] = {m_job.dwPageInfo[0], m_job.dwPageInfo[1]};
-    SetDlgItemTextA(m_hWnd, IDC_PROGRESS_PAGES, FormatNumbers(LoadText(IDS_PROGRESS_PAGES), pages, 2));
+    SetItemText(IDC_PROGRESS_PAGES, FormatNumbers(LoadText(IDS_PROGRESS_PAGES), pages, 2));
 
     ShowSettings();
     ShowTime();
@@ -203,7 +192,7 @@ void CProgressView::ShowTime() {
         else
             text = FormatNumbers(LoadText(IDS_PROGRESS_SECONDS), &m_job.dwTime, 1);
     }
-    SetDlgItemTextA(m_hWnd, IDC_PROGRESS_TIME, text);
+    SetItemText(IDC_PROGRESS_TIME, text);
 }
 
 void CProgressView::ShowProgress() {

@@ -5,6 +5,7 @@
 #pragma once
 #include "foundation/RefString.h"
 #include "foundation/dialog/BarCtrl.h"
+#include "foundation/dialog/FittedText.h"
 #include "foundation/dialog/PictureCtrl.h"
 #include "window/ProgressMeter.h"
 #include "window/views/ViewBase.h"
@@ -47,6 +48,7 @@ private:
     CRefString m_strLocalName;
     CRefString m_strNetworkName;
     CPictureCtrl m_picture;
+    CFittedLabel m_documentLabel;  // 300
     CBarCtrl m_bar;
 };
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/dialog/FittedText.h"
+#include "foundation/dialog/WindowText.h"
 #include "resources/DetailIds.h"
 #include "resources/StatusArtIds.h"
 #include "status/StatusObject.h"
@@ -142,7 +143,7 @@ int CStatusView::SetLayout(int layout) {
     if (layout != STATUS_LAYOUT_COMPACT && layout != STATUS_LAYOUT_FULL) return 0;
     if (layout == m_nLayout) return 1;
     m_nLayout = layout;
-    SetDlgItemTextA(m_hWnd, IDC_DOCUMENT_TEXT, "");
+    SetItemText(IDC_DOCUMENT_TEXT, "");
     const int compact = layout == STATUS_LAYOUT_COMPACT;
     EnableItem(IDC_DOCUMENT_TEXT, compact && m_bActive);
     ShowItem(IDC_DOCUMENT_TEXT, compact && m_bShown);
@@ -176,7 +177,7 @@ void CStatusView::SetButtons(int okId, int subId) {
     for (int i = 0; i < 2; ++i) {
         char caption[kButtonTextMax + 1] = {0};
         loaded[i] = ids[i] > 0 && LoadStringA(m_hModule, static_cast<UINT>(ids[i]), caption, sizeof(caption)) > 0;
-        if (loaded[i]) SetDlgItemTextA(m_hWnd, controls[i], caption);
+        if (loaded[i]) SetItemText(controls[i], caption);
     }
     m_bOkEnabled = m_bOkShown = loaded[0];
     m_bSubEnabled = m_bSubShown = loaded[1];
@@ -221,7 +222,7 @@ int CStatusView::SetViewStatus(const CStatusObject* record, const CCurrentJob* j
         text[kStatusTextMax] = '\0';
         if (m_strStatusText != text) {
             m_strStatusText = text;
-            SetDlgItemTextA(m_hWnd, IDC_STATUS_TEXT, text);
+            SetItemText(IDC_STATUS_TEXT, text);
         }
 
         APPEARANCE_ROW appearance;
@@ -236,7 +237,7 @@ int CStatusView::SetViewStatus(const CStatusObject* record, const CCurrentJob* j
 
         if (record->LoadMessageText(m_hModule, text, sizeof(text)) <= 0) text[0] = '\0';
         text[kStatusTextMax] = '\0';
-        SetDlgItemTextA(m_hWnd, IDC_MESSAGE_TEXT, text);
+        SetItemText(IDC_MESSAGE_TEXT, text);
 
         SetIconList(appearance.nIcon, appearance.nFlag, restart);
         m_nSupportKind = record->GetSupport(nullptr);
@@ -250,7 +251,7 @@ int CStatusView::SetViewStatus(const CStatusObject* record, const CCurrentJob* j
         job->GetRecord(&info);
         if (info.dwJobId) std::memcpy(document, info.szDocument, sizeof(info.szDocument));
     }
-    if (HWND control = Item(IDC_DOCUMENT_TEXT)) SetFittedText(control, document);
+    m_documentLabel.Set(Item(IDC_DOCUMENT_TEXT), document);
     return 1;
 }
 
@@ -274,5 +275,5 @@ void CStatusView::SetControlState(int id, int state) {
 
 int CStatusView::SetControlText(int id, const char* text) {
     if (!Contains(kCaptionControls, id)) return 0;
-    return SetDlgItemTextA(m_hWnd, id, text ? text : "") ? 1 : 0;
+    return SetChangedText(Item(id), text) ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include "foundation/Handle.h"
 #include "foundation/RefString.h"
 #include "foundation/dialog/AnimIconCtrl.h"
+#include "foundation/dialog/FittedText.h"
 #include "foundation/dialog/PictureCtrl.h"
 #include "window/views/ViewBase.h"
 
@@ -63,9 +64,10 @@ private:
     int m_nSupportKind;
     int m_nLastIcon;
     int m_nLastOverlay;
-    CRefString m_strStatusText;  // the text set into 212 last
-    CGdiObject m_messageFont;    // the 12-point font of 384
-    HFONT m_hTemplateFont;       // 384's font before it, put back when the view goes
+    CRefString m_strStatusText;    // the text set into 212 last
+    CFittedLabel m_documentLabel;  // 307
+    CGdiObject m_messageFont;      // the 12-point font of 384
+    HFONT m_hTemplateFont;         // 384's font before it, put back when the view goes
     CPictureCtrl m_picture;
     CAnimIconCtrl m_statusIcon;
 };

@@ -1,5 +1,7 @@
 #include "window/views/ViewBase.h"
 
+#include "foundation/dialog/WindowText.h"
+
 CViewBase::CViewBase()
     : m_hWnd(nullptr), m_bActive(0), m_bShown(0), m_hModule(nullptr), m_rcView{0, 0, 0, 0}, m_nX(0), m_nY(0),
       m_pControls(nullptr) {}
@@ -88,6 +90,8 @@ int CViewBase::InitBand(int upperMarker, int lowerMarker) {
 void CViewBase::ShowItem(int id, int show) const {
     if (HWND control = Item(id)) ShowWindow(control, show ? SW_SHOWNA : SW_HIDE);
 }
+
+void CViewBase::SetItemText(int id, const char* text) const { SetChangedText(Item(id), text); }
 
 void CViewBase::EnableItem(int id, int enable) const {
     if (HWND control = Item(id)) EnableWindow(control, enable ? TRUE : FALSE);

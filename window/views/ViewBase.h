@@ -7,6 +7,8 @@
 #pragma once
 #include <windows.h>
 
+#include "foundation/dialog/ControlCache.h"
+
 class CStatusObject;
 class CCurrentJob;
 
@@ -48,7 +50,10 @@ protected:
     void SetControls(const int* controls) { m_pControls = controls; }
     // Top of a control in window coordinates, or -1 when it is missing.
     int WindowTopOf(int id) const;
-    HWND Item(int id) const { return GetDlgItem(m_hWnd, id); }
+    // The control with that ID, looked up once per window (ControlCache.h).
+    HWND Item(int id) const { return m_controls.Get(m_hWnd, id); }
+    // Sets a control's text only when it shows another (WindowText.h).
+    void SetItemText(int id, const char* text) const;
     // The control is shown with the flag when it is at all (SW_SHOWNA / SW_HIDE).
     void ShowItem(int id, int show) const;
     void EnableItem(int id, int enable) const;
@@ -69,6 +74,7 @@ protected:
 
 private:
     const int* m_pControls;
+    mutable CControlCache m_controls;
 };
 
 // Control state word bits.
