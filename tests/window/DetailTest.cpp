@@ -20,7 +20,18 @@ const UINT kReady = 3004, kPrinting = 3002, kPaperOut = 3012, kWrongModel = 3025
 
 std::string StatusLine(const char* reply) { return std::string("Status = ") + reply + "\n"; }
 
-class DetailTest : public DetailWindowTest {};
+class DetailTest : public DetailWindowTest {
+protected:
+    // The detail window, with its thread's messages logged from its start;
+    // null when the log or the window did not come.
+    HWND OpenLoggedDetail(std::unique_ptr<CMessageLog>* log) {
+        CWindowThread& thread = Run(REQUEST_DETAIL, nullptr, false);
+        log->reset(new CMessageLog(thread.ThreadId()));
+        if (!(*log)->IsInstalled()) return nullptr;
+        thread.Go();
+        return thread.WaitForVisibleWindow(5000);
+    }
+};
 
 bool HasSysMenuItem(HWND window, UINT id) {
     return GetMenuState(GetSystemMenu(window, FALSE), id, MF_BYCOMMAND) != static_cast<UINT>(-1);
@@ -328,11 +339,8 @@ TEST_F(DetailTest, CartridgeReplyArrivesThroughTheReadNotification) {
     const std::string trace = dir.Path("trace.log");
     SetTraceFilePath(trace.c_str());
     SetTraceSwitch(1);
-    CWindowThread& thread = Run(REQUEST_DETAIL, nullptr, false);
-    CMessageLog log(thread.ThreadId());
-    ASSERT_TRUE(log.IsInstalled());
-    thread.Go();
-    HWND window = thread.WaitForVisibleWindow(5000);
+    std::unique_ptr<CMessageLog> log;
+    HWND window = OpenLoggedDetail(&log);
     ASSERT_NE(nullptr, window);
     EXPECT_TRUE(ShowsStatus(window, kReady));
     EnableWindow(GetDlgItem(window, IDC_OK_BTN), FALSE);
@@ -343,7 +351,7 @@ TEST_F(DetailTest, CartridgeReplyArrivesThroughTheReadNotification) {
     SetTraceSwitch(0);
     ASSERT_TRUE(read) << "the reply was not taken:\n" << ReadWholeFile(trace);
     EXPECT_FALSE(okEnabled) << "a cartridge reply acted as a command's answer";
-    EXPECT_EQ(1u, log.Sequence({WM_ZBAPI_READ}, window).size()) << "one request, one reply";
+    EXPECT_EQ(1u, log->Sequence({WM_ZBAPI_READ}, window).size()) << "one request, one reply";
     // The reply is traced in the handler's own scope.
     const std::string text = ReadWholeFile(trace);
     const size_t scope = text.rfind("WM_ZBAPI_READ", text.find("Buffer : pe:01:"));
@@ -472,20 +480,17 @@ size_t ControlTextSets(const CMessageLog& log, HWND window) {
 TEST_F(DetailTest, PollsOfAnUnchangedStatusSetNoTextAgain) {
     Prepare(StatusLine(kReadyReply));
     WriteTargetDword(nullptr, "Timer", 1);
-    CWindowThread& thread = Run(REQUEST_DETAIL, nullptr, false);
-    CMessageLog log(thread.ThreadId());
-    ASSERT_TRUE(log.IsInstalled());
-    thread.Go();
-    HWND window = thread.WaitForVisibleWindow(5000);
+    std::unique_ptr<CMessageLog> log;
+    HWND window = OpenLoggedDetail(&log);
     ASSERT_NE(nullptr, window);
     ASSERT_TRUE(ShowsStatus(window, kReady));
     Sleep(300);  // past the update that showed it
-    log.Clear();
+    log->Clear();
     Sleep(2300);  // two polls of one second
-    const size_t unchanged = ControlTextSets(log, window);
+    const size_t unchanged = ControlTextSets(*log, window);
     RewriteScenario(PrinterScenario("Channel = 0x10000005, 0x0003\n" + StatusLine(kPaperOutReply)));
     EXPECT_TRUE(ShowsStatus(window, kPaperOut));
-    const size_t afterChange = ControlTextSets(log, window);
+    const size_t afterChange = ControlTextSets(*log, window);
     RewriteScenario(PrinterScenario("Channel = 0x10000005, 0x0003\n" + StatusLine(kReadyReply)));
     EXPECT_TRUE(ShowsStatus(window, kReady));
     Close(window);
