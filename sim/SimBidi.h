@@ -2,10 +2,10 @@
 // the scenario file, which it reads again whenever the file changes, keeps the
 // open channels of this process and runs the watcher thread that posts the
 // notification messages. The watcher sleeps until the scenario's directory
-// changes (a file change notification), the timeline or a command reply is due,
-// or an entry point wakes it; what it then posts it decides from the file's
-// write time and size, as every entry point does. All state is guarded by one
-// critical section.
+// changes (a file change notification) or the registry key naming the scenario
+// does, the timeline or a command reply is due, or an entry point wakes it;
+// what it then posts it decides from the file's write time and size, as every
+// entry point does. All state is guarded by one critical section.
 #pragma once
 #include <windows.h>
 
@@ -21,6 +21,13 @@
 // watcher looks every SIM_WATCH_PERIOD ms instead of waiting for notifications,
 // as the library once did: the baseline of the notification latency benchmark.
 #define SIM_WATCH_POLL_ENV "PRW_SIM_WATCH_POLL"
+
+// What one look of the watcher found.
+struct SIM_WATCH_LOOK {
+    std::string strDirectory;  // the scenario's directory; empty without a scenario
+    bool bLoaded = false;      // the scenario loaded
+    DWORD dwWait = INFINITE;   // ms until a look is due without a notification; INFINITE: none is
+};
 
 class CSimBidi {
 public:
@@ -38,10 +45,9 @@ public:
     int Receive(int handle, void* buffer, int* size, int timeout);
     int Send(int handle, const void* data, int length);
 
-    // The watcher's look: posts what changed, names the scenario's directory
-    // (empty without a scenario) and returns the ms until the next look is
-    // due without any notification. Public for the thread procedure.
-    DWORD WatchOnce(std::string* directory);
+    // The watcher's look: posts what changed and tells what it found. Public
+    // for the thread procedure.
+    SIM_WATCH_LOOK WatchOnce();
 
 private:
     struct OPEN_CHANNEL {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/CommandLog.h"
 #include "tests/sim/SimTestSupport.h"
 #include "tests/support/Wait.h"
 
@@ -141,6 +142,64 @@ TEST_F(ZbapiNotify, RecoveryByCommandIsPostedWithItsReply) {
     size = sizeof buffer;
     EXPECT_EQ(5, m_zb.GetStatus(m_handle, buffer, &size));
     EXPECT_STREQ("ready", buffer);
+}
+
+// The watcher sleeps without a bound while nothing is due: what other
+// processes change in the scenario's directory must wake it.
+TEST_F(ZbapiNotify, ChangesFromOutsideWakeTheSleepingWatcher) {
+    const struct {
+        const char* pszLabel;
+        const char* pszStatus;  // the scenario's timeline
+        bool bRewrite;          // rewritten by simworld.exe, else a command recorded
+    } kCases[] = {
+        {"the scenario rewritten by another process", "Status = ready\n", true},
+        {"a command recorded by another process", "Step = until pe, status, paper out\nStep = 0, status, ready\n",
+         false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszLabel);
+        ASSERT_TRUE(m_scenario.Write(Scenario(c.pszStatus)));
+        ASSERT_GE(Register(ZB_OPTION_STATUS_WINDOW), 0);
+        // What the watcher posted for the write before the registration.
+        PumpMessages();
+        g_received.clear();
+        // Long enough for the watcher's looks after the registration to be over.
+        EXPECT_FALSE(WaitFor(WM_ZBAPI_STATUS, 500)) << "nothing changed yet";
+        if (c.bRewrite) {
+            // simworld takes the text with \n escapes.
+            std::string text;
+            for (char ch : Scenario("Status = busy\n")) text += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+            std::string command = "simworld.exe write \"" + m_scenario.Path() + "\" \"" + text + "\"";
+            STARTUPINFOA si = {};
+            si.cb = sizeof si;
+            PROCESS_INFORMATION pi = {};
+            ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+                << GetLastError();
+            CKernelHandle process(pi.hProcess), thread(pi.hThread);
+            ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.Get(), 20000));
+            DWORD code = 99;
+            GetExitCodeProcess(process.Get(), &code);
+            ASSERT_EQ(0u, code);
+        } else {
+            // What a library loaded in another process appends for a "pe" it sent.
+            SIM_SENT_COMMAND other;
+            FILETIME now;
+            GetSystemTimeAsFileTime(&now);
+            other.qwTime = (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+            other.nType = 1;
+            other.strPrinter = "PX-700";
+            other.dwChannel = 0x00000004;
+            other.dwLength = 5;
+            other.strBytes = std::string("pe\x01\x00\x01", 5);
+            ASSERT_TRUE(AppendCommandLog(SimCommandLogPath(m_scenario.Path().c_str()).c_str(), other));
+        }
+        // Well within the 5 s that the watcher once looked at the latest.
+        EXPECT_TRUE(WaitFor(WM_ZBAPI_STATUS, 2000)) << "the watcher slept through the change";
+        char buffer[16] = {};
+        int size = sizeof buffer;
+        EXPECT_LT(0, m_zb.GetStatus(m_handle, buffer, &size));
+        EXPECT_STREQ(c.bRewrite ? "busy" : "ready", buffer);
+    }
 }
 
 TEST_F(ZbapiNotify, OptionNeedsAWindowValue) {
