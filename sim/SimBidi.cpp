@@ -331,7 +331,10 @@ const SIM_STEP* CSimBidi::CurrentStepLocked(const SIM_PRINTER& printer) const {
 std::string CSimBidi::StatusSignatureLocked(const OPEN_CHANNEL& channel) const {
     const SIM_PRINTER* printer = PrinterOfLocked(channel);
     if (!printer) return "gone";
-    const SIM_STEP* step = CurrentStepLocked(*printer);
+    return StepSignature(CurrentStepLocked(*printer));
+}
+
+std::string CSimBidi::StepSignature(const SIM_STEP* step) {
     if (!step || step->nKind == SIM_STEP_NOSTATUS) return "none";
     if (step->nKind == SIM_STEP_RESULT) return "result " + std::to_string(step->nResult);
     return "reply " + std::to_string(StepReplySize(*step)) + " " + step->strReply;
@@ -413,8 +416,9 @@ int CSimBidi::OpenChannel(int type, const char* name, DWORD channelId) {
         if (c.dwId == channelId) offered = true;
     if (!offered) return ZBR_NO_CHANNEL;
     if (m_nNextHandle >= 0x7FFFFFFF) return ZBR_FAILED;
-    OPEN_CHANNEL channel{m_nNextHandle++, type, printer->strName, channelId, nullptr, nullptr, std::string(),
-                         false,           0,    std::string(),    false,     false};
+    OPEN_CHANNEL channel{
+        m_nNextHandle++, type, printer->strName, channelId, nullptr, nullptr, std::string(), std::string(),
+        false,           0,    std::string(),    false,     false};
     m_channels.push_back(channel);
     return channel.nHandle;
 }
@@ -442,8 +446,10 @@ int CSimBidi::SetOption(int handle, int option, const void* value) {
         } else {
             channel->hwndStatus = hwnd;
             // Only later changes are announced: the window reads the status
-            // it has now by itself.
+            // it has now by itself, which it gets even when it was given it
+            // before (StatusOnChange).
             channel->strLastStatus = StatusSignatureLocked(*channel);
+            channel->strGiven.clear();
         }
         if (!hwnd) return ZBR_OK;
     }
@@ -461,17 +467,41 @@ int CSimBidi::ReceiveCancel(int handle) {
     return ZBR_OK;
 }
 
+// With StatusOnChange a channel that has a status window gets only news: a
+// status it was given last is no status (0). Failures come every time, and
+// after one the status comes again.
 int CSimBidi::GetStatus(int handle, void* buffer, int* size) {
-    SIM_ENTER("ZBGetStatus");
-    if (!size) return ZBR_BAD_ARGUMENT;
+    CLock lock(m_cs);
+    RefreshLocked();
+    if (m_nInitCount <= 0) return ZBR_FAILED;
     OPEN_CHANNEL* channel = FindChannelLocked(handle);
+    int forced = 0;
+    if (TakeFaultLocked("ZBGetStatus", &forced)) {
+        if (channel) channel->strGiven.clear();
+        return forced;
+    }
+    if (!size) return ZBR_BAD_ARGUMENT;
     if (!channel) return ZBR_BAD_HANDLE;
     const SIM_PRINTER* printer = PrinterOfLocked(*channel);
-    if (!printer) return ZBR_NO_PRINTER;
+    if (!printer) {
+        channel->strGiven.clear();
+        return ZBR_NO_PRINTER;
+    }
     const SIM_STEP* step = CurrentStepLocked(*printer);
     if (!step || step->nKind == SIM_STEP_NOSTATUS) return ZBR_OK;  // no status
-    if (step->nKind == SIM_STEP_RESULT) return step->nResult;
-    return CopyOut(step->strReply, buffer, size, StepReplySize(*step));
+    if (step->nKind == SIM_STEP_RESULT) {
+        channel->strGiven.clear();
+        return step->nResult;
+    }
+    const bool newsOnly = m_scenario.bStatusOnChange && channel->hwndStatus;
+    std::string signature;
+    if (newsOnly) {
+        signature = StepSignature(step);
+        if (signature == channel->strGiven) return ZBR_OK;
+    }
+    const int result = CopyOut(step->strReply, buffer, size, StepReplySize(*step));
+    if (result >= 0) channel->strGiven = newsOnly ? signature : StepSignature(step);
+    return result;
 }
 
 int CSimBidi::Receive(int handle, void* buffer, int* size, int timeout) {

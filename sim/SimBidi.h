@@ -58,7 +58,10 @@ private:
         HWND hwndRead;
         HWND hwndStatus;
         std::string strLastStatus;  // what the status window was last told about
-        bool bPending;              // a command reply is on its way
+        // The status ZBGetStatus last copied out on this channel, as its
+        // signature; empty after a failure answered or a registration.
+        std::string strGiven;
+        bool bPending;  // a command reply is on its way
         DWORD dwReadyTick;
         std::string strReply;
         bool bReadPosted;
@@ -83,6 +86,7 @@ private:
     OPEN_CHANNEL* FindChannelLocked(int handle);
     const SIM_PRINTER* PrinterOfLocked(const OPEN_CHANNEL& channel) const;
     std::string StatusSignatureLocked(const OPEN_CHANNEL& channel) const;
+    static std::string StepSignature(const SIM_STEP* step);
     const SIM_STEP* CurrentStepLocked(const SIM_PRINTER& printer) const;
     // Appends the command to the record beside the scenario (sim/CommandLog.h).
     void RecordLocked(const OPEN_CHANNEL& channel, const char* data, int length);
