@@ -100,7 +100,8 @@ private:
 // key itself does not come when the key is deleted). One event for both.
 class CScenarioKeyWatch {
 public:
-    CScenarioKeyWatch() : m_parent(nullptr), m_key(nullptr), m_event(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+    CScenarioKeyWatch()
+        : m_parent(nullptr), m_key(nullptr), m_event(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_bArmed(false) {}
     ~CScenarioKeyWatch() {
         Close();
         if (m_event) CloseHandle(m_event);
@@ -108,24 +109,27 @@ public:
     CScenarioKeyWatch(const CScenarioKeyWatch&) = delete;
     CScenarioKeyWatch& operator=(const CScenarioKeyWatch&) = delete;
 
-    // Asks for the next change; false when the parent cannot be watched. A key
-    // that does not exist (yet) needs no notification of its own: its making
-    // shows in the parent's.
+    // Asks for the next change; false when it cannot. A key that does not
+    // exist (yet) needs no notification of its own: its making shows in the
+    // parent's, which is asked for first.
     bool Arm() {
+        m_bArmed = false;
         if (!m_event) return false;
         ResetEvent(m_event);
-        if (!Notify(&m_parent, ParentPath().c_str(), REG_NOTIFY_CHANGE_NAME)) return false;
-        Notify(&m_key, SIM_REGISTRY_KEY, REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_NAME);
-        return true;
+        if (Notify(&m_parent, ParentPath().c_str(), REG_NOTIFY_CHANGE_NAME) != ERROR_SUCCESS) return false;
+        const LONG rc = Notify(&m_key, SIM_REGISTRY_KEY, REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_NAME);
+        m_bArmed = rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
+        return m_bArmed;
     }
     void Close() {
+        m_bArmed = false;
         for (HKEY* key : {&m_parent, &m_key}) {
             if (*key) RegCloseKey(*key);
             *key = nullptr;
         }
     }
     // Null when not armed.
-    HANDLE Get() const { return m_parent ? m_event : nullptr; }
+    HANDLE Get() const { return m_bArmed ? m_event : nullptr; }
 
 private:
     static std::string ParentPath() {
@@ -134,23 +138,30 @@ private:
         return slash == std::string::npos ? std::string() : path.substr(0, slash);
     }
     // Opens *key when it is not open and asks for its next change; a key that
-    // was deleted in the meantime is opened again. False (closed) when that fails.
-    bool Notify(HKEY* key, const char* path, DWORD filter) {
+    // was deleted in the meantime is opened again. On failure *key is closed
+    // and the error returned (ERROR_FILE_NOT_FOUND: the key does not exist).
+    LONG Notify(HKEY* key, const char* path, DWORD filter) {
+        LONG rc = ERROR_SUCCESS;
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (!*key && RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_NOTIFY, key) != ERROR_SUCCESS) {
-                *key = nullptr;
-                return false;
+            if (!*key) {
+                rc = RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_NOTIFY, key);
+                if (rc != ERROR_SUCCESS) {
+                    *key = nullptr;
+                    return rc;
+                }
             }
-            if (RegNotifyChangeKeyValue(*key, FALSE, filter, m_event, TRUE) == ERROR_SUCCESS) return true;
+            rc = RegNotifyChangeKeyValue(*key, FALSE, filter, m_event, TRUE);
+            if (rc == ERROR_SUCCESS) return rc;
             RegCloseKey(*key);
             *key = nullptr;
         }
-        return false;
+        return rc;
     }
 
     HKEY m_parent;
     HKEY m_key;
     HANDLE m_event;
+    bool m_bArmed;
 };
 
 // Sleeps until the stop event, a wake-up, a change of the scenario's directory
