@@ -6,6 +6,12 @@
 // to a host of its own (a second run of this program, so that Wine's first
 // window of the process is paid there too).
 //
+// The window is opened twice, each time beside the same plain dialog: first
+// with a simulated library that answers every status call, then with one that
+// tells a window registered for notifications only news ([World]
+// StatusOnChange = 1, docs/simulation.md), so that the window stops polling
+// and waits for WM_ZBAPI_STATUS. The memory figures are the first window's.
+//
 // CPU time: under Wine a file opened through the Z: drive is opened by the
 // wineserver, so /proc/self is the server's. Its time is shown as the part of
 // the cost that lies in the server (which also serves the prefix's other,
@@ -51,9 +57,12 @@ const DWORD kSettleMs = 2000;
 // How long the window and the plain dialog may take to come up.
 const DWORD kOpenMs = 10000;
 
-const char kScenario[] =
+const char kWorld[] =
     "[World]\n"
-    "SetupDir = C:\\Printwatch\\Idle\\\n"
+    "SetupDir = C:\\Printwatch\\Idle\\\n";
+// The second window's library: a status only when it is news to the window.
+const char kNewsOnly[] = "StatusOnChange = 1\n";
+const char kPrinterSection[] =
     "[Printer]\n"
     "Name = Idle Printer\n"
     "Driver = VESKA PX-I\n"
@@ -291,6 +300,28 @@ bool PlainMemory(int width, int height, long* residentKb, long* committedKb) {
     return read;
 }
 
+// The status window opened, left idle and closed: its size and the host's
+// memory with it open (each when asked for) and the CPU time. False (with the
+// reason printed) when it did not open.
+bool IdleWindow(PFN_PrStartView startView, unsigned long hostPid, RECT* rect, MEMORY_FIGURES* memory,
+                CPU_FIGURES* cpu) {
+    VIEW_THREAD view = {startView, kPrinter, kDriver, kProfile, kSetupFile, 0};
+    HANDLE viewThread = StartViewThread(&view);
+    HWND window = viewThread ? WaitForThreadDialog(view.dwThreadId, 0, kOpenMs) : nullptr;
+    if (!window) {
+        printf("the status window did not open\n");
+        return false;
+    }
+    Sleep(kSettleMs);
+    if (rect) GetWindowRect(window, rect);
+    if (memory) *memory = PrivateMemory();
+    *cpu = IdleCpu(hostPid);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    WaitForSingleObject(viewThread, 10000);
+    CloseHandle(viewThread);
+    return true;
+}
+
 void PrintCpu(const char* name, double value, double baseline) {
     if (value < 0) return;
     printf("  %-12s status window %8.2f   plain dialog %8.2f", name, value / kIntervals, baseline / kIntervals);
@@ -304,7 +335,9 @@ int main(int argc, char** argv) {
     if (argc == 4 && strcmp(argv[1], kPlainSwitch) == 0) return RunPlainMemory(atoi(argv[2]), atoi(argv[3]));
     CreateDirectoryA("C:\\Printwatch", nullptr);
     CreateDirectoryA("C:\\Printwatch\\Idle", nullptr);
-    if (SimWriteScenario(kScenarioPath, kScenario) != 0 || SimApplyWorld(kScenarioPath) != 0) {
+    const std::string everyCall = std::string(kWorld) + kPrinterSection;
+    const std::string newsOnly = std::string(kWorld) + kNewsOnly + kPrinterSection;
+    if (SimWriteScenario(kScenarioPath, everyCall.c_str()) != 0 || SimApplyWorld(kScenarioPath) != 0) {
         printf("cannot set up the simulated printer: %s\n", SimLastError());
         return 1;
     }
@@ -317,21 +350,16 @@ int main(int argc, char** argv) {
     const MEMORY_FIGURES host = PrivateMemory();
     const unsigned long hostPid = FindHostProcess();
 
-    VIEW_THREAD view = {startView, kPrinter, kDriver, kProfile, kSetupFile, 0};
-    HANDLE viewThread = StartViewThread(&view);
-    HWND window = viewThread ? WaitForThreadDialog(view.dwThreadId, 0, kOpenMs) : nullptr;
-    if (!window) {
-        printf("the status window did not open\n");
+    RECT rect;
+    MEMORY_FIGURES withWindow;
+    CPU_FIGURES windowCpu, newsCpu;
+    if (!IdleWindow(startView, hostPid, &rect, &withWindow, &windowCpu)) return 1;
+    // The same printer; the library reads the rewritten file at its next call.
+    if (SimWriteScenario(kScenarioPath, newsOnly.c_str()) != 0) {
+        printf("cannot rewrite the scenario: %s\n", SimLastError());
         return 1;
     }
-    Sleep(kSettleMs);
-    RECT rect;
-    GetWindowRect(window, &rect);
-    const MEMORY_FIGURES withWindow = PrivateMemory();
-    const CPU_FIGURES windowCpu = IdleCpu(hostPid);
-    PostMessageA(window, WM_CLOSE, 0, 0);
-    WaitForSingleObject(viewThread, 10000);
-    CloseHandle(viewThread);
+    if (!IdleWindow(startView, hostPid, nullptr, nullptr, &newsCpu)) return 1;
 
     PLAIN_DIALOG plain = {{rect.right - rect.left, rect.bottom - rect.top}, 0};
     HANDLE plainThread = CreateThread(nullptr, 0, PlainThread, &plain, 0, &plain.dwThreadId);
@@ -352,9 +380,13 @@ int main(int argc, char** argv) {
 
     printf("idle window %ldx%ld; CPU time per polling interval of %lu ms, mean of %d (ms, %s):\n", plain.size.cx,
            plain.size.cy, kIdleMs, kIntervals, hostPid ? "scheduler clock" : "GetProcessTimes, 10 ms steps");
+    printf(" a library that answers every status call:\n");
     PrintCpu("process", windowCpu.dProcessMs, plainCpu.dProcessMs);
     PrintCpu("wineserver", windowCpu.dServerMs, plainCpu.dServerMs);
-    printf("private memory over the host without a window (KB), resident / committed:\n");
+    printf(" a library that tells a notified window only news (StatusOnChange = 1):\n");
+    PrintCpu("process", newsCpu.dProcessMs, plainCpu.dProcessMs);
+    PrintCpu("wineserver", newsCpu.dServerMs, plainCpu.dServerMs);
+    printf("private memory over the host without a window (KB), resident / committed, the first window:\n");
     printf("  status window %8ld / %8ld\n", GrowthKb(host.cbResident, withWindow.cbResident),
            GrowthKb(host.cbCommitted, withWindow.cbCommitted));
     if (plainMeasured)

@@ -138,6 +138,9 @@ struct SIM_JOB {
 struct SIM_SCENARIO {
     std::string strSetupDir = "C:\\Printwatch\\Sim\\";
     uint32_t dwReceiveWait = 5000;  // ms, upper bound of every ZBReceive wait
+    // A channel with a status window gets its status from ZBGetStatus only
+    // when it differs from the one the channel was last given; else no status.
+    bool bStatusOnChange = false;
     std::vector<SIM_FAULT> faults;
     std::vector<SIM_PRINTER> printers;
     std::vector<SIM_JOB> jobs;

@@ -99,6 +99,13 @@ bool OnSetupDir(PARSE_STATE& st, const std::string& v) {
 
 bool OnReceiveWait(PARSE_STATE& st, const std::string& v) { return TakeMs(st, v, &st.pScenario->dwReceiveWait); }
 
+bool OnStatusOnChange(PARSE_STATE& st, const std::string& v) {
+    long long n = 0;
+    if (!ParseNumber(v, 0, 1, &n)) return Fail(st, "StatusOnChange is 0 or 1");
+    st.pScenario->bStatusOnChange = n != 0;
+    return true;
+}
+
 // Fault = ENTRY, RESULT[, COUNT]
 bool OnFault(PARSE_STATE& st, const std::string& v) {
     static const char* const kEntries[] = {
@@ -436,6 +443,7 @@ const KEY_ENTRY kKeys[] = {
     // clang-format off
     {SECTION_WORLD,   "SetupDir",               OnSetupDir},
     {SECTION_WORLD,   "ReceiveWait",            OnReceiveWait},
+    {SECTION_WORLD,   "StatusOnChange",         OnStatusOnChange},
     {SECTION_WORLD,   "Fault",                  OnFault},
     {SECTION_PRINTER, "Name",                   OnName},
     {SECTION_PRINTER, "Type",                   OnType},

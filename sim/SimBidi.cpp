@@ -18,9 +18,11 @@ const DWORD kEveryCall = MAXDWORD;
 const DWORD kLeaveWait = 5000;
 const DWORD kEndWait = 500;
 
-// The watcher looks at least this often (ms) when nothing wakes it: the file
-// change notification tells it of a rewritten scenario at once, so this only
-// bounds the cost of a notification that never comes.
+// The watcher looks at least this often (ms) when nothing wakes it and one of
+// its notifications is missing (the scenario key's could not be made) or no
+// scenario loaded (its key or directory may be made anew, which a notification
+// made before does not follow). With both notifications and a scenario it
+// sleeps until something wakes it.
 const DWORD kWatchIdle = 5000;
 
 // The two-call exchange: without a buffer, or with one too small, the caller
@@ -92,47 +94,87 @@ private:
     std::string m_strDirectory;
 };
 
-// The watcher's notification of a change of the registry value that names the
-// scenario file (simworld apply); empty when that key does not exist.
+// The watcher's notification of a change of the registry key that names the
+// scenario file (simworld apply): a value of the key set or deleted, the key
+// made or deleted (a change of its parent's subkeys; a notification on the
+// key itself does not come when the key is deleted). One event for both.
 class CScenarioKeyWatch {
 public:
-    CScenarioKeyWatch() : m_key(nullptr), m_event(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+    CScenarioKeyWatch()
+        : m_parent(nullptr), m_key(nullptr), m_event(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_bArmed(false) {}
     ~CScenarioKeyWatch() {
-        if (m_key) RegCloseKey(m_key);
+        Close();
         if (m_event) CloseHandle(m_event);
     }
     CScenarioKeyWatch(const CScenarioKeyWatch&) = delete;
     CScenarioKeyWatch& operator=(const CScenarioKeyWatch&) = delete;
 
-    void Arm() {
-        if (!m_event) return;
+    // Asks for the next change; false when it cannot. A key that does not
+    // exist (yet) needs no notification of its own: its making shows in the
+    // parent's, which is asked for first.
+    bool Arm() {
+        m_bArmed = false;
+        if (!m_event) return false;
         ResetEvent(m_event);
-        if (!m_key && RegOpenKeyExA(HKEY_LOCAL_MACHINE, SIM_REGISTRY_KEY, 0, KEY_NOTIFY, &m_key) != ERROR_SUCCESS) {
-            m_key = nullptr;
-            return;
-        }
-        if (RegNotifyChangeKeyValue(m_key, FALSE, REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_NAME, m_event, TRUE) !=
-            ERROR_SUCCESS) {
-            RegCloseKey(m_key);
-            m_key = nullptr;
+        if (Notify(&m_parent, ParentPath().c_str(), REG_NOTIFY_CHANGE_NAME) != ERROR_SUCCESS) return false;
+        const LONG rc = Notify(&m_key, SIM_REGISTRY_KEY, REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_NAME);
+        m_bArmed = rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
+        return m_bArmed;
+    }
+    void Close() {
+        m_bArmed = false;
+        for (HKEY* key : {&m_parent, &m_key}) {
+            if (*key) RegCloseKey(*key);
+            *key = nullptr;
         }
     }
     // Null when not armed.
-    HANDLE Get() const { return m_key ? m_event : nullptr; }
+    HANDLE Get() const { return m_bArmed ? m_event : nullptr; }
 
 private:
+    static std::string ParentPath() {
+        const std::string path = SIM_REGISTRY_KEY;
+        const size_t slash = path.rfind('\\');
+        return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    }
+    // Opens *key when it is not open and asks for its next change; a key that
+    // was deleted in the meantime is opened again. On failure *key is closed
+    // and the error returned (ERROR_FILE_NOT_FOUND: the key does not exist).
+    LONG Notify(HKEY* key, const char* path, DWORD filter) {
+        LONG rc = ERROR_SUCCESS;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!*key) {
+                rc = RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_NOTIFY, key);
+                if (rc != ERROR_SUCCESS) {
+                    *key = nullptr;
+                    return rc;
+                }
+            }
+            rc = RegNotifyChangeKeyValue(*key, FALSE, filter, m_event, TRUE);
+            if (rc == ERROR_SUCCESS) return rc;
+            RegCloseKey(*key);
+            *key = nullptr;
+        }
+        return rc;
+    }
+
+    HKEY m_parent;
     HKEY m_key;
     HANDLE m_event;
+    bool m_bArmed;
 };
 
 // Sleeps until the stop event, a wake-up, a change of the scenario's directory
 // or of the key that names it, or the moment that WatchOnce names; each look
 // re-arms the notifications first, so that a change during the look shows in
-// the next wait.
+// the next wait. With both notifications armed and a scenario loaded nothing
+// else can change unseen, and with nothing due the wait is unbounded.
 void WatchUntilStopped(const WATCHER_START& start) {
     CDirectoryWatch directory;
     CScenarioKeyWatch key;
-    if (!start.bPoll) key.Arm();
+    // A look found no scenario: once one loads, both notifications are made
+    // anew, as its directory or key may have been deleted and made again.
+    bool remake = false;
     DWORD wait = 0;
     for (;;) {
         HANDLE handles[4] = {start.hStop, start.hWake};
@@ -146,19 +188,32 @@ void WatchUntilStopped(const WATCHER_START& start) {
         if (woken == WAIT_FAILED) Sleep(SIM_WATCH_PERIOD);  // never spin
         if (woken == WAIT_OBJECT_0 + directoryIndex) directory.Rearm();
         if (woken == WAIT_OBJECT_0 + keyIndex) key.Arm();
-        std::string scenarioDirectory;
+        SIM_WATCH_LOOK look;
         try {
-            wait = CSimBidi::Instance().WatchOnce(&scenarioDirectory);
+            look = CSimBidi::Instance().WatchOnce();
         } catch (...) {
-            wait = SIM_WATCH_PERIOD;
+            look = SIM_WATCH_LOOK();
+            look.dwWait = SIM_WATCH_PERIOD;
         }
-        if (!start.bPoll && (!directory.IsOpen() || directory.Directory() != scenarioDirectory)) {
-            // A change between that look and the new notification would go
+        wait = look.dwWait;
+        if (!start.bPoll) {
+            if (!look.bLoaded) {
+                remake = true;
+            } else if (remake) {
+                remake = false;
+                directory.Close();
+                key.Close();
+            }
+            // A change between that look and a new notification would go
             // unseen: look once more right after.
-            if (directory.Open(scenarioDirectory)) wait = 0;
+            if (!key.Get() && key.Arm()) wait = 0;
+            if (!directory.IsOpen() || directory.Directory() != look.strDirectory) {
+                if (directory.Open(look.strDirectory)) wait = 0;
+            }
         }
         // Without a notification the watcher polls as it always did.
         if (!directory.IsOpen() && wait > SIM_WATCH_PERIOD) wait = SIM_WATCH_PERIOD;
+        if ((!key.Get() || !look.bLoaded) && wait > kWatchIdle) wait = kWatchIdle;
     }
 }
 
@@ -226,6 +281,8 @@ void CSimBidi::RefreshCommandLogLocked() {
 bool CSimBidi::RefreshScenarioLocked() {
     char path[MAX_PATH];
     if (!FindScenarioPath(path, sizeof path)) {
+        // The watcher no longer has a scenario to watch.
+        if (m_szPath[0]) WakeWatcherLocked();
         m_bLoaded = false;
         m_szPath[0] = '\0';
         m_scenario = SIM_SCENARIO();
@@ -285,7 +342,10 @@ const SIM_STEP* CSimBidi::CurrentStepLocked(const SIM_PRINTER& printer) const {
 std::string CSimBidi::StatusSignatureLocked(const OPEN_CHANNEL& channel) const {
     const SIM_PRINTER* printer = PrinterOfLocked(channel);
     if (!printer) return "gone";
-    const SIM_STEP* step = CurrentStepLocked(*printer);
+    return StepSignature(CurrentStepLocked(*printer));
+}
+
+std::string CSimBidi::StepSignature(const SIM_STEP* step) {
     if (!step || step->nKind == SIM_STEP_NOSTATUS) return "none";
     if (step->nKind == SIM_STEP_RESULT) return "result " + std::to_string(step->nResult);
     return "reply " + std::to_string(StepReplySize(*step)) + " " + step->strReply;
@@ -367,8 +427,9 @@ int CSimBidi::OpenChannel(int type, const char* name, DWORD channelId) {
         if (c.dwId == channelId) offered = true;
     if (!offered) return ZBR_NO_CHANNEL;
     if (m_nNextHandle >= 0x7FFFFFFF) return ZBR_FAILED;
-    OPEN_CHANNEL channel{m_nNextHandle++, type, printer->strName, channelId, nullptr, nullptr, std::string(),
-                         false,           0,    std::string(),    false,     false};
+    OPEN_CHANNEL channel{
+        m_nNextHandle++, type, printer->strName, channelId, nullptr, nullptr, std::string(), std::string(),
+        false,           0,    std::string(),    false,     false};
     m_channels.push_back(channel);
     return channel.nHandle;
 }
@@ -396,8 +457,10 @@ int CSimBidi::SetOption(int handle, int option, const void* value) {
         } else {
             channel->hwndStatus = hwnd;
             // Only later changes are announced: the window reads the status
-            // it has now by itself.
+            // it has now by itself, which it gets even when it was given it
+            // before (StatusOnChange).
             channel->strLastStatus = StatusSignatureLocked(*channel);
+            channel->strGiven.clear();
         }
         if (!hwnd) return ZBR_OK;
     }
@@ -415,17 +478,41 @@ int CSimBidi::ReceiveCancel(int handle) {
     return ZBR_OK;
 }
 
+// With StatusOnChange a channel that has a status window gets only news: a
+// status it was given last is no status (0). Failures come every time, and
+// after one the status comes again.
 int CSimBidi::GetStatus(int handle, void* buffer, int* size) {
-    SIM_ENTER("ZBGetStatus");
-    if (!size) return ZBR_BAD_ARGUMENT;
+    CLock lock(m_cs);
+    RefreshLocked();
+    if (m_nInitCount <= 0) return ZBR_FAILED;
     OPEN_CHANNEL* channel = FindChannelLocked(handle);
+    int forced = 0;
+    if (TakeFaultLocked("ZBGetStatus", &forced)) {
+        if (channel) channel->strGiven.clear();
+        return forced;
+    }
+    if (!size) return ZBR_BAD_ARGUMENT;
     if (!channel) return ZBR_BAD_HANDLE;
     const SIM_PRINTER* printer = PrinterOfLocked(*channel);
-    if (!printer) return ZBR_NO_PRINTER;
+    if (!printer) {
+        channel->strGiven.clear();
+        return ZBR_NO_PRINTER;
+    }
     const SIM_STEP* step = CurrentStepLocked(*printer);
     if (!step || step->nKind == SIM_STEP_NOSTATUS) return ZBR_OK;  // no status
-    if (step->nKind == SIM_STEP_RESULT) return step->nResult;
-    return CopyOut(step->strReply, buffer, size, StepReplySize(*step));
+    if (step->nKind == SIM_STEP_RESULT) {
+        channel->strGiven.clear();
+        return step->nResult;
+    }
+    const bool newsOnly = m_scenario.bStatusOnChange && channel->hwndStatus;
+    std::string signature;
+    if (newsOnly) {
+        signature = StepSignature(step);
+        if (signature == channel->strGiven) return ZBR_OK;
+    }
+    const int result = CopyOut(step->strReply, buffer, size, StepReplySize(*step));
+    if (result >= 0) channel->strGiven = newsOnly ? signature : StepSignature(step);
+    return result;
 }
 
 int CSimBidi::Receive(int handle, void* buffer, int* size, int timeout) {
@@ -500,17 +587,19 @@ void CSimBidi::RecordLocked(const OPEN_CHANNEL& channel, const char* data, int l
     RefreshCommandLogLocked();
 }
 
-DWORD CSimBidi::WatchOnce(std::string* directory) {
+SIM_WATCH_LOOK CSimBidi::WatchOnce() {
     std::vector<POST> posts;
-    uint64_t wait = kWatchIdle;
+    SIM_WATCH_LOOK look;
+    const uint64_t kNothingDue = UINT64_MAX;
+    uint64_t wait = kNothingDue;
     {
         CLock lock(m_cs);
-        RefreshLocked();
+        look.bLoaded = RefreshLocked();
         const char* end = std::strrchr(m_szPath, '\\');
         if (end)
-            directory->assign(m_szPath, static_cast<size_t>(end - m_szPath) + 1);
+            look.strDirectory.assign(m_szPath, static_cast<size_t>(end - m_szPath) + 1);
         else
-            directory->assign(m_szPath[0] ? "." : "");
+            look.strDirectory.assign(m_szPath[0] ? "." : "");
         DWORD now = GetTickCount();
         const uint64_t elapsed = ElapsedSince(m_stamp.ftWrite);
         const uint64_t origin =
@@ -541,7 +630,8 @@ DWORD CSimBidi::WatchOnce(std::string* directory) {
         }
     }
     for (const POST& p : posts) PostMessageA(p.hwnd, p.uMsg, 0, static_cast<LPARAM>(p.nHandle));
-    return static_cast<DWORD>(wait);
+    if (wait != kNothingDue) look.dwWait = wait < INFINITE ? static_cast<DWORD>(wait) : INFINITE - 1;
+    return look;
 }
 
 void CSimBidi::WakeWatcherLocked() {

@@ -2,10 +2,10 @@
 // the scenario file, which it reads again whenever the file changes, keeps the
 // open channels of this process and runs the watcher thread that posts the
 // notification messages. The watcher sleeps until the scenario's directory
-// changes (a file change notification), the timeline or a command reply is due,
-// or an entry point wakes it; what it then posts it decides from the file's
-// write time and size, as every entry point does. All state is guarded by one
-// critical section.
+// changes (a file change notification) or the registry key naming the scenario
+// does, the timeline or a command reply is due, or an entry point wakes it;
+// what it then posts it decides from the file's write time and size, as every
+// entry point does. All state is guarded by one critical section.
 #pragma once
 #include <windows.h>
 
@@ -21,6 +21,13 @@
 // watcher looks every SIM_WATCH_PERIOD ms instead of waiting for notifications,
 // as the library once did: the baseline of the notification latency benchmark.
 #define SIM_WATCH_POLL_ENV "PRW_SIM_WATCH_POLL"
+
+// What one look of the watcher found.
+struct SIM_WATCH_LOOK {
+    std::string strDirectory;  // the scenario's directory; empty without a scenario
+    bool bLoaded = false;      // the scenario loaded
+    DWORD dwWait = INFINITE;   // ms until a look is due without a notification; INFINITE: none is
+};
 
 class CSimBidi {
 public:
@@ -38,10 +45,9 @@ public:
     int Receive(int handle, void* buffer, int* size, int timeout);
     int Send(int handle, const void* data, int length);
 
-    // The watcher's look: posts what changed, names the scenario's directory
-    // (empty without a scenario) and returns the ms until the next look is
-    // due without any notification. Public for the thread procedure.
-    DWORD WatchOnce(std::string* directory);
+    // The watcher's look: posts what changed and tells what it found. Public
+    // for the thread procedure.
+    SIM_WATCH_LOOK WatchOnce();
 
 private:
     struct OPEN_CHANNEL {
@@ -52,7 +58,10 @@ private:
         HWND hwndRead;
         HWND hwndStatus;
         std::string strLastStatus;  // what the status window was last told about
-        bool bPending;              // a command reply is on its way
+        // The status ZBGetStatus last copied out on this channel, as its
+        // signature; empty after a failure answered or a registration.
+        std::string strGiven;
+        bool bPending;  // a command reply is on its way
         DWORD dwReadyTick;
         std::string strReply;
         bool bReadPosted;
@@ -77,6 +86,7 @@ private:
     OPEN_CHANNEL* FindChannelLocked(int handle);
     const SIM_PRINTER* PrinterOfLocked(const OPEN_CHANNEL& channel) const;
     std::string StatusSignatureLocked(const OPEN_CHANNEL& channel) const;
+    static std::string StepSignature(const SIM_STEP* step);
     const SIM_STEP* CurrentStepLocked(const SIM_PRINTER& printer) const;
     // Appends the command to the record beside the scenario (sim/CommandLog.h).
     void RecordLocked(const OPEN_CHANNEL& channel, const char* data, int length);

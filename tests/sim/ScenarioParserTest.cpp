@@ -12,6 +12,7 @@ const char kExample[] =
     "[World]\r\n"
     "SetupDir = C:\\Sim\r\n"
     "ReceiveWait = 250\r\n"
+    "statusonchange = 1\r\n"
     "Fault = zbgetstatus, -17, 2\r\n"
     "Fault = ZBInitialize, 1\r\n"
     "[Printer]\r\n"
@@ -42,6 +43,7 @@ TEST(ScenarioParser, ReadsACompleteScenario) {
     ASSERT_EQ(1, ParseScenario(kExample, sizeof kExample - 1, &s, &error)) << error;
     EXPECT_EQ("C:\\Sim\\", s.strSetupDir);
     EXPECT_EQ(250u, s.dwReceiveWait);
+    EXPECT_TRUE(s.bStatusOnChange);
     ASSERT_EQ(2u, s.faults.size());
     EXPECT_EQ("ZBGetStatus", s.faults[0].strEntry);
     EXPECT_EQ(-17, s.faults[0].nResult);
@@ -97,6 +99,8 @@ TEST(ScenarioParser, RefusesMalformedLinesWithTheirLineNumber) {
         {"[World]\nName = x\n", "line 2:", "printer key in World"},
         {"[World]\nReceiveWait = -5\n", "line 2:", "negative wait"},
         {"[World]\nReceiveWait = 99999999999999\n", "line 2:", "wait overflow"},
+        {"[World]\nStatusOnChange = 2\n", "line 2:", "StatusOnChange other than 0 or 1"},
+        {"[World]\nStatusOnChange = yes\n", "line 2:", "StatusOnChange not a number"},
         {"[World]\nFault = ZBFoo, -1\n", "line 2:", "unknown entry point"},
         {"[World]\nFault = ZBSend, x\n", "line 2:", "fault result not a number"},
         {"[Printer]\nName = a\nType = 2\n", "line 3:", "type other than 0 or 1"},
