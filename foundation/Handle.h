@@ -97,6 +97,11 @@ struct ServiceHandleTraits {
     static Type Empty() { return nullptr; }
     static void Close(Type h) { CloseServiceHandle(h); }
 };
+struct WindowHandleTraits {
+    using Type = HWND;
+    static Type Empty() { return nullptr; }
+    static void Close(Type h) { DestroyWindow(h); }
+};
 struct LocalMemoryTraits {
     using Type = HLOCAL;
     static Type Empty() { return nullptr; }
@@ -120,6 +125,8 @@ using CGdiObject = CHandle<GdiObjectTraits>;
 using CIconHandle = CHandle<IconTraits>;
 using CServiceHandle = CHandle<ServiceHandleTraits>;
 using CLocalMemory = CHandle<LocalMemoryTraits>;
+// A window of the owner's own thread (DestroyWindow works only there).
+using CWindowHandle = CHandle<WindowHandleTraits>;
 template <class T>
 using CMallocBlock = CHandle<MallocTraits<T>>;
 

@@ -25,12 +25,7 @@ struct TABLE_SHAPE {
 const TABLE_SHAPE Short = {"PrwV2MapFile_02", 137000, 274, 260, 262, 266, 270};
 const TABLE_SHAPE Long = {"PrwV2MapFile2_02", 267000, 534, 520, 522, 526, 530};
 
-struct WindowTraits {
-    using Type = HWND;
-    static Type Empty() { return nullptr; }
-    static void Close(Type h) { DestroyWindow(h); }
-};
-using CTestWindow = CHandle<WindowTraits>;
+using CTestWindow = CWindowHandle;
 
 DWORD Le32(const std::string& bytes, size_t offset) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + offset);

@@ -31,12 +31,6 @@ LRESULT CALLBACK TestWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-struct WindowTraits {
-    using Type = HWND;
-    static Type Empty() { return nullptr; }
-    static void Close(Type h) { DestroyWindow(h); }
-};
-
 class ZbapiNotify : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -89,7 +83,7 @@ protected:
         return m_zb.SetOption(m_handle, option, &value);
     }
 
-    CHandle<WindowTraits> m_window;
+    CWindowHandle m_window;
     CTestScenario m_scenario;
     CZbapi m_zb;
     int m_handle = 0;
@@ -306,8 +300,8 @@ TEST_F(ZbapiNotify, StatusOnChangeGivesANotifiedWindowOnlyNews) {
           {"read", "ready"},
           {"read", "ready"}}},
     };
-    CHandle<WindowTraits> other(CreateWindowExA(0, kClassName, "other", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                                                nullptr, GetModuleHandleA(nullptr), nullptr));
+    CWindowHandle other(CreateWindowExA(0, kClassName, "other", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                        GetModuleHandleA(nullptr), nullptr));
     ASSERT_TRUE(other.IsValid());
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.pszLabel);

@@ -26,12 +26,6 @@ LRESULT CALLBACK TestWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-struct WindowTraits {
-    using Type = HWND;
-    static Type Empty() { return nullptr; }
-    static void Close(Type h) { DestroyWindow(h); }
-};
-
 std::string Scenario(const char* status) {
     return std::string("[World]\nSetupDir = ") + kRoot + "Setup\\\n[Printer]\nName = Key PX-700\n" +
            "Channel = 0x00000004, 0x0007\nStatus = " + status + "\n";
@@ -87,7 +81,7 @@ protected:
     }
 
     std::string m_first, m_second;
-    CHandle<WindowTraits> m_window;
+    CWindowHandle m_window;
     CZbapi m_zb;
     bool m_initialized = false;
     int m_handle = 0;
