@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "foundation/Thread.h"
 #include "sim/CommandLog.h"
@@ -353,14 +354,19 @@ std::string CSimBidi::StepSignature(const SIM_STEP* step) {
 
 // Every entry below starts the same way: take the lock, look at the file,
 // refuse when not initialised, then let a configured fault answer instead.
-#define SIM_ENTER(name)                                    \
-    CLock lock(m_cs);                                      \
-    RefreshLocked();                                       \
-    if (m_nInitCount <= 0) return ZBR_FAILED;              \
-    {                                                      \
-        int forced = 0;                                    \
-        if (TakeFaultLocked(name, &forced)) return forced; \
+// SIM_ENTER_THEN runs onFault, under the lock, before a fault answers.
+#define SIM_ENTER_THEN(name, onFault)         \
+    CLock lock(m_cs);                         \
+    RefreshLocked();                          \
+    if (m_nInitCount <= 0) return ZBR_FAILED; \
+    {                                         \
+        int forced = 0;                       \
+        if (TakeFaultLocked(name, &forced)) { \
+            onFault;                          \
+            return forced;                    \
+        }                                     \
     }
+#define SIM_ENTER(name) SIM_ENTER_THEN(name, (void)0)
 
 int CSimBidi::Initialize() {
     CLock lock(m_cs);
@@ -481,17 +487,14 @@ int CSimBidi::ReceiveCancel(int handle) {
 // With StatusOnChange a channel that has a status window gets only news: a
 // status it was given last is no status (0). Failures come every time, and
 // after one the status comes again.
+void CSimBidi::ForgetGivenLocked(int handle) {
+    if (OPEN_CHANNEL* channel = FindChannelLocked(handle)) channel->strGiven.clear();
+}
+
 int CSimBidi::GetStatus(int handle, void* buffer, int* size) {
-    CLock lock(m_cs);
-    RefreshLocked();
-    if (m_nInitCount <= 0) return ZBR_FAILED;
-    OPEN_CHANNEL* channel = FindChannelLocked(handle);
-    int forced = 0;
-    if (TakeFaultLocked("ZBGetStatus", &forced)) {
-        if (channel) channel->strGiven.clear();
-        return forced;
-    }
+    SIM_ENTER_THEN("ZBGetStatus", ForgetGivenLocked(handle));
     if (!size) return ZBR_BAD_ARGUMENT;
+    OPEN_CHANNEL* channel = FindChannelLocked(handle);
     if (!channel) return ZBR_BAD_HANDLE;
     const SIM_PRINTER* printer = PrinterOfLocked(*channel);
     if (!printer) {
@@ -504,14 +507,16 @@ int CSimBidi::GetStatus(int handle, void* buffer, int* size) {
         channel->strGiven.clear();
         return step->nResult;
     }
-    const bool newsOnly = m_scenario.bStatusOnChange && channel->hwndStatus;
-    std::string signature;
-    if (newsOnly) {
-        signature = StepSignature(step);
-        if (signature == channel->strGiven) return ZBR_OK;
+    // Without StatusOnChange nothing is kept: every status read stays as cheap
+    // as it was.
+    if (!m_scenario.bStatusOnChange || !channel->hwndStatus) {
+        channel->strGiven.clear();
+        return CopyOut(step->strReply, buffer, size, StepReplySize(*step));
     }
+    std::string signature = StepSignature(step);
+    if (signature == channel->strGiven) return ZBR_OK;
     const int result = CopyOut(step->strReply, buffer, size, StepReplySize(*step));
-    if (result >= 0) channel->strGiven = newsOnly ? signature : StepSignature(step);
+    if (result >= 0) channel->strGiven = std::move(signature);
     return result;
 }
 

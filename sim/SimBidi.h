@@ -58,8 +58,9 @@ private:
         HWND hwndRead;
         HWND hwndStatus;
         std::string strLastStatus;  // what the status window was last told about
-        // The status ZBGetStatus last copied out on this channel, as its
-        // signature; empty after a failure answered or a registration.
+        // With StatusOnChange and a status window: the status ZBGetStatus
+        // last copied out on this channel, as its signature; empty otherwise,
+        // and after a failure answered or a registration.
         std::string strGiven;
         bool bPending;  // a command reply is on its way
         DWORD dwReadyTick;
@@ -84,6 +85,8 @@ private:
     void RefreshCommandLogLocked();
     bool TakeFaultLocked(const char* entry, int* result);
     OPEN_CHANNEL* FindChannelLocked(int handle);
+    // The channel's status reads start again: the next one gives the status.
+    void ForgetGivenLocked(int handle);
     const SIM_PRINTER* PrinterOfLocked(const OPEN_CHANNEL& channel) const;
     std::string StatusSignatureLocked(const OPEN_CHANNEL& channel) const;
     static std::string StepSignature(const SIM_STEP* step);
