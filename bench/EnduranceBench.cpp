@@ -306,15 +306,7 @@ void PrintSources(const FIGURES& f) {
 
 // ---- The host's side: the window, its buttons, the job ----
 
-struct EXPORTS {
-    PFN_PrMonitoringStart MonitoringStart;
-    PFN_PrMonitoringEnd MonitoringEnd;
-    PFN_PrGetChannel GetChannel;
-    PFN_PrGetDeviceID GetDeviceID;
-    PFN_PrGetStatus GetStatus;
-    PFN_PrSetRegDefaultValue SetRegDefaultValue;
-    PFN_PrStartView StartView;
-};
+using EXPORTS = HOST_EXPORTS;
 
 bool IsDialog(HWND hwnd) {
     char name[16] = "";
@@ -456,13 +448,7 @@ int main() {
     }
     HMODULE library = LoadLibraryA("V_PMON02.DLL");
     EXPORTS pr = {};
-    if (!library || !ResolveExport(library, "PrMonitoringStart", &pr.MonitoringStart) ||
-        !ResolveExport(library, "PrMonitoringEnd", &pr.MonitoringEnd) ||
-        !ResolveExport(library, "PrGetChannel", &pr.GetChannel) ||
-        !ResolveExport(library, "PrGetDeviceID", &pr.GetDeviceID) ||
-        !ResolveExport(library, "PrGetStatus", &pr.GetStatus) ||
-        !ResolveExport(library, "PrSetRegDefaultValue", &pr.SetRegDefaultValue) ||
-        !ResolveExport(library, "PrStartView", &pr.StartView)) {
+    if (!library || ResolveHostExports(library, &pr) || !pr.StartView) {
         printf("the library or its exports did not load\n");
         return 1;
     }

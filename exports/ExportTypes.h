@@ -26,3 +26,31 @@ bool ResolveExport(HMODULE module, const char* name, PFN* out) {
     *out = reinterpret_cast<PFN>(reinterpret_cast<void*>(GetProcAddress(module, name)));
     return *out != nullptr;
 }
+
+// The exports that a host of the status monitor calls: a driver's or a
+// companion program's side of a monitoring session and the status window.
+struct HOST_EXPORTS {
+    PFN_PrMonitoringStart MonitoringStart;
+    PFN_PrMonitoringEnd MonitoringEnd;
+    PFN_PrGetChannel GetChannel;
+    PFN_PrGetDeviceID GetDeviceID;
+    PFN_PrGetStatus GetStatus;
+    PFN_PrGetTimerValue GetTimerValue;
+    PFN_PrSetRegDefaultValue SetRegDefaultValue;
+    PFN_PrStartView StartView;  // may be missing: null then
+};
+
+// Resolves them all. -> the name of the first export the library lacks,
+// PrStartView aside, or null when none is missing.
+inline const char* ResolveHostExports(HMODULE module, HOST_EXPORTS* pr) {
+    *pr = HOST_EXPORTS();
+    ResolveExport(module, "PrStartView", &pr->StartView);
+    if (!ResolveExport(module, "PrMonitoringStart", &pr->MonitoringStart)) return "PrMonitoringStart";
+    if (!ResolveExport(module, "PrMonitoringEnd", &pr->MonitoringEnd)) return "PrMonitoringEnd";
+    if (!ResolveExport(module, "PrGetChannel", &pr->GetChannel)) return "PrGetChannel";
+    if (!ResolveExport(module, "PrGetDeviceID", &pr->GetDeviceID)) return "PrGetDeviceID";
+    if (!ResolveExport(module, "PrGetStatus", &pr->GetStatus)) return "PrGetStatus";
+    if (!ResolveExport(module, "PrGetTimerValue", &pr->GetTimerValue)) return "PrGetTimerValue";
+    if (!ResolveExport(module, "PrSetRegDefaultValue", &pr->SetRegDefaultValue)) return "PrSetRegDefaultValue";
+    return nullptr;
+}

@@ -53,16 +53,7 @@ struct OPTIONS {
     SIM_JOB job;                 // its first one
 };
 
-struct EXPORTS {
-    PFN_PrMonitoringStart MonitoringStart;
-    PFN_PrMonitoringEnd MonitoringEnd;
-    PFN_PrGetChannel GetChannel;
-    PFN_PrGetDeviceID GetDeviceID;
-    PFN_PrGetStatus GetStatus;
-    PFN_PrGetTimerValue GetTimerValue;
-    PFN_PrSetRegDefaultValue SetRegDefaultValue;
-    PFN_PrStartView StartView;
-};
+using EXPORTS = HOST_EXPORTS;
 
 void Usage() {
     printf(
@@ -268,13 +259,6 @@ std::string Caption(HWND button) {
     for (const char* p = text; *p; ++p)
         if (*p != '&' || p[1] == '&') caption += *p;
     return caption.empty() ? "the sub button" : caption;
-}
-
-template <class PFN>
-bool Resolve(HMODULE module, const char* name, PFN* out) {
-    if (ResolveExport(module, name, out)) return true;
-    printf("V_PMON02.DLL has no export %s\n", name);
-    return false;
 }
 
 // PrStartView on a thread of its own: the status window has its own message loop.
@@ -616,16 +600,11 @@ int main(int argc, char** argv) {
         printf("cannot load V_PMON02.DLL (error %lu)\n", static_cast<unsigned long>(GetLastError()));
         return 1;
     }
-    EXPORTS pr = {};
-    if (!Resolve(library.Get(), "PrMonitoringStart", &pr.MonitoringStart) ||
-        !Resolve(library.Get(), "PrMonitoringEnd", &pr.MonitoringEnd) ||
-        !Resolve(library.Get(), "PrGetChannel", &pr.GetChannel) ||
-        !Resolve(library.Get(), "PrGetDeviceID", &pr.GetDeviceID) ||
-        !Resolve(library.Get(), "PrGetStatus", &pr.GetStatus) ||
-        !Resolve(library.Get(), "PrGetTimerValue", &pr.GetTimerValue) ||
-        !Resolve(library.Get(), "PrSetRegDefaultValue", &pr.SetRegDefaultValue))
+    EXPORTS pr;
+    if (const char* missing = ResolveHostExports(library.Get(), &pr)) {
+        printf("V_PMON02.DLL has no export %s\n", missing);
         return 1;
-    ResolveExport(library.Get(), "PrStartView", &pr.StartView);
+    }
     if (options.preferences) {
         PFN_PrStartPreference startPreference = nullptr;
         if (!ResolveExport(library.Get(), "PrStartPreference", &startPreference)) {
