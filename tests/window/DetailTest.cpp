@@ -2,6 +2,8 @@
 // printer: its start, layout, identification, polling and ends.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "controls/ControlClasses.h"
 #include "foundation/AppContext.h"
 #include "foundation/Trace.h"
@@ -467,35 +469,46 @@ TEST_F(DetailTest, ProgressWindowWithoutAStoredPlaceGoesToTheBottomRightCorner) 
 namespace {
 
 // WM_SETTEXT messages to the window's controls among those logged.
-size_t ControlTextSets(const CMessageLog& log, HWND window) {
+// The messages of these numbers sent to the window's controls.
+size_t ControlMessages(const CMessageLog& log, HWND window, const std::vector<UINT>& messages) {
     size_t count = 0;
-    for (const LOGGED_MESSAGE& m : log.Sequence({WM_SETTEXT}))
+    for (const LOGGED_MESSAGE& m : log.Sequence(messages))
         if (IsChild(window, m.hwnd)) ++count;
     return count;
 }
 
-// Every poll shows the status again, but a control's text is set only when it
-// changes: over polls of an unchanged status no control gets a text, and a new
-// status still shows.
-TEST_F(DetailTest, PollsOfAnUnchangedStatusSetNoTextAgain) {
-    Prepare(StatusLine(kReadyReply));
-    WriteTargetDword(nullptr, "Timer", 1);
-    std::unique_ptr<CMessageLog> log;
-    HWND window = OpenLoggedDetail(&log);
-    ASSERT_NE(nullptr, window);
-    ASSERT_TRUE(ShowsStatus(window, kReady));
-    Sleep(300);  // past the update that showed it
-    log->Clear();
-    Sleep(2300);  // two polls of one second
-    const size_t unchanged = ControlTextSets(*log, window);
-    RewriteScenario(PrinterScenario("Channel = 0x10000005, 0x0003\n" + StatusLine(kPaperOutReply)));
-    EXPECT_TRUE(ShowsStatus(window, kPaperOut));
-    const size_t afterChange = ControlTextSets(*log, window);
-    RewriteScenario(PrinterScenario("Channel = 0x10000005, 0x0003\n" + StatusLine(kReadyReply)));
-    EXPECT_TRUE(ShowsStatus(window, kReady));
-    Close(window);
-    EXPECT_EQ(0u, unchanged) << "texts set again over two polls of the same status";
-    EXPECT_GT(afterChange, unchanged) << "the new status set its texts";
+// Every poll shows the status again, but a control's text is set, and a
+// control shown, hidden, enabled or disabled, only when that changes: over
+// polls of an unchanged status no control gets a text, a move or a cancel,
+// with the ink levels in the reply (the "IR:" text shown) or without them
+// (hidden), and a new status still shows.
+TEST_F(DetailTest, PollsOfAnUnchangedStatusLeaveTheControlsAlone) {
+    const std::string replies[] = {kReadyReply, "@BDC ST\\r\\nST:04;IQ:4B3C50645A4664;\\f"};
+    for (const std::string& reply : replies) {
+        SCOPED_TRACE(reply);
+        Prepare(StatusLine(reply.c_str()));
+        WriteTargetDword(nullptr, "Timer", 1);
+        std::unique_ptr<CMessageLog> log;
+        HWND window = OpenLoggedDetail(&log);
+        ASSERT_NE(nullptr, window);
+        ASSERT_TRUE(ShowsStatus(window, kReady));
+        Sleep(300);  // past the update that showed it
+        log->Clear();
+        Sleep(2300);  // two polls of one second
+        const size_t unchanged = ControlMessages(*log, window, {WM_SETTEXT});
+        const size_t moved = ControlMessages(*log, window, {WM_WINDOWPOSCHANGING});
+        const size_t enabled = ControlMessages(*log, window, {WM_CANCELMODE, WM_ENABLE});
+        RewriteScenario(PrinterScenario("Channel = 0x10000005, 0x0003\n" + StatusLine(kPaperOutReply)));
+        EXPECT_TRUE(ShowsStatus(window, kPaperOut));
+        const size_t afterChange = ControlMessages(*log, window, {WM_SETTEXT});
+        RewriteScenario(PrinterScenario("Channel = 0x10000005, 0x0003\n" + StatusLine(reply.c_str())));
+        EXPECT_TRUE(ShowsStatus(window, kReady));
+        Close(window);
+        EXPECT_EQ(0u, unchanged) << "texts set again over two polls of the same status";
+        EXPECT_EQ(0u, moved) << "controls shown or hidden again over two polls of the same status";
+        EXPECT_EQ(0u, enabled) << "controls enabled or disabled again over two polls of the same status";
+        EXPECT_GT(afterChange, unchanged) << "the new status set its texts";
+    }
 }
 
 }  // namespace

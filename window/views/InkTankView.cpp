@@ -166,12 +166,14 @@ int CInkTankView::SetViewStatus(const CStatusObject* record, const CCurrentJob*)
         DisableAll();
         return 1;
     }
-    // The "IR:" text belongs to the band: it is not shown out of a hidden one.
-    if (m_nMode == INK_MODE_DETAIL) ShowItem(IDC_IR_TEXT, m_bShown);
+    // Without the seven levels the "IR:" text is hidden: it is not shown first,
+    // so that each status of that kind leaves it alone.
     if (reply.IQNum != kInkCount) {
         DisableAll();
         return 1;
     }
+    // The "IR:" text belongs to the band: it is not shown out of a hidden one.
+    if (m_nMode == INK_MODE_DETAIL) ShowItem(IDC_IR_TEXT, m_bShown);
 
     EnableItem(InkLabel(), 1);
     const bool blackKnown = !IsUnknownLevel(reply.IQ[0]);

@@ -88,13 +88,21 @@ int CViewBase::InitBand(int upperMarker, int lowerMarker) {
 }
 
 void CViewBase::ShowItem(int id, int show) const {
-    if (HWND control = Item(id)) ShowWindow(control, show ? SW_SHOWNA : SW_HIDE);
+    HWND control = Item(id);
+    if (!control) return;
+    // A control shown already would still be moved in place and told so
+    // (WM_WINDOWPOSCHANGING, a round trip to the window system).
+    const bool visible = (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (visible != (show != 0)) ShowWindow(control, show ? SW_SHOWNA : SW_HIDE);
 }
 
 void CViewBase::SetItemText(int id, const char* text) const { SetChangedText(Item(id), text); }
 
 void CViewBase::EnableItem(int id, int enable) const {
-    if (HWND control = Item(id)) EnableWindow(control, enable ? TRUE : FALSE);
+    HWND control = Item(id);
+    // Disabling a control that is disabled already would still cancel its
+    // mode (WM_CANCELMODE, and a look at the capture).
+    if (control && (IsWindowEnabled(control) != FALSE) != (enable != 0)) EnableWindow(control, enable ? TRUE : FALSE);
 }
 
 int CViewBase::ReadControlState(int id) const {
