@@ -11,6 +11,8 @@
 // tells a window registered for notifications only news ([World]
 // StatusOnChange = 1, docs/simulation.md), so that the window stops polling
 // and waits for WM_ZBAPI_STATUS. The memory figures are the first window's.
+// The plain dialog is measured once more while it ticks as the window must,
+// whatever the printer says: a floor that no status window gets below.
 //
 // CPU time: under Wine a file opened through the Z: drive is opened by the
 // wineserver, so /proc/self is the server's. Its time is shown as the part of
@@ -198,16 +200,31 @@ void EndOneThread() {
     CloseHandle(thread);
 }
 
-// The plain dialog: an empty in-memory template, sized in WM_INITDIALOG.
+// The plain dialog: an empty in-memory template, sized in WM_INITDIALOG. A
+// ticking one also does, at each polling interval, what every poll of the
+// status window does whatever the printer says: its timer is killed and
+// started again (a timer runs once per start) and the printing marker is
+// looked for; the marker of the idle printer does not exist.
 struct PLAIN_DIALOG {
     SIZE size;
     DWORD dwThreadId;
+    bool bTicking;
 };
 
-INT_PTR CALLBACK PlainProc(HWND hwnd, UINT msg, WPARAM, LPARAM lParam) {
+const UINT_PTR kTickTimer = 8;
+const char kMarker[] = "V_PTMS_Idle Printer";
+
+INT_PTR CALLBACK PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_INITDIALOG) {
         const PLAIN_DIALOG* plain = reinterpret_cast<const PLAIN_DIALOG*>(lParam);
         SetWindowPos(hwnd, nullptr, 0, 0, plain->size.cx, plain->size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        if (plain->bTicking) SetTimer(hwnd, kTickTimer, kIdleMs, nullptr);
+        return TRUE;
+    }
+    if (msg == WM_TIMER && wParam == kTickTimer) {
+        KillTimer(hwnd, kTickTimer);
+        if (HANDLE marker = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, kMarker)) CloseHandle(marker);
+        SetTimer(hwnd, kTickTimer, kIdleMs, nullptr);
         return TRUE;
     }
     if (msg == WM_CLOSE) {
@@ -258,7 +275,7 @@ int RunPlainMemory(int width, int height) {
     HMODULE library = LoadHostLibrary();
     if (!library) return 1;
     const MEMORY_FIGURES host = PrivateMemory();
-    PLAIN_DIALOG plain = {{width, height}, 0};
+    PLAIN_DIALOG plain = {{width, height}, 0, false};
     HANDLE thread = CreateThread(nullptr, 0, PlainThread, &plain, 0, &plain.dwThreadId);
     HWND dialog = thread ? WaitForThreadDialog(plain.dwThreadId, 0, kOpenMs) : nullptr;
     if (!dialog) return 1;
@@ -322,9 +339,27 @@ bool IdleWindow(PFN_PrStartView startView, unsigned long hostPid, RECT* rect, ME
     return true;
 }
 
-void PrintCpu(const char* name, double value, double baseline) {
+// The plain dialog, ticking or not, opened, left idle and closed: its CPU
+// time. False (with the reason printed) when it did not open.
+bool IdlePlainDialog(SIZE size, bool ticking, unsigned long hostPid, CPU_FIGURES* cpu) {
+    PLAIN_DIALOG plain = {size, 0, ticking};
+    HANDLE thread = CreateThread(nullptr, 0, PlainThread, &plain, 0, &plain.dwThreadId);
+    HWND dialog = thread ? WaitForThreadDialog(plain.dwThreadId, 0, kOpenMs) : nullptr;
+    if (!dialog) {
+        printf("the plain dialog did not open\n");
+        return false;
+    }
+    Sleep(kSettleMs);
+    *cpu = IdleCpu(hostPid);
+    PostMessageA(dialog, WM_CLOSE, 0, 0);
+    WaitForSingleObject(thread, 10000);
+    CloseHandle(thread);
+    return true;
+}
+
+void PrintCpu(const char* name, const char* what, double value, double baseline) {
     if (value < 0) return;
-    printf("  %-12s status window %8.2f   plain dialog %8.2f", name, value / kIntervals, baseline / kIntervals);
+    printf("  %-12s %-14s %8.2f   plain dialog %8.2f", name, what, value / kIntervals, baseline / kIntervals);
     if (baseline > 0) printf("   ratio %5.2f", value / baseline);
     printf("\n");
 }
@@ -361,31 +396,26 @@ int main(int argc, char** argv) {
     }
     if (!IdleWindow(startView, hostPid, nullptr, nullptr, &newsCpu)) return 1;
 
-    PLAIN_DIALOG plain = {{rect.right - rect.left, rect.bottom - rect.top}, 0};
-    HANDLE plainThread = CreateThread(nullptr, 0, PlainThread, &plain, 0, &plain.dwThreadId);
-    HWND dialog = plainThread ? WaitForThreadDialog(plain.dwThreadId, 0, kOpenMs) : nullptr;
-    if (!dialog) {
-        printf("the plain dialog did not open\n");
+    const SIZE size = {rect.right - rect.left, rect.bottom - rect.top};
+    CPU_FIGURES plainCpu, tickingCpu;
+    if (!IdlePlainDialog(size, false, hostPid, &plainCpu) || !IdlePlainDialog(size, true, hostPid, &tickingCpu))
         return 1;
-    }
-    Sleep(kSettleMs);
-    const CPU_FIGURES plainCpu = IdleCpu(hostPid);
-    PostMessageA(dialog, WM_CLOSE, 0, 0);
-    WaitForSingleObject(plainThread, 10000);
-    CloseHandle(plainThread);
     SimClearWorld();
 
     long plainResident = -1, plainCommitted = -1;
-    const bool plainMeasured = PlainMemory(plain.size.cx, plain.size.cy, &plainResident, &plainCommitted);
+    const bool plainMeasured = PlainMemory(size.cx, size.cy, &plainResident, &plainCommitted);
 
-    printf("idle window %ldx%ld; CPU time per polling interval of %lu ms, mean of %d (ms, %s):\n", plain.size.cx,
-           plain.size.cy, kIdleMs, kIntervals, hostPid ? "scheduler clock" : "GetProcessTimes, 10 ms steps");
+    printf("idle window %ldx%ld; CPU time per polling interval of %lu ms, mean of %d (ms, %s):\n", size.cx, size.cy,
+           kIdleMs, kIntervals, hostPid ? "scheduler clock" : "GetProcessTimes, 10 ms steps");
     printf(" a library that answers every status call:\n");
-    PrintCpu("process", windowCpu.dProcessMs, plainCpu.dProcessMs);
-    PrintCpu("wineserver", windowCpu.dServerMs, plainCpu.dServerMs);
+    PrintCpu("process", "status window", windowCpu.dProcessMs, plainCpu.dProcessMs);
+    PrintCpu("wineserver", "status window", windowCpu.dServerMs, plainCpu.dServerMs);
     printf(" a library that tells a notified window only news (StatusOnChange = 1):\n");
-    PrintCpu("process", newsCpu.dProcessMs, plainCpu.dProcessMs);
-    PrintCpu("wineserver", newsCpu.dServerMs, plainCpu.dServerMs);
+    PrintCpu("process", "status window", newsCpu.dProcessMs, plainCpu.dProcessMs);
+    PrintCpu("wineserver", "status window", newsCpu.dServerMs, plainCpu.dServerMs);
+    printf(" the plain dialog doing only what every poll does (timer killed and started, marker looked for):\n");
+    PrintCpu("process", "ticking dialog", tickingCpu.dProcessMs, plainCpu.dProcessMs);
+    PrintCpu("wineserver", "ticking dialog", tickingCpu.dServerMs, plainCpu.dServerMs);
     printf("private memory over the host without a window (KB), resident / committed, the first window:\n");
     printf("  status window %8ld / %8ld\n", GrowthKb(host.cbResident, withWindow.cbResident),
            GrowthKb(host.cbCommitted, withWindow.cbCommitted));
