@@ -121,7 +121,8 @@ void CTrayIconSelector::DestroyImageList() {
 }
 
 // The list view paints first (its background, and its own icons in their
-// selected look); the frames and the icons in their own colours go over it.
+// selected look); the frames and the icons in their own colours, each on a
+// cleared cell, go over it.
 void CTrayIconSelector::PaintFrames() {
     const COMMON_CONTROLS* controls = GetCommonControls();
     const int count = ListView_GetItemCount(m_hWnd);
@@ -155,6 +156,11 @@ void CTrayIconSelector::PaintFrames() {
                 hasSelected = true;
             }
         }
+        // The icon's cell is cleared first: the icon's soft edges would else
+        // blend again over what the last paint left there, each time darker.
+        RECT cell = box;
+        InflateRect(&cell, -1, -1);
+        FillRect(dc.Get(), &cell, static_cast<HBRUSH>(window.Get()));
         controls->pImageListDraw(m_hImages, GetItemImage(i), dc.Get(), box.left + 1, box.top + 1, ILD_NORMAL);
     }
     if (hasSelected) {

@@ -4,6 +4,7 @@
 
 #include "prefs/TrayProgram.h"
 #include "prefs/WindowTable.h"
+#include "tests/controls/ControlTestSupport.h"
 #include "tests/prefs/PreferenceDialogFixture.h"
 #include "tests/support/Registry.h"
 
@@ -215,6 +216,47 @@ TEST_F(PreferenceDialogTest, TheTrayIconSettingGoesToTheTrayIconProgram) {
             EXPECT_EQ("<missing>", run);
         UnloadLibrary();
     }
+}
+
+// The selector draws its frames and icons over what the list view painted.
+// A paint of only a corner of it (the list view then draws nothing there)
+// must leave the icons as one whole paint shows them, not blend each icon
+// again over itself.
+TEST_F(PreferenceDialogTest, TheTrayIconsLookTheSameAfterAnyNumberOfPaints) {
+    SetUpPrinterWithTarget(kPrinterDefaults);
+    HWND dialog = Open();
+    ASSERT_NE(nullptr, dialog);
+    HWND selector = GetDlgItem(dialog, 205);
+    Click(dialog, 206);
+    ASSERT_EQ(3, ListView_GetItemCount(selector));
+    RECT client = {};
+    GetClientRect(selector, &client);
+    const auto redrawn = [&](const RECT* area) {
+        RedrawWindow(selector, area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        Sleep(100);
+        return CClientPixels(selector);
+    };
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            POINT first = {};
+            return ListView_GetItemPosition(selector, 0, &first) && first.x > 0;
+        },
+        3000));
+    const CClientPixels whole = redrawn(nullptr);
+    const RECT corner = {client.right - 2, client.bottom - 2, client.right, client.bottom};
+    for (int i = 0; i < 3; ++i) redrawn(&corner);
+    const CClientPixels after = redrawn(&corner);
+    int differing = 0;
+    for (int i = 0; i < 3; ++i) {
+        RECT icon = {};
+        icon.left = LVIR_ICON;
+        ASSERT_TRUE(SendMessageA(selector, LVM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&icon)));
+        for (int y = icon.top; y < icon.bottom; ++y)
+            for (int x = icon.left; x < icon.right; ++x) differing += whole.At(x, y) != after.At(x, y);
+    }
+    EXPECT_EQ(1, CloseWith(dialog, IDCANCEL));
+    EXPECT_EQ(0, differing) << "pixels of the icons changed by paints of a corner";
+    UnloadLibrary();
 }
 
 TEST_F(PreferenceDialogTest, SecondCallBringsTheFirstDialogForwardAndReturnsOne) {
