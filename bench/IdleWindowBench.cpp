@@ -268,6 +268,25 @@ HMODULE LoadHostLibrary() {
     return library;
 }
 
+// The plain dialog, ticking or not, opened on a thread of its own and given
+// time to settle; `measure` is called while it is open, then it is closed.
+// False when it did not open.
+template <class Measure>
+bool WithPlainDialog(SIZE size, bool ticking, Measure measure) {
+    PLAIN_DIALOG plain = {size, 0, ticking};
+    HANDLE thread = CreateThread(nullptr, 0, PlainThread, &plain, 0, &plain.dwThreadId);
+    if (!thread) return false;
+    HWND dialog = WaitForThreadDialog(plain.dwThreadId, 0, kOpenMs);
+    if (dialog) {
+        Sleep(kSettleMs);
+        measure();
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+    }
+    WaitForSingleObject(thread, 10000);
+    CloseHandle(thread);
+    return dialog != nullptr;
+}
+
 // The plain dialog's run in a host of its own: the library loaded, the
 // dialog opened, its growth written to kPlainResult as "<resident KB>
 // <committed KB>". -> the exit code.
@@ -275,15 +294,8 @@ int RunPlainMemory(int width, int height) {
     HMODULE library = LoadHostLibrary();
     if (!library) return 1;
     const MEMORY_FIGURES host = PrivateMemory();
-    PLAIN_DIALOG plain = {{width, height}, 0, false};
-    HANDLE thread = CreateThread(nullptr, 0, PlainThread, &plain, 0, &plain.dwThreadId);
-    HWND dialog = thread ? WaitForThreadDialog(plain.dwThreadId, 0, kOpenMs) : nullptr;
-    if (!dialog) return 1;
-    Sleep(kSettleMs);
-    const MEMORY_FIGURES open = PrivateMemory();
-    PostMessageA(dialog, WM_CLOSE, 0, 0);
-    WaitForSingleObject(thread, 10000);
-    CloseHandle(thread);
+    MEMORY_FIGURES open = host;
+    if (!WithPlainDialog(SIZE{width, height}, false, [&] { open = PrivateMemory(); })) return 1;
     FreeLibrary(library);
     FILE* file = fopen(kPlainResult, "w");
     if (!file) return 1;
@@ -342,19 +354,9 @@ bool IdleWindow(PFN_PrStartView startView, unsigned long hostPid, RECT* rect, ME
 // The plain dialog, ticking or not, opened, left idle and closed: its CPU
 // time. False (with the reason printed) when it did not open.
 bool IdlePlainDialog(SIZE size, bool ticking, unsigned long hostPid, CPU_FIGURES* cpu) {
-    PLAIN_DIALOG plain = {size, 0, ticking};
-    HANDLE thread = CreateThread(nullptr, 0, PlainThread, &plain, 0, &plain.dwThreadId);
-    HWND dialog = thread ? WaitForThreadDialog(plain.dwThreadId, 0, kOpenMs) : nullptr;
-    if (!dialog) {
-        printf("the plain dialog did not open\n");
-        return false;
-    }
-    Sleep(kSettleMs);
-    *cpu = IdleCpu(hostPid);
-    PostMessageA(dialog, WM_CLOSE, 0, 0);
-    WaitForSingleObject(thread, 10000);
-    CloseHandle(thread);
-    return true;
+    if (WithPlainDialog(size, ticking, [&] { *cpu = IdleCpu(hostPid); })) return true;
+    printf("the plain dialog did not open\n");
+    return false;
 }
 
 void PrintCpu(const char* name, const char* what, double value, double baseline) {
