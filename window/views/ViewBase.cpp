@@ -101,7 +101,7 @@ void CViewBase::SetItemText(int id, const char* text) const { SetChangedText(Ite
 void CViewBase::EnableItem(int id, int enable) const {
     HWND control = Item(id);
     // Disabling a control that is disabled already would still cancel its
-    // mode (WM_CANCELMODE, and a look at the capture).
+    // mode (WM_CANCELMODE, and a round trip to the window system).
     if (control && (IsWindowEnabled(control) != FALSE) != (enable != 0)) EnableWindow(control, enable ? TRUE : FALSE);
 }
 
