@@ -40,8 +40,9 @@ extern "C" {
 #define PW_PRINT_STATE_IDLE 1     /* a reply was read; the printer is not printing */
 #define PW_PRINT_STATE_PRINTING 2 /* a reply was read; the printer is printing */
 
-/* Notification classes (PrGetStatus's notify class; also the sound number
-   that names the setup file's "WVV" + three digits key). */
+/* Notification classes (PrGetStatus's notify class; also the sound number,
+   the setup file's key "WVV" + three digits). Whether the user is notified
+   goes by the status's notification item below, not by its class. */
 #define PW_NOTIFY_CLASS_READY 1             /* ready, cancelling, checking */
 #define PW_NOTIFY_CLASS_PAPER 3             /* paper out, cassette not set, service */
 #define PW_NOTIFY_CLASS_PAPER_JAM 5         /* paper jam */
@@ -49,8 +50,8 @@ extern "C" {
 #define PW_NOTIFY_CLASS_INK_OUT 10          /* ink out, cartridge missing or not recognised */
 #define PW_NOTIFY_CLASS_NO_COMMUNICATION 11 /* the printer does not answer */
 #define PW_NOTIFY_CLASS_ERROR 12            /* errors that stop printing */
-#define PW_NOTIFY_CLASS_MAINTENANCE 13      /* maintenance due soon: notified once */
-#define PW_NOTIFY_CLASS_BUSY 999            /* printing, busy, in use: never notified */
+#define PW_NOTIFY_CLASS_MAINTENANCE 13      /* maintenance due soon: notified on its first read */
+#define PW_NOTIFY_CLASS_BUSY 999            /* printing, busy, in use by another connection */
 
 /* Notification items: the user's switches, DWORD values "012", "011", "009"
    and "501" of the monitoring target's "Notify" subkey. */
