@@ -61,7 +61,7 @@ integration=$(awk '/^## Use it from your driver/ { on = 1 } on && /^## / && !/^#
   echo "| \`examples/\` | a minimal host that loads the DLL, and one linked against the import library |"
   echo "| \`SHA256SUMS\` | checksums of every other file (\`sha256sum -c SHA256SUMS\`) |"
   echo
-  echo "$integration" | sed '1s/^## /## /'
+  echo "$integration"
 } >"$root/README.md"
 
 # Every file dated the source's last commit, so that a package of the same
