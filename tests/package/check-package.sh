@@ -54,7 +54,7 @@ grep -q '^## Use it from your driver' "$pkg/README.md" || fail "the package's RE
 # Every shipped binary's version resource names the version.
 for dll in V_PMON02.DLL PWRES.DLL; do
   for key in FileVersion ProductVersion; do
-    got=$(strings -el "$pkg/win32/bin/$dll" | grep -A1 -x "$key" | sed -n 2p)
+    got=$(i686-w64-mingw32-strings -el "$pkg/win32/bin/$dll" | grep -A1 -x "$key" | sed -n 2p)
     [ "$got" = "$version" ] || fail "$dll has $key \"$got\", not $version"
   done
 done
