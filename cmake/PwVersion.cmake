@@ -18,6 +18,24 @@ if(PW_TARGET)
   enable_language(RC)
 endif()
 
+# The product DLL's and the resource library's own resource scripts take the
+# version from <build>/generated/PwVersion.h (pw_product_version_header), and
+# scripts/package.sh from <build>/generated/version.txt, so that it is written
+# in this one place.
+string(REPLACE "." "," PW_PRODUCT_VERSION_COMMAS ${PW_PRODUCT_VERSION})
+set(PW_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+file(CONFIGURE OUTPUT ${PW_GENERATED_DIR}/PwVersion.h @ONLY
+     CONTENT "// The product version, from cmake/PwVersion.cmake.
+#define PW_VERSION_COMMAS @PW_PRODUCT_VERSION_COMMAS@
+#define PW_VERSION_TEXT \"@PW_PRODUCT_VERSION@\\0\"
+")
+file(CONFIGURE OUTPUT ${PW_GENERATED_DIR}/version.txt @ONLY CONTENT "@PW_PRODUCT_VERSION@\n")
+
+# pw_product_version_header(target): its resource script may include PwVersion.h.
+function(pw_product_version_header target)
+  target_include_directories(${target} PRIVATE ${PW_GENERATED_DIR})
+endfunction()
+
 function(pw_version_info target)
   if(NOT PW_TARGET)
     return()

@@ -51,6 +51,7 @@ private:
 };
 
 const DWORD kBlockArgument = 4;  // the block counts only when at least this many arguments are valid
+static_assert(kBlockArgument == PW_VIEW_BLOCK_ARGUMENTS, "include/printwatch.h gives hosts this count");
 
 }  // namespace
 

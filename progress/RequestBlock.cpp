@@ -37,7 +37,7 @@ CRequestBlock::~CRequestBlock() { Free(); }
 int CRequestBlock::Attach(const void* block, size_t available) {
     Free();
     if (!block || available < kRequestHeaderSize) return 0;
-    const uint32_t total = ReadU32(static_cast<const unsigned char*>(block));
+    const uint32_t total = ReadU32(static_cast<const unsigned char*>(block) + kRequestTotalSizeAt);
     if (total == 0 || total < kRequestHeaderSize || total > available || total > kRequestMaxBlockSize) return 0;
     std::unique_ptr<unsigned char[]> copy(new (std::nothrow) unsigned char[total]);
     if (!copy) return 0;
@@ -46,11 +46,11 @@ int CRequestBlock::Attach(const void* block, size_t available) {
     // the copy does not. Its total size is the one copied, whatever the copy says.
     const unsigned char* header = copy.get();
     m_dwTotalSize = total;
-    m_dwItemTableOffset = ReadU32(header + 4);
-    m_dwItemTableSize = ReadU32(header + 8);
-    m_dwReserved = ReadU32(header + 12);
-    m_dwItemCount = ReadU32(header + 16);
-    m_dwFlagAreaLength = ReadU32(header + 20);
+    m_dwItemTableOffset = ReadU32(header + kRequestItemTableOffsetAt);
+    m_dwItemTableSize = ReadU32(header + kRequestItemTableSizeAt);
+    m_dwReserved = ReadU32(header + kRequestReservedAt);
+    m_dwItemCount = ReadU32(header + kRequestItemCountAt);
+    m_dwFlagAreaLength = ReadU32(header + kRequestFlagAreaLengthAt);
     m_pBlock = std::move(copy);
     return 1;
 }
@@ -78,9 +78,9 @@ int CRequestBlock::ReadEntry(int index, ITEM_ENTRY* entry) const {
     const uint64_t position = static_cast<uint64_t>(index) * kRequestItemSize;
     if (!Inside(position, kRequestItemSize, m_dwItemTableSize)) return 0;
     const unsigned char* item = m_pBlock.get() + m_dwItemTableOffset + position;
-    entry->dwOffset = ReadU32(item);
-    entry->dwSize = ReadU32(item + 4);
-    entry->dwType = ReadU32(item + 8);
+    entry->dwOffset = ReadU32(item + kRequestItemDataOffsetAt);
+    entry->dwSize = ReadU32(item + kRequestItemDataSizeAt);
+    entry->dwType = ReadU32(item + kRequestItemTypeAt);
     if (entry->dwOffset != 0 && !Inside(entry->dwOffset, entry->dwSize, m_dwTotalSize)) return 0;
     return 1;
 }
@@ -119,7 +119,7 @@ int CRequestBlock::GetFlagArea(void* buffer, uint32_t capacity) const {
 
 uint32_t RequestBlockTotalSize(const void* data, size_t available) {
     if (!data || available < 4) return 0;
-    return ReadU32(static_cast<const unsigned char*>(data));
+    return ReadU32(static_cast<const unsigned char*>(data) + kRequestTotalSizeAt);
 }
 
 uint32_t ParseDecimalText(const char* text, size_t length) {

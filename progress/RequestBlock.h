@@ -26,6 +26,16 @@ const unsigned char REQUEST_FLAG_PRINT_TO_FILE = 7;
 
 const size_t kRequestHeaderSize = 24;
 const size_t kRequestItemSize = 16;
+// Where the reader finds each field: in the header, and in an item entry.
+const size_t kRequestTotalSizeAt = 0;
+const size_t kRequestItemTableOffsetAt = 4;
+const size_t kRequestItemTableSizeAt = 8;
+const size_t kRequestReservedAt = 12;
+const size_t kRequestItemCountAt = 16;
+const size_t kRequestFlagAreaLengthAt = 20;
+const size_t kRequestItemDataOffsetAt = 0;
+const size_t kRequestItemDataSizeAt = 4;
+const size_t kRequestItemTypeAt = 8;
 // Longest job ID or option text, its NUL included: ten digits, sign, white space.
 const uint32_t kRequestMaxNumberText = 32;
 // The largest block that is copied. A block holds a header, a few items and

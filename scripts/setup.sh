@@ -7,13 +7,17 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok
 
 # googletest gives the sources the Windows build compiles itself; the native build
 # finds the installed libraries (libgtest-dev). locales has the Japanese locale
-# source that the double-byte dialog font test builds.
+# source that the double-byte dialog font test builds. zip makes the release
+# package (scripts/package.sh), unzip unpacks it for its test; llvm-14's
+# dlltool makes the import library for Microsoft's linker, and lld-14's lld-link
+# (a linker of Microsoft's kind) checks it.
 packages=(
   cmake ninja-build googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-i686-win32 mingw-w64-tools binutils-mingw-w64-i686
   wine wine32:i386 fonts-wine xvfb xauth
   clang libclang-rt-14-dev clang-format-14
   imagemagick x11-apps locales
+  zip unzip llvm-14 lld-14
 )
 for p in "${packages[@]}"; do have_pkg "$p" || need+=("$p"); done
 [ ${#need[@]} -eq 0 ] && exit 0
