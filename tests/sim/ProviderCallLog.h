@@ -8,7 +8,6 @@
 #include "foundation/Handle.h"
 #include "sim/ScenarioFile.h"
 
-
 // The simulated provider's call log (the scenario's JobCallLog): a file of the
 // test's own, one "ordinal N" line for each call as it starts.
 class CProviderCallLog {
