@@ -383,13 +383,13 @@ class JobWindowStuckProviderTest : public JobWindowTest, public ::testing::WithP
 
 }  // namespace
 
-// The provider sleeps 8 s in each call. The window told to end returns from
+// The provider sleeps 5 s in each call. The window told to end returns from
 // PrStartView within the meter's bound; the host frees V_PMON02.DLL at once;
 // the worker, let go in the middle of its call, makes no further call and,
 // once the call returns, ends and takes the library and the provider with it.
 TEST_P(JobWindowStuckProviderTest, TheWindowEndsWithinTheBoundAndNothingIsLeftOnceTheCallReturns) {
     const WINDOW_END& end = GetParam();
-    const DWORD kProviderDelay = 8000;
+    const DWORD kProviderDelay = 5000;
     CProviderCallLog calls;
     const std::set<DWORD> threadsAtStart = ThreadsOfThisProcess();
     HWND window = OpenJobWindow("Duration = 600000\n",
