@@ -45,7 +45,15 @@ const char* OrEmpty(const char* text) { return text ? text : ""; }
 }  // namespace
 
 CJobReader::CJobReader()
-    : m_pBinding(nullptr), m_dwRemoteQueue(0), m_module(0), m_nMode(MODE_NONE), m_pContext(nullptr) {}
+    : m_pBinding(nullptr), m_dwRemoteQueue(0), m_module(0), m_nMode(MODE_NONE), m_pContext(nullptr), m_hStop(nullptr) {}
+
+bool CJobReader::IsStopped() const { return m_hStop && WaitForSingleObject(m_hStop, 0) == WAIT_OBJECT_0; }
+
+void CJobReader::CancelCall(HANDLE thread) {
+    // A time-out of 0: the call is abandoned at once, without waiting for the
+    // server to acknowledge the cancel.
+    if (thread) RpcCancelThreadEx(thread, 0);
+}
 
 CJobReader::~CJobReader() { Release(); }
 
@@ -96,7 +104,7 @@ int CJobReader::IsEmfJob(const char* printerName, DWORD jobId) {
 }
 
 JOB_MODULE CJobReader::Load(const char* moduleFile, const char* localPrinter, DWORD jobId) {
-    if (m_nMode != MODE_NONE) return 0;  // a reader serves one run
+    if (m_nMode != MODE_NONE || IsStopped()) return 0;  // a reader serves one run
     OSVERSIONINFOA version;
     std::memset(&version, 0, sizeof(version));
     version.dwOSVersionInfoSize = sizeof(version);
@@ -108,7 +116,7 @@ JOB_MODULE CJobReader::Load(const char* moduleFile, const char* localPrinter, DW
 }
 
 JOB_MODULE CJobReader::LoadLocal(const char* moduleFile) {
-    if (m_nMode != MODE_NONE) return 0;
+    if (m_nMode != MODE_NONE || IsStopped()) return 0;
     m_nMode = MODE_LOCAL;
     if (!moduleFile || !moduleFile[0]) return 0;
     char path[MAX_PATH];
@@ -124,7 +132,7 @@ JOB_MODULE CJobReader::LoadLocal(const char* moduleFile) {
 }
 
 JOB_MODULE CJobReader::LoadRemote(const char* serverName, const char* printerName, const char* moduleFile) {
-    if (m_nMode != MODE_NONE) return 0;
+    if (m_nMode != MODE_NONE || IsStopped()) return 0;
     m_nMode = MODE_REMOTE;
     if (!serverName || !printerName || !moduleFile) return 0;
     m_pBinding = new (std::nothrow) CRpcBinding;
@@ -133,7 +141,8 @@ JOB_MODULE CJobReader::LoadRemote(const char* serverName, const char* printerNam
     std::snprintf(endpoint, sizeof(endpoint), JOB_PIPE_FORMAT, JOB_SERVICE_NAME);
 
     CLock lock(s_implicitBindingLock);
-    if (!m_pBinding->Bind(&JpBindingHandle, serverName, "ncacn_np", endpoint)) return 0;
+    // Another reader may have held the lock until after this one was stopped.
+    if (IsStopped() || !m_pBinding->Bind(&JpBindingHandle, serverName, "ncacn_np", endpoint)) return 0;
     JP_CONTEXT context = nullptr;
     auto open = [&]() -> long { return JpOpenContext(&context, printerName, moduleFile); };
     long result = RpcGuardedCall(open, 0);
@@ -141,7 +150,7 @@ JOB_MODULE CJobReader::LoadRemote(const char* serverName, const char* printerNam
         // A context that came with a refusal is given back at once.
         if (context) {
             auto close = [&]() -> long { return JpCloseContext(&context); };
-            if (RpcGuardedCall(close, 0) != 1 && context) RpcSsDestroyClientContext(&context);
+            if ((IsStopped() || RpcGuardedCall(close, 0) != 1) && context) RpcSsDestroyClientContext(&context);
         }
         return 0;
     }
@@ -158,7 +167,7 @@ int CJobReader::Unload(JOB_MODULE module) {
         m_module = 0;
         return 1;
     }
-    if (m_nMode != MODE_REMOTE || !m_pContext) return 0;
+    if (m_nMode != MODE_REMOTE || !m_pContext || IsStopped()) return 0;
     auto close = [&]() -> long { return JpCloseContext(reinterpret_cast<JP_CONTEXT*>(&m_pContext)); };
     long answer = RpcGuardedCall(close, 0);
     if (answer == 1) {
@@ -191,7 +200,7 @@ void CJobReader::Release() {
 }
 
 FARPROC CJobReader::Entry(int ordinal) const {
-    if (m_nMode != MODE_LOCAL || !m_module) return nullptr;
+    if (m_nMode != MODE_LOCAL || !m_module || IsStopped()) return nullptr;
     return GetProcAddress(reinterpret_cast<HMODULE>(m_module), MAKEINTRESOURCEA(ordinal));
 }
 
@@ -199,7 +208,7 @@ FARPROC CJobReader::Entry(int ordinal) const {
 // nothing to call (the run time would only raise).
 #define REMOTE_CALL(expression)                                           \
     do {                                                                  \
-        if (!m_pContext) return 0;                                        \
+        if (!m_pContext || IsStopped()) return 0;                         \
         JP_CONTEXT* context = reinterpret_cast<JP_CONTEXT*>(&m_pContext); \
         auto call = [&]() -> long { return expression; };                 \
         return static_cast<int>(RpcGuardedCall(call, 0));                 \
@@ -211,7 +220,7 @@ DWORD CJobReader::OpenJobQueue(const char* localPrinter, const char* networkPrin
         PFN_OPEN_QUEUE open = reinterpret_cast<PFN_OPEN_QUEUE>(Entry(JOBORD_OPEN_QUEUE));
         return open ? open(localPrinter, networkPrinter, flags, data) : 0;
     }
-    if (m_nMode != MODE_REMOTE || !m_pContext) return 0;
+    if (m_nMode != MODE_REMOTE || !m_pContext || IsStopped()) return 0;
     PLACEHOLDER placeholder;
     const byte* bytes = placeholder.bytes;
     long length = JOB_PLACEHOLDER_LENGTH;
@@ -235,7 +244,7 @@ int CJobReader::CloseJobQueue(DWORD queue) {
         PFN_QUEUE_CALL close = reinterpret_cast<PFN_QUEUE_CALL>(Entry(JOBORD_CLOSE_QUEUE));
         return close ? static_cast<int>(close(queue)) : 0;
     }
-    if (m_nMode != MODE_REMOTE || !m_pContext) return 0;
+    if (m_nMode != MODE_REMOTE || !m_pContext || IsStopped()) return 0;
     JP_CONTEXT* context = reinterpret_cast<JP_CONTEXT*>(&m_pContext);
     auto call = [&]() -> long { return JpCloseJobQueue(context); };
     int answer = static_cast<int>(RpcGuardedCall(call, 0));
@@ -299,7 +308,7 @@ int CJobReader::GetJobData(DWORD queue, DWORD job, DWORD type, void* buffer, DWO
         if (needed) *needed = got;
         return answer;
     }
-    if (m_nMode != MODE_REMOTE || !m_pContext || size > 0x7FFFFFFF) return 0;
+    if (m_nMode != MODE_REMOTE || !m_pContext || size > 0x7FFFFFFF || IsStopped()) return 0;
     PLACEHOLDER placeholder;
     _JP_BUFFER data;
     data.size = static_cast<long>(JOB_PLACEHOLDER_LENGTH);

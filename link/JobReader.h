@@ -65,6 +65,20 @@ public:
     int BeginJob(DWORD queue, DWORD job);
     int EndJob(DWORD queue, DWORD job);
 
+    // From the moment the event (manual-reset, owned by the caller, alive as
+    // long as the reader) is set, every operation returns 0 without calling
+    // the provider or the service; Unload and Release then only let go of
+    // this side (the library is freed, the binding dropped; the service runs
+    // the context down when the connection goes).
+    void SetStopEvent(HANDLE stop) { m_hStop = stop; }
+    bool IsStopped() const;
+    // Breaks off the remote call that the thread (a handle) is in, if any: the
+    // call then fails at once with an RPC status, as a broken connection does.
+    // Wine 8 honours this over both "ncacn_np" and "ncalrpc"; it accepts a
+    // call time-out on the binding (RpcMgmtSetComTimeout, RPC_C_OPT_CALL_TIMEOUT)
+    // but ignores it. A thread in no remote call is not affected.
+    static void CancelCall(HANDLE thread);
+
     int GetMode() const { return m_nMode; }
     JOB_MODULE GetModule() const { return m_module; }
 
@@ -85,4 +99,5 @@ private:
     JOB_MODULE m_module;
     int m_nMode;
     void* m_pContext;  // the service's JP_CONTEXT
+    HANDLE m_hStop;    // not owned; null: never stopped
 };

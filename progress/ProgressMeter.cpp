@@ -33,29 +33,141 @@ bool WriteDword(CJobReader& reader, DWORD queue, DWORD job, DWORD type, DWORD va
     return reader.SetJobData(queue, job, type, &value) != 0;
 }
 
+// While the meter's end waits for its worker, the worker's remote call is
+// broken off again this often: a call that began just after one cancel is
+// caught by the next.
+const DWORD kCancelRepeatMs = 50;
+
 }  // namespace
 
-CProgressMeter::CProgressMeter()
-    : m_info(), m_request{0, JOB_REQUEST_NONE, 0}, m_bInfoValid(0), m_bJobsListed(0), m_dwPendingReasons(0),
+// The state the meter shares with its worker, and the worker itself. Counted:
+// the meter holds one reference and each started worker one, so that a worker
+// the meter has let go (kWorkerStopWaitMs) still finds everything it touches
+// when its call returns; the last reference deletes it, on either thread.
+class CMeterCore {
+public:
+    CMeterCore();
+    CMeterCore(const CMeterCore&) = delete;
+    CMeterCore& operator=(const CMeterCore&) = delete;
+
+    void AddRef() { InterlockedIncrement(&m_nRefs); }
+    void Release() {
+        if (InterlockedDecrement(&m_nRefs) == 0) delete this;
+    }
+
+    int SetPrinter(const char* localName, const char* networkName);
+    void SetOption(int kind, DWORD value);
+    DWORD GetOption(int kind) const;
+    int AddJob(DWORD jobId, DWORD option);
+    int GetJobCount() const;
+    int GetJobStatus(PROGRESS_INFO* info) const;
+    int GetWaitReason(DWORD* reason) const;
+    void ClearWaitReason(DWORD reason);
+    void RequestPause(DWORD jobId);
+    void RequestResume(DWORD jobId);
+    void RequestJobCommand(DWORD jobId, DWORD value);
+    HWND GetTargetWindow() const;
+    void SetTargetWindow(HWND window);
+    JOB_REQUEST GetRequest() const;
+    DWORD GetLastJobId() const;
+    DWORD GetLastOption() const;
+    const CRefString& GetPrinterName() const { return m_strPrinterName; }
+    const CRefString& GetNetworkName() const { return m_strNetworkName; }
+    void SetProviderName(const char* name) { m_strProvider = name ? name : ""; }
+    void WaitForWorker();
+    bool IsWorking() const;
+    DWORD GetWorkerThreadId() const { return m_thread.Id(); }
+    // The meter's end: tells the worker to stop, breaks off its remote call and
+    // waits kWorkerStopWaitMs at most; a worker still running then is let go.
+    void Stop();
+
+private:
+    ~CMeterCore() = default;
+
+    // What a started worker is given: the core and its own reference on the
+    // module that holds the worker's code.
+    struct WORKER_START {
+        CMeterCore* pCore;
+        HMODULE hModule;
+    };
+    static unsigned __stdcall WorkerProc(void* param);
+    bool StartWorker();
+    void Work();
+    void FollowQueue(CJobReader& reader);
+    int RefreshJobList();
+    void ProcessJob(CJobReader& reader, DWORD job);
+    void ReadJobInfo(CJobReader& reader, DWORD job);
+    int ReceiveJobStatus(CJobReader& reader, DWORD job);
+    int CheckWaitReason(CJobReader& reader, DWORD job);
+    int HandleRequest(CJobReader& reader, DWORD job);
+    void Post(UINT message, DWORD job);
+    // Sleeps; false when the meter is told to stop.
+    bool Pause(DWORD ms) const;
+    bool Stopping() const;
+
+    volatile LONG m_nRefs;
+    // Guards m_jobs, m_info, m_request, m_bInfoValid, m_bJobsListed,
+    // m_dwPendingReasons, m_hTargetWindow, m_dwAutoClearMask and the last job.
+    mutable CCriticalSection m_lock;
+    CPairList m_jobs;  // (spooler job identifier, option)
+    PROGRESS_INFO m_info;
+    JOB_REQUEST m_request;
+    int m_bInfoValid;
+    int m_bJobsListed;
+    DWORD m_dwPendingReasons;
+    HWND m_hTargetWindow;
+    DWORD m_dwAutoClearMask;
+    DWORD m_dwLastJobId;
+    DWORD m_dwLastOption;
+    // Set once before the worker starts, read only afterwards.
+    CRefString m_strPrinterName;
+    CRefString m_strNetworkName;
+    CRefString m_strProvider;
+    // The worker's own.
+    DWORD m_dwFirstJobId;
+    DWORD m_dwQueue;
+    DWORD m_dwCurrentJob;
+    CKernelHandle m_hStop;  // manual-reset: the meter is going
+    CThread m_thread;
+};
+
+CMeterCore::CMeterCore()
+    : m_nRefs(1), m_info(), m_request{0, JOB_REQUEST_NONE, 0}, m_bInfoValid(0), m_bJobsListed(0), m_dwPendingReasons(0),
       m_hTargetWindow(nullptr), m_dwAutoClearMask(0), m_dwLastJobId(0), m_dwLastOption(0),
       m_strProvider(kProviderLibrary), m_dwFirstJobId(0), m_dwQueue(0), m_dwCurrentJob(0),
       m_hStop(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
 
-CProgressMeter::~CProgressMeter() {
-    // The worker has no stop request of the provider's: it is told here, and
-    // ends at its next wait or when the call it is in returns.
+void CMeterCore::Stop() {
+    // The provider has no stop request: the worker is told here, and from then
+    // on its reader refuses every call (CJobReader::SetStopEvent).
     if (m_hStop) SetEvent(m_hStop.Get());
-    m_thread.Join(INFINITE);
+    HANDLE thread = m_thread.Handle();
+    if (!thread) return;
+    const DWORD start = GetTickCount();
+    for (;;) {
+        CJobReader::CancelCall(thread);
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= kWorkerStopWaitMs) break;
+        const DWORD left = kWorkerStopWaitMs - elapsed;
+        if (WaitForSingleObject(thread, left < kCancelRepeatMs ? left : kCancelRepeatMs) == WAIT_OBJECT_0) {
+            m_thread.Join(0);
+            return;
+        }
+    }
+    if (m_thread.Join(0)) return;
+    // Still in a call: it ends by itself when the call returns, with its own
+    // references on this core and on the module.
+    m_thread.Detach();
 }
 
-int CProgressMeter::SetPrinter(const char* localName, const char* networkName) {
+int CMeterCore::SetPrinter(const char* localName, const char* networkName) {
     if (!m_strPrinterName.IsEmpty() || !m_strNetworkName.IsEmpty()) return 0;
     m_strPrinterName = localName ? localName : "";
     m_strNetworkName = networkName ? networkName : "";
     return 1;
 }
 
-void CProgressMeter::SetOption(int kind, DWORD value) {
+void CMeterCore::SetOption(int kind, DWORD value) {
     CLock lock(m_lock);
     if (kind == METER_OPT_WINDOW)
         m_hTargetWindow = reinterpret_cast<HWND>(static_cast<UINT_PTR>(value));
@@ -63,14 +175,14 @@ void CProgressMeter::SetOption(int kind, DWORD value) {
         m_dwAutoClearMask = value;
 }
 
-DWORD CProgressMeter::GetOption(int kind) const {
+DWORD CMeterCore::GetOption(int kind) const {
     CLock lock(m_lock);
     if (kind == METER_OPT_WINDOW) return static_cast<DWORD>(reinterpret_cast<UINT_PTR>(m_hTargetWindow));
     if (kind == METER_OPT_AUTOCLEAR) return m_dwAutoClearMask;
     return 0;
 }
 
-int CProgressMeter::AddJob(DWORD jobId, DWORD option) {
+int CMeterCore::AddJob(DWORD jobId, DWORD option) {
     int before = 0;
     int listed = 0;
     {
@@ -92,19 +204,38 @@ int CProgressMeter::AddJob(DWORD jobId, DWORD option) {
         CLock lock(m_lock);
         m_bJobsListed = 1;
     }
-    if (!m_thread.Start(&WorkerProc, this)) {
+    if (!StartWorker()) {
         CLock lock(m_lock);
         m_bJobsListed = 0;
     }
     return 1;
 }
 
-int CProgressMeter::GetJobCount() const {
+bool CMeterCore::StartWorker() {
+    // The worker's own reference on the module of its code: a host may free
+    // this library while a worker that was let go is still in a call.
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&WorkerProc), &module))
+        return false;
+    WORKER_START* start = new (std::nothrow) WORKER_START{this, module};
+    if (!start) {
+        FreeLibrary(module);
+        return false;
+    }
+    AddRef();
+    if (m_thread.Start(&WorkerProc, start)) return true;
+    delete start;
+    Release();
+    FreeLibrary(module);
+    return false;
+}
+
+int CMeterCore::GetJobCount() const {
     CLock lock(m_lock);
     return m_jobs.GetCount();
 }
 
-int CProgressMeter::GetJobStatus(PROGRESS_INFO* info) const {
+int CMeterCore::GetJobStatus(PROGRESS_INFO* info) const {
     CTraceScope scope("CProgressMeter::GetJobStatus");
     PROGRESS_INFO copy;
     int valid = 0;
@@ -127,7 +258,7 @@ int CProgressMeter::GetJobStatus(PROGRESS_INFO* info) const {
     return 1;
 }
 
-int CProgressMeter::GetWaitReason(DWORD* reason) const {
+int CMeterCore::GetWaitReason(DWORD* reason) const {
     CTraceScope scope("CProgressMeter::GetWaitReason");
     DWORD pending = 0;
     {
@@ -141,67 +272,67 @@ int CProgressMeter::GetWaitReason(DWORD* reason) const {
     return 1;
 }
 
-void CProgressMeter::ClearWaitReason(DWORD reason) {
+void CMeterCore::ClearWaitReason(DWORD reason) {
     CTraceScope scope("CProgressMeter::ClearWaitReason");
     scope.Write("Reason=%d\n", reason);
     CLock lock(m_lock);
     m_dwPendingReasons &= ~reason;
 }
 
-void CProgressMeter::RequestPause(DWORD jobId) {
+void CMeterCore::RequestPause(DWORD jobId) {
     CLock lock(m_lock);
     m_request.dwJobId = jobId;
     m_request.dwKind = JOB_REQUEST_PAUSE;
 }
 
-void CProgressMeter::RequestResume(DWORD jobId) {
+void CMeterCore::RequestResume(DWORD jobId) {
     CLock lock(m_lock);
     m_request.dwJobId = jobId;
     m_request.dwKind = JOB_REQUEST_RESUME;
 }
 
-void CProgressMeter::RequestJobCommand(DWORD jobId, DWORD value) {
+void CMeterCore::RequestJobCommand(DWORD jobId, DWORD value) {
     CLock lock(m_lock);
     m_request.dwJobId = jobId;
     m_request.dwKind = JOB_REQUEST_COMMAND;
     m_request.dwValue = value;
 }
 
-HWND CProgressMeter::GetTargetWindow() const {
+HWND CMeterCore::GetTargetWindow() const {
     CLock lock(m_lock);
     return m_hTargetWindow;
 }
 
-void CProgressMeter::SetTargetWindow(HWND window) {
+void CMeterCore::SetTargetWindow(HWND window) {
     CLock lock(m_lock);
     m_hTargetWindow = window;
 }
 
-JOB_REQUEST CProgressMeter::GetRequest() const {
+JOB_REQUEST CMeterCore::GetRequest() const {
     CLock lock(m_lock);
     return m_request;
 }
 
-DWORD CProgressMeter::GetLastJobId() const {
+DWORD CMeterCore::GetLastJobId() const {
     CLock lock(m_lock);
     return m_dwLastJobId;
 }
 
-DWORD CProgressMeter::GetLastOption() const {
+DWORD CMeterCore::GetLastOption() const {
     CLock lock(m_lock);
     return m_dwLastOption;
 }
 
-void CProgressMeter::WaitForWorker() { m_thread.Join(INFINITE); }
+void CMeterCore::WaitForWorker() { m_thread.Join(INFINITE); }
 
-bool CProgressMeter::IsWorking() const {
+bool CMeterCore::IsWorking() const {
     HANDLE thread = m_thread.Handle();
     return thread && WaitForSingleObject(thread, 0) == WAIT_TIMEOUT;
 }
 
-bool CProgressMeter::Stopping() const { return m_hStop && WaitForSingleObject(m_hStop.Get(), 0) == WAIT_OBJECT_0; }
+bool CMeterCore::Stopping() const { return m_hStop && WaitForSingleObject(m_hStop.Get(), 0) == WAIT_OBJECT_0; }
 
-bool CProgressMeter::Pause(DWORD ms) const {
+bool CMeterCore::Pause(DWORD ms) const {
     if (!m_hStop) {
         Sleep(ms);
         return true;
@@ -209,7 +340,8 @@ bool CProgressMeter::Pause(DWORD ms) const {
     return WaitForSingleObject(m_hStop.Get(), ms) != WAIT_OBJECT_0;
 }
 
-void CProgressMeter::Post(UINT message, DWORD job) {
+void CMeterCore::Post(UINT message, DWORD job) {
+    if (Stopping()) return;  // the window may be gone with its meter
     HWND target = nullptr;
     {
         CLock lock(m_lock);
@@ -218,16 +350,25 @@ void CProgressMeter::Post(UINT message, DWORD job) {
     if (target && IsWindow(target)) PostMessageA(target, message, 0, static_cast<LPARAM>(job));
 }
 
-unsigned __stdcall CProgressMeter::WorkerProc(void* param) {
+unsigned __stdcall CMeterCore::WorkerProc(void* param) {
+    WORKER_START* start = static_cast<WORKER_START*>(param);
+    CMeterCore* core = start->pCore;
+    HMODULE module = start->hModule;
+    delete start;
     try {
-        static_cast<CProgressMeter*>(param)->Work();
+        core->Work();
     } catch (...) {}
+    core->Release();
+    // The module goes with the thread's end when this was its last reference.
+    FreeLibraryAndExitThread(module, 0);
     return 0;
 }
 
-void CProgressMeter::Work() {
+void CMeterCore::Work() {
     std::unique_ptr<CJobReader> reader(new (std::nothrow) CJobReader);
     if (reader) {
+        // From the meter's end on, the reader makes no call.
+        reader->SetStopEvent(m_hStop.Get());
         const JOB_MODULE module = reader->Load(m_strProvider, m_strPrinterName, m_dwFirstJobId);
         if (module) {
             while (!Stopping() && RefreshJobList()) {
@@ -242,7 +383,7 @@ void CProgressMeter::Work() {
     m_bJobsListed = 0;
 }
 
-void CProgressMeter::FollowQueue(CJobReader& reader) {
+void CMeterCore::FollowQueue(CJobReader& reader) {
     m_dwQueue = reader.OpenJobQueue(m_strPrinterName, m_strNetworkName, kQueueFlags);
     if (!m_dwQueue) return;
     while (!Stopping() && reader.IsJobPending(m_dwQueue)) {
@@ -276,7 +417,7 @@ void CProgressMeter::FollowQueue(CJobReader& reader) {
     m_dwQueue = 0;
 }
 
-int CProgressMeter::RefreshJobList() {
+int CMeterCore::RefreshJobList() {
     CLock lock(m_lock);
     CSpoolerJobs spooler(m_strPrinterName);
     if (spooler.IsOpen()) {
@@ -293,7 +434,7 @@ int CProgressMeter::RefreshJobList() {
     return m_bJobsListed;
 }
 
-void CProgressMeter::ProcessJob(CJobReader& reader, DWORD job) {
+void CMeterCore::ProcessJob(CJobReader& reader, DWORD job) {
     reader.BeginJob(m_dwQueue, m_dwCurrentJob);
     ReadJobInfo(reader, job);
     while (!Stopping() && reader.IsJobActive(m_dwQueue, m_dwCurrentJob)) {
@@ -309,7 +450,7 @@ void CProgressMeter::ProcessJob(CJobReader& reader, DWORD job) {
     m_bInfoValid = 0;
 }
 
-void CProgressMeter::ReadJobInfo(CJobReader& reader, DWORD job) {
+void CMeterCore::ReadJobInfo(CJobReader& reader, DWORD job) {
     char document[sizeof(PROGRESS_INFO::szDocument)] = {0};
     ReadJobDocument(reader, m_dwQueue, m_dwCurrentJob, document, sizeof(document));
     WORD settings[3] = {0, 0, 0};
@@ -321,7 +462,7 @@ void CProgressMeter::ReadJobInfo(CJobReader& reader, DWORD job) {
     std::memcpy(m_info.wPrintSettings, settings, sizeof(settings));
 }
 
-int CProgressMeter::ReceiveJobStatus(CJobReader& reader, DWORD) {
+int CMeterCore::ReceiveJobStatus(CJobReader& reader, DWORD) {
     CTraceScope scope("CProgressMeter::ReceiveJobStatus");
     bool haveDocument = false;
     {
@@ -360,7 +501,7 @@ int CProgressMeter::ReceiveJobStatus(CJobReader& reader, DWORD) {
     return 1;
 }
 
-int CProgressMeter::CheckWaitReason(CJobReader& reader, DWORD) {
+int CMeterCore::CheckWaitReason(CJobReader& reader, DWORD) {
     CTraceScope scope("CProgressMeter::CheckWaitReason");
     DWORD mask = 0;
     if (!ReadDword(reader, m_dwQueue, m_dwCurrentJob, JOBDATA_WAIT_REASON, &mask)) {
@@ -420,7 +561,7 @@ int CProgressMeter::CheckWaitReason(CJobReader& reader, DWORD) {
     return 1;
 }
 
-int CProgressMeter::HandleRequest(CJobReader& reader, DWORD job) {
+int CMeterCore::HandleRequest(CJobReader& reader, DWORD job) {
     JOB_REQUEST request;
     {
         CLock lock(m_lock);
@@ -449,3 +590,83 @@ int CProgressMeter::HandleRequest(CJobReader& reader, DWORD job) {
     default: return 1;
     }
 }
+
+// ---- the meter: the owner's side of the core ------------------------------
+
+CProgressMeter::CProgressMeter() : m_pCore(new (std::nothrow) CMeterCore) {}
+
+CProgressMeter::~CProgressMeter() {
+    if (!m_pCore) return;
+    m_pCore->Stop();
+    m_pCore->Release();
+}
+
+int CProgressMeter::SetPrinter(const char* localName, const char* networkName) {
+    return m_pCore ? m_pCore->SetPrinter(localName, networkName) : 0;
+}
+
+void CProgressMeter::SetOption(int kind, DWORD value) {
+    if (m_pCore) m_pCore->SetOption(kind, value);
+}
+
+DWORD CProgressMeter::GetOption(int kind) const { return m_pCore ? m_pCore->GetOption(kind) : 0; }
+
+int CProgressMeter::AddJob(DWORD jobId, DWORD option) { return m_pCore ? m_pCore->AddJob(jobId, option) : 0; }
+
+int CProgressMeter::GetJobCount() const { return m_pCore ? m_pCore->GetJobCount() : 0; }
+
+int CProgressMeter::GetJobStatus(PROGRESS_INFO* info) const { return m_pCore ? m_pCore->GetJobStatus(info) : 0; }
+
+int CProgressMeter::GetWaitReason(DWORD* reason) const { return m_pCore ? m_pCore->GetWaitReason(reason) : 0; }
+
+void CProgressMeter::ClearWaitReason(DWORD reason) {
+    if (m_pCore) m_pCore->ClearWaitReason(reason);
+}
+
+void CProgressMeter::RequestPause(DWORD jobId) {
+    if (m_pCore) m_pCore->RequestPause(jobId);
+}
+
+void CProgressMeter::RequestResume(DWORD jobId) {
+    if (m_pCore) m_pCore->RequestResume(jobId);
+}
+
+void CProgressMeter::RequestJobCommand(DWORD jobId, DWORD value) {
+    if (m_pCore) m_pCore->RequestJobCommand(jobId, value);
+}
+
+HWND CProgressMeter::GetTargetWindow() const { return m_pCore ? m_pCore->GetTargetWindow() : nullptr; }
+
+void CProgressMeter::SetTargetWindow(HWND window) {
+    if (m_pCore) m_pCore->SetTargetWindow(window);
+}
+
+JOB_REQUEST CProgressMeter::GetRequest() const {
+    return m_pCore ? m_pCore->GetRequest() : JOB_REQUEST{0, JOB_REQUEST_NONE, 0};
+}
+
+DWORD CProgressMeter::GetLastJobId() const { return m_pCore ? m_pCore->GetLastJobId() : 0; }
+
+DWORD CProgressMeter::GetLastOption() const { return m_pCore ? m_pCore->GetLastOption() : 0; }
+
+const CRefString& CProgressMeter::GetPrinterName() const {
+    static const CRefString kNone;
+    return m_pCore ? m_pCore->GetPrinterName() : kNone;
+}
+
+const CRefString& CProgressMeter::GetNetworkName() const {
+    static const CRefString kNone;
+    return m_pCore ? m_pCore->GetNetworkName() : kNone;
+}
+
+void CProgressMeter::SetProviderName(const char* name) {
+    if (m_pCore) m_pCore->SetProviderName(name);
+}
+
+void CProgressMeter::WaitForWorker() {
+    if (m_pCore) m_pCore->WaitForWorker();
+}
+
+bool CProgressMeter::IsWorking() const { return m_pCore && m_pCore->IsWorking(); }
+
+DWORD CProgressMeter::GetWorkerThreadId() const { return m_pCore ? m_pCore->GetWorkerThreadId() : 0; }

@@ -7,8 +7,10 @@
 // worker.
 //
 // Two threads use a meter: the owner's (the status window or the completion
-// wait) and the worker. m_lock guards every field the two share; it is never
-// held across a job-reader call, a wait or a posted message.
+// wait) and the worker. What the two share lives in a counted core that the
+// worker holds a reference on, so that a worker let go by the meter's end
+// never reaches freed memory; its lock is never held across a job-reader
+// call, a wait or a posted message.
 #pragma once
 #include <windows.h>
 
@@ -60,11 +62,22 @@ enum {
     JOB_REQUEST_COMMAND = 3,
 };
 
+// How long the meter's end waits for its worker (ms). A worker in a remote
+// call has that call broken off at once; one held up longer (a provider call
+// that does not return) is let go: it holds its own references on what it
+// uses, this module included, makes no further call and ends by itself when
+// its call returns.
+const DWORD kWorkerStopWaitMs = 2000;
+
+// What the meter shares with its worker threads (in ProgressMeter.cpp).
+class CMeterCore;
+
 class CProgressMeter : public CWaitMeter {
 public:
     CProgressMeter();
-    // Asks the worker to stop and waits for it: the worker ends at its next
-    // wait, or when the job-reader call it is in returns.
+    // Tells the worker to stop and waits for it, kWorkerStopWaitMs at most:
+    // from the moment it is told, the worker makes no call to the provider or
+    // the service; a worker still in a call then is let go.
     ~CProgressMeter() override;
     CProgressMeter(const CProgressMeter&) = delete;
     CProgressMeter& operator=(const CProgressMeter&) = delete;
@@ -94,53 +107,18 @@ public:
     // The job and option given to the last AddJob that listed a job.
     DWORD GetLastJobId() const;
     DWORD GetLastOption() const;
-    const CRefString& GetPrinterName() const { return m_strPrinterName; }
-    const CRefString& GetNetworkName() const { return m_strNetworkName; }
+    const CRefString& GetPrinterName() const;
+    const CRefString& GetNetworkName() const;
     // The provider library the worker loads ("vkjobi10.dll" unless changed
     // before the first AddJob).
-    void SetProviderName(const char* name) { m_strProvider = name ? name : ""; }
+    void SetProviderName(const char* name);
     // Waits until the worker has ended by itself: when no listed job is left.
     void WaitForWorker();
     // Whether a worker thread is running now, and its identifier (0: none started).
     bool IsWorking() const;
-    DWORD GetWorkerThreadId() const { return m_thread.Id(); }
+    DWORD GetWorkerThreadId() const;
 
 private:
-    static unsigned __stdcall WorkerProc(void* param);
-    void Work();
-    void FollowQueue(CJobReader& reader);
-    int RefreshJobList();
-    void ProcessJob(CJobReader& reader, DWORD job);
-    void ReadJobInfo(CJobReader& reader, DWORD job);
-    int ReceiveJobStatus(CJobReader& reader, DWORD job);
-    int CheckWaitReason(CJobReader& reader, DWORD job);
-    int HandleRequest(CJobReader& reader, DWORD job);
-    void Post(UINT message, DWORD job);
-    // Sleeps; false when the meter is told to stop.
-    bool Pause(DWORD ms) const;
-    bool Stopping() const;
-
-    // Guards m_jobs, m_info, m_request, m_bInfoValid, m_bJobsListed,
-    // m_dwPendingReasons, m_hTargetWindow, m_dwAutoClearMask and the last job.
-    mutable CCriticalSection m_lock;
-    CPairList m_jobs;  // (spooler job identifier, option)
-    PROGRESS_INFO m_info;
-    JOB_REQUEST m_request;
-    int m_bInfoValid;
-    int m_bJobsListed;
-    DWORD m_dwPendingReasons;
-    HWND m_hTargetWindow;
-    DWORD m_dwAutoClearMask;
-    DWORD m_dwLastJobId;
-    DWORD m_dwLastOption;
-    // Set once before the worker starts, read only afterwards.
-    CRefString m_strPrinterName;
-    CRefString m_strNetworkName;
-    CRefString m_strProvider;
-    // The worker's own.
-    DWORD m_dwFirstJobId;
-    DWORD m_dwQueue;
-    DWORD m_dwCurrentJob;
-    CKernelHandle m_hStop;  // manual-reset: the meter is going
-    CThread m_thread;
+    // Null only when it could not be allocated: the meter then lists nothing.
+    CMeterCore* m_pCore;
 };

@@ -30,6 +30,27 @@ CSimJobProvider& CSimJobProvider::Instance() {
 
 CSimJobProvider::CSimJobProvider() : m_dwNextQueue(kFirstQueue) {}
 
+void CSimJobProvider::BeginCall(int ordinal) {
+    DWORD delay = 0;
+    std::string log;
+    {
+        CLock lock(m_cs);
+        if (!RefreshLocked()) return;
+        delay = m_jobs.Scenario().dwJobCallDelay;
+        log = m_jobs.Scenario().strJobCallLog;
+    }
+    if (!log.empty()) {
+        CFileHandle file(CreateFileA(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file) {
+            const std::string line = "ordinal " + std::to_string(ordinal) + "\r\n";
+            DWORD written = 0;
+            WriteFile(file.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+        }
+    }
+    if (delay) Sleep(delay);
+}
+
 bool CSimJobProvider::RefreshLocked() { return m_jobs.Refresh("vkjobi10 simulation"); }
 
 const CSimJobProvider::QUEUE* CSimJobProvider::FindQueueLocked(DWORD queue) const {

@@ -17,6 +17,11 @@ class CSimJobProvider {
 public:
     static CSimJobProvider& Instance();
 
+    // Called first by each ordinal: appends "ordinal N" to the scenario's
+    // JobCallLog and sleeps its JobCallDelay (outside the lock, so that calls
+    // of other threads stall alike rather than behind this one).
+    void BeginCall(int ordinal);
+
     DWORD OpenJobQueue(const char* localName, const char* networkName, DWORD flags, const void* data);
     DWORD CloseJobQueue(DWORD queue);
     DWORD IsJobPending(DWORD queue);

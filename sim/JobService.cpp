@@ -19,7 +19,8 @@ CSimJobService::CSimJobService() : m_dwTls(TlsAlloc()) {}
 void CSimJobService::Configure(const SIM_SERVICE_OPTIONS& options) {
     CLock lock(m_cs);
     m_options = options;
-    if (m_options.dwSlowMs > SIM_SERVICE_MAX_SLOW) m_options.dwSlowMs = SIM_SERVICE_MAX_SLOW;
+    if (m_options.dwSlowMs > SIM_SERVICE_MAX_SLOW && m_options.dwSlowMs != INFINITE)
+        m_options.dwSlowMs = SIM_SERVICE_MAX_SLOW;
     g_dwSimRogueExtra = m_options.dwRogueExtra;
 }
 
@@ -47,10 +48,13 @@ void CSimJobService::Log(const std::string& line) {
 }
 
 void CSimJobService::SlowDown() {
-    if (m_options.nSlowProcedure >= 0 && static_cast<unsigned>(m_options.nSlowProcedure) == CurrentProcedure()) {
-        Log("slow " + std::to_string(m_options.nSlowProcedure) + " " + std::to_string(m_options.dwSlowMs));
-        Sleep(m_options.dwSlowMs);
-    }
+    const unsigned current = CurrentProcedure();
+    const bool slow = m_options.nSlowProcedure == SIM_SERVICE_EVERY_PROCEDURE ||
+                      (m_options.nSlowProcedure >= 0 && static_cast<unsigned>(m_options.nSlowProcedure) == current);
+    if (!slow) return;
+    const bool never = m_options.dwSlowMs == INFINITE;
+    Log("slow " + std::to_string(current) + " " + (never ? std::string("never") : std::to_string(m_options.dwSlowMs)));
+    Sleep(m_options.dwSlowMs);
 }
 
 namespace {

@@ -16,14 +16,19 @@
 #include "foundation/Handle.h"
 
 struct SIM_SERVICE_OPTIONS {
-    std::string strLog;       // call log file; empty: no log
-    int nSlowProcedure = -1;  // this procedure sleeps dwSlowMs before it answers
+    std::string strLog;  // call log file; empty: no log
+    // This procedure sleeps dwSlowMs before it answers: -1 none,
+    // SIM_SERVICE_EVERY_PROCEDURE every one; INFINITE never answers.
+    int nSlowProcedure = -1;
     DWORD dwSlowMs = 0;
     DWORD dwRogueExtra = 0;  // JpGetJobData sends this many bytes more than it was sent
 };
 
 // The longest a procedure may be made to sleep, and the largest buffer taken.
+// A call that never answers (INFINITE) is not capped: it holds its client
+// until the service process ends.
 const DWORD SIM_SERVICE_MAX_SLOW = 60000;
+const int SIM_SERVICE_EVERY_PROCEDURE = -2;
 const long SIM_SERVICE_MAX_BUFFER = 1024 * 1024;
 
 class CSimJobService {
@@ -40,7 +45,8 @@ public:
 
     // Appends one line to the call log.
     void Log(const std::string& line);
-    // Sleeps when the current procedure is the slow one.
+    // Sleeps when the current procedure is a slow one; the log gets
+    // "slow N MS" (MS "never" for a call that never answers) as it starts.
     void SlowDown();
 
 private:

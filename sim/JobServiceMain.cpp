@@ -1,13 +1,15 @@
 // pwjobsvc.exe: the simulated job-progress service as a console program.
 //
-//   pwjobsvc [/log FILE] [/ready EVENT] [/stop EVENT] [/slow PROCEDURE MS] [/rogue BYTES] [/noepm]
+//   pwjobsvc [/log FILE] [/ready EVENT] [/stop EVENT] [/slow PROCEDURE|all MS|never] [/rogue BYTES] [/noepm]
 //
 // It serves the job-progress interface on the named pipe
 // \pipe\VESKA_PM_RPCV2_02 and on "ncalrpc" (registered with the endpoint
 // mapper, unless /noepm says that only the pipe is wanted), until the named
 // event EVENT of /stop is set, or for ever. /ready
-// names an event that it sets once it listens. /slow makes one procedure
-// sleep before it answers (for tests that kill the service mid-call), /rogue
+// names an event that it sets once it listens. /slow makes one procedure, or
+// every procedure ("all"), sleep MS before it answers, or never answer
+// ("never": the call holds its client until this process ends), for tests of
+// a service that stalls or that is killed mid-call; /rogue
 // makes JpGetJobData send more bytes than it was sent.
 //
 //   pwjobsvc /IS     installs this program as the service VESKA_PM_RPCV2_02
@@ -86,9 +88,10 @@ bool SetUpInterface() {
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: pwjobsvc [/log FILE] [/ready EVENT] [/stop EVENT] [/slow PROCEDURE MS] [/rogue BYTES] "
-                 "[/noepm]\n       pwjobsvc /IS | /R\n");
+    std::fprintf(
+        stderr,
+        "usage: pwjobsvc [/log FILE] [/ready EVENT] [/stop EVENT] [/slow PROCEDURE|all MS|never] [/rogue BYTES] "
+        "[/noepm]\n       pwjobsvc /IS | /R\n");
     return 2;
 }
 
@@ -97,6 +100,18 @@ bool ParseNumber(const char* text, unsigned long maximum, unsigned long* out) {
     unsigned long n = std::strtoul(text, &end, 0);
     if (!text[0] || *end || n > maximum) return false;
     *out = n;
+    return true;
+}
+
+// A procedure number, or "all" for every procedure.
+bool ParseSlowProcedure(const char* text, int* out) {
+    unsigned long n = 0;
+    if (!_stricmp(text, "all")) {
+        *out = SIM_SERVICE_EVERY_PROCEDURE;
+        return true;
+    }
+    if (!ParseNumber(text, kProcedureCount - 1, &n)) return false;
+    *out = static_cast<int>(n);
     return true;
 }
 
@@ -349,10 +364,9 @@ int main(int argc, char** argv) {
             readyEvent = argv[++i];
         } else if (!_stricmp(a, "/stop") && i + 1 < argc) {
             stopEvent = argv[++i];
-        } else if (!_stricmp(a, "/slow") && i + 2 < argc && ParseNumber(argv[i + 1], kProcedureCount - 1, &n) &&
-                   ParseNumber(argv[i + 2], SIM_SERVICE_MAX_SLOW, &ms)) {
-            options.nSlowProcedure = static_cast<int>(n);
-            options.dwSlowMs = ms;
+        } else if (!_stricmp(a, "/slow") && i + 2 < argc && ParseSlowProcedure(argv[i + 1], &options.nSlowProcedure) &&
+                   (!_stricmp(argv[i + 2], "never") || ParseNumber(argv[i + 2], SIM_SERVICE_MAX_SLOW, &ms))) {
+            options.dwSlowMs = _stricmp(argv[i + 2], "never") ? ms : INFINITE;
             i += 2;
         } else if (!_stricmp(a, "/rogue") && i + 1 < argc && ParseNumber(argv[i + 1], 4096, &n)) {
             options.dwRogueExtra = n;

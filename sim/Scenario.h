@@ -141,6 +141,10 @@ struct SIM_SCENARIO {
     // A channel with a status window gets its status from ZBGetStatus only
     // when it differs from the one the channel was last given; else no status.
     bool bStatusOnChange = false;
+    // Every ordinal of the job-information provider sleeps this long (ms) first.
+    uint32_t dwJobCallDelay = 0;
+    // The provider appends "ordinal N" here as each call starts; empty: no log.
+    std::string strJobCallLog;
     std::vector<SIM_FAULT> faults;
     std::vector<SIM_PRINTER> printers;
     std::vector<SIM_JOB> jobs;

@@ -7,6 +7,7 @@ namespace {
 
 const uint32_t kMaxMs = 24u * 3600u * 1000u;  // a day: longer is a typo
 const size_t kMaxName = 259;                  // names and paths end up in 260-byte buffers
+const uint32_t kMaxJobCallDelay = 60000;      // ms: a provider that sleeps in each call
 
 enum SECTION {
     SECTION_NONE,
@@ -104,6 +105,17 @@ bool OnStatusOnChange(PARSE_STATE& st, const std::string& v) {
     if (!ParseNumber(v, 0, 1, &n)) return Fail(st, "StatusOnChange is 0 or 1");
     st.pScenario->bStatusOnChange = n != 0;
     return true;
+}
+
+bool OnJobCallDelay(PARSE_STATE& st, const std::string& v) {
+    long long n = 0;
+    if (!ParseNumber(v, 0, kMaxJobCallDelay, &n)) return Fail(st, "JobCallDelay is 0 to 60000 ms");
+    st.pScenario->dwJobCallDelay = static_cast<uint32_t>(n);
+    return true;
+}
+
+bool OnJobCallLog(PARSE_STATE& st, const std::string& v) {
+    return TakeName(st, v, &st.pScenario->strJobCallLog, false);
 }
 
 // Fault = ENTRY, RESULT[, COUNT]
@@ -444,6 +456,8 @@ const KEY_ENTRY kKeys[] = {
     {SECTION_WORLD,   "SetupDir",               OnSetupDir},
     {SECTION_WORLD,   "ReceiveWait",            OnReceiveWait},
     {SECTION_WORLD,   "StatusOnChange",         OnStatusOnChange},
+    {SECTION_WORLD,   "JobCallDelay",           OnJobCallDelay},
+    {SECTION_WORLD,   "JobCallLog",             OnJobCallLog},
     {SECTION_WORLD,   "Fault",                  OnFault},
     {SECTION_PRINTER, "Name",                   OnName},
     {SECTION_PRINTER, "Type",                   OnType},

@@ -262,6 +262,84 @@ TEST_F(JobReaderRemote, AReaderDroppedWithoutUnloadClosesItsQueueAndContext) {
     EXPECT_EQ("1 JpCloseContext", calls.back());
 }
 
+// Wine 8 accepts a call time-out on the binding but ignores it: cancelling
+// the call from another thread is what ends a call the service never answers.
+TEST_F(JobReaderRemote, CancelCallBreaksOffACallTheServiceNeverAnswers) {
+    CJobReader reader;
+    StartAndLoad(reader, "/slow 6 never");  // JpIsJobPending never answers
+    if (HasFatalFailure()) return;
+    const DWORD queue = reader.OpenJobQueue(Connection().c_str(), "", 1);
+    ASSERT_NE(0u, queue);
+    struct CALL {
+        CJobReader* pReader;
+        DWORD dwQueue;
+        int nResult;
+        DWORD dwError;
+        static DWORD WINAPI Run(void* p) {
+            CALL* c = static_cast<CALL*>(p);
+            SetLastError(0);
+            c->nResult = c->pReader->IsJobPending(c->dwQueue);
+            c->dwError = GetLastError();
+            return 0;
+        }
+    } call{&reader, queue, -1, 0};
+    CKernelHandle thread(CreateThread(nullptr, 0, &CALL::Run, &call, 0, nullptr));
+    ASSERT_TRUE(thread);
+    ASSERT_TRUE(m_service.WaitForLine("slow 6 never", 10000)) << "the call reaches the service";
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(thread.Get(), 300)) << "the service holds the call";
+
+    const DWORD start = GetTickCount();
+    CJobReader::CancelCall(thread.Get());
+    const bool ended = WaitForSingleObject(thread.Get(), 2000) == WAIT_OBJECT_0;
+    EXPECT_TRUE(ended) << "the cancelled call returns";
+    EXPECT_LT(GetTickCount() - start, 1000u);
+    m_service.Kill();  // ends the call on the service's side too
+    WaitForSingleObject(thread.Get(), 10000);
+    EXPECT_EQ(0, call.nResult);
+    EXPECT_TRUE(IsRpcFailure(call.dwError)) << "last error " << call.dwError;
+    reader.Release();
+}
+
+// Once its stop event is set, a reader sends nothing: every operation answers
+// 0 at once, Unload and Release let go of this side only.
+TEST_F(JobReaderRemote, AStoppedReaderSendsNothing) {
+    CJobReader reader;
+    StartAndLoad(reader);
+    if (HasFatalFailure()) return;
+    CKernelHandle stop(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_TRUE(stop);
+    reader.SetStopEvent(stop.Get());
+    const DWORD queue = reader.OpenJobQueue(Connection().c_str(), "", 1);
+    ASSERT_NE(0u, queue);
+    const DWORD job = reader.GetCurrentJob(queue);
+    ASSERT_NE(0u, job);
+    const size_t before = m_service.Calls().size();
+
+    SetEvent(stop.Get());
+    DWORD value = JOBCMD_PAUSE;
+    DWORD item[2] = {};
+    DWORD needed = 0;
+    const struct {
+        int nResult;
+        const char* pszLabel;
+    } kCalls[] = {
+        {static_cast<int>(reader.OpenJobQueue(Connection().c_str(), "", 1)), "OpenJobQueue"},
+        {reader.IsJobPending(queue), "IsJobPending"},
+        {static_cast<int>(reader.GetCurrentJob(queue)), "GetCurrentJob"},
+        {reader.IsJobActive(queue, job), "IsJobActive"},
+        {reader.SetJobData(queue, job, JOBDATA_COMMAND, &value), "SetJobData"},
+        {reader.GetJobData(queue, job, JOBDATA_PROGRESS, item, sizeof item, &needed), "GetJobData"},
+        {reader.BeginJob(queue, job), "BeginJob"},
+        {reader.EndJob(queue, job), "EndJob"},
+        {reader.CloseJobQueue(queue), "CloseJobQueue"},
+        {reader.Unload(reader.GetModule()), "Unload"},
+    };
+    for (const auto& c : kCalls) EXPECT_EQ(0, c.nResult) << c.pszLabel;
+    reader.Release();
+    EXPECT_EQ(before, m_service.Calls().size()) << "nothing went over the wire after the stop";
+    EXPECT_TRUE(m_service.WaitForLine("rundown", 5000)) << "the service runs the context down";
+}
+
 // Kept last: after a service died in the middle of a call, Wine's run time
 // keeps the association of that endpoint and, once a later service instance
 // has stopped too, hands out its dead connections (RPC_S_CALL_FAILED_DNE for

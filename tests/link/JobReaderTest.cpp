@@ -174,6 +174,38 @@ TEST_F(JobReaderLocal, ChoosesTheLocalLibraryUnlessTheSpoolerHasAnEmfJob) {
     }
 }
 
+TEST_F(JobReaderLocal, AStoppedReaderCallsNoOrdinalAndStillFreesTheLibrary) {
+    CProviderCallLog calls;
+    ASSERT_TRUE(m_scenario.Write("[World]\n" + calls.WorldLine() + JobScenario()));
+    CJobReader reader;
+    CKernelHandle stop(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_TRUE(stop);
+    reader.SetStopEvent(stop.Get());
+    ASSERT_NE(0u, reader.LoadLocal(JOB_PROVIDER_MODULE));
+    const DWORD queue = reader.OpenJobQueue("PX-700", "", 1);
+    ASSERT_NE(0u, queue);
+    const DWORD job = reader.GetCurrentJob(queue);
+    ASSERT_NE(0u, job);
+    const size_t before = calls.Count();
+    ASSERT_EQ(2u, before) << "the log sees each call";
+
+    SetEvent(stop.Get());
+    DWORD value = JOBCMD_PAUSE;
+    DWORD item[2] = {};
+    EXPECT_EQ(0, reader.IsJobPending(queue));
+    EXPECT_EQ(0u, reader.GetCurrentJob(queue));
+    EXPECT_EQ(0, reader.IsJobActive(queue, job));
+    EXPECT_EQ(0, reader.SetJobData(queue, job, JOBDATA_COMMAND, &value));
+    EXPECT_EQ(0, reader.GetJobData(queue, job, JOBDATA_PROGRESS, item, sizeof item, nullptr));
+    EXPECT_EQ(0, reader.BeginJob(queue, job));
+    EXPECT_EQ(0, reader.EndJob(queue, job));
+    EXPECT_EQ(0, reader.CloseJobQueue(queue));
+    EXPECT_EQ(before, calls.Count()) << "no ordinal is called after the stop";
+    EXPECT_EQ(1, reader.Unload(reader.GetModule())) << "the library is still freed";
+    EXPECT_EQ(nullptr, GetModuleHandleA(JOB_PROVIDER_MODULE));
+    reader.Release();
+}
+
 TEST(JobReaderNames, SplitsAConnectionsName) {
     struct {
         const char* pszPrinter;

@@ -276,3 +276,62 @@ TEST_F(ProgressMeterRemoteTest, AServiceKilledWhileAJobIsFollowedLetsTheMeterGoO
     m_meter.reset();
     EXPECT_LT(GetTickCount() - start, 2000u) << "the meter goes at once";
 }
+
+namespace {
+
+// A service that holds the worker's call: for 60 s, or for ever.
+struct STUCK_SERVICE {
+    const char* pszName;
+    const char* pszOptions;  // of pwjobsvc
+    const char* pszStarted;  // the log line that says the held call has begun
+};
+
+const STUCK_SERVICE kStuckServices[] = {
+    {"EveryCallStalls60s", "/slow all 60000", "slow 0 60000"},
+    {"NoCallIsAnswered", "/slow all never", "slow 0 never"},
+    {"JobDataStalls60s", "/slow 13 60000", "slow 13 60000"},
+    {"JobDataIsNeverAnswered", "/slow 13 never", "slow 13 never"},
+};
+
+// The log lines of calls that began or were answered (the run-down of a
+// context whose connection went is neither).
+size_t CallLines(const std::vector<std::string>& lines) {
+    size_t n = 0;
+    for (const std::string& line : lines)
+        n += (!line.empty() && line[0] >= '0' && line[0] <= '9') || line.compare(0, 5, "slow ") == 0;
+    return n;
+}
+
+class ProgressMeterStuckServiceTest : public ProgressMeterRemoteTest,
+                                      public ::testing::WithParamInterface<STUCK_SERVICE> {};
+
+}  // namespace
+
+// The meter goes within its bound while the service holds the worker's call:
+// the call is broken off, no call follows, and nothing of the worker is left.
+// The service process is ended at the end, which also ends a call that never
+// answers on its side.
+TEST_P(ProgressMeterStuckServiceTest, TheMeterGoesWithinItsBoundAndNoCallFollows) {
+    const STUCK_SERVICE& stuck = GetParam();
+    Start(kEmf, "Duration = 60000\n", stuck.pszOptions);
+    if (HasFatalFailure()) return;
+    CThreadWatch worker(m_meter->GetWorkerThreadId());
+    ASSERT_TRUE(worker.IsValid());
+    ASSERT_TRUE(m_service.WaitForLine(stuck.pszStarted, 10000)) << "the held call begins";
+
+    const DWORD start = GetTickCount();
+    m_meter.reset();
+    const DWORD took = GetTickCount() - start;
+    const size_t callsBeforeTheEnd = CallLines(m_service.LogLines());
+    EXPECT_LT(took, kWorkerStopWaitMs + 500) << "the meter's end waits its bound at most";
+    EXPECT_TRUE(worker.Ended(1000)) << "the broken-off call lets the worker end at once";
+
+    PumpFor(1500);
+    EXPECT_EQ(callsBeforeTheEnd, CallLines(m_service.LogLines())) << "no call begins after the meter's end";
+    EXPECT_TRUE(m_service.IsRunning());
+    m_service.Kill();
+    EXPECT_TRUE(worker.Ended(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, ProgressMeterStuckServiceTest, ::testing::ValuesIn(kStuckServices),
+                         [](const ::testing::TestParamInfo<STUCK_SERVICE>& info) { return info.param.pszName; });

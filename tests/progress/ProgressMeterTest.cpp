@@ -206,6 +206,33 @@ TEST_F(ProgressMeterTest, GoingAwayWhileAJobIsFollowedDoesNotWaitForTheJob) {
     EXPECT_LT(GetTickCount() - start, 3000u) << "the worker ends at its next wait";
 }
 
+// A provider that sleeps 6 s in each call: the meter's end does not wait for
+// the call beyond its bound; the worker, let go, makes no further call and ends
+// by itself when the call returns, the provider library with it.
+TEST_F(ProgressMeterTest, GoingAwayDuringAProviderCallThatSleepsWaitsOnlyItsBound) {
+    const DWORD kProviderDelay = 6000;
+    CProviderCallLog calls;
+    ASSERT_TRUE(m_scenario.Write("[World]\nJobCallDelay = " + std::to_string(kProviderDelay) + "\n" +
+                                 calls.WorldLine() + Scenario("Duration = 600000\n")));
+    m_meter->AddJob(kJob, 1);
+    CThreadWatch worker(m_meter->GetWorkerThreadId());
+    ASSERT_TRUE(worker.IsValid());
+    ASSERT_TRUE(WaitUntil([&] { return calls.Count() > 0; }, 5000)) << "the worker's first provider call";
+    ASSERT_NE(nullptr, GetModuleHandleA("vkjobi10.dll"));
+
+    const DWORD start = GetTickCount();
+    m_meter.reset();
+    const DWORD took = GetTickCount() - start;
+    const size_t startedBeforeTheEnd = calls.Count();
+    EXPECT_GE(took, kWorkerStopWaitMs - 100) << "the meter waited its bound for the worker";
+    EXPECT_LT(took, kWorkerStopWaitMs + 1000) << "and no longer";
+    EXPECT_FALSE(worker.Ended(0)) << "the worker is still in the provider's call";
+
+    EXPECT_TRUE(worker.Ended(kProviderDelay + 2000)) << "the worker ends once the call returns";
+    EXPECT_EQ(startedBeforeTheEnd, calls.Count()) << "no provider call starts after the meter's end";
+    EXPECT_EQ(nullptr, GetModuleHandleA("vkjobi10.dll")) << "the worker's provider library is freed";
+}
+
 TEST_F(ProgressMeterTest, WithoutTheProviderTheWorkerEndsAndTheJobStaysListed) {
     ASSERT_TRUE(m_scenario.Write(Scenario("Duration = 4000\n")));
     m_meter->SetProviderName("nosuchprovider.dll");

@@ -13,6 +13,8 @@ const char kExample[] =
     "SetupDir = C:\\Sim\r\n"
     "ReceiveWait = 250\r\n"
     "statusonchange = 1\r\n"
+    "JobCallDelay = 8000\r\n"
+    "JobCallLog = C:\\Temp\\calls.log\r\n"
     "Fault = zbgetstatus, -17, 2\r\n"
     "Fault = ZBInitialize, 1\r\n"
     "[Printer]\r\n"
@@ -44,6 +46,8 @@ TEST(ScenarioParser, ReadsACompleteScenario) {
     EXPECT_EQ("C:\\Sim\\", s.strSetupDir);
     EXPECT_EQ(250u, s.dwReceiveWait);
     EXPECT_TRUE(s.bStatusOnChange);
+    EXPECT_EQ(8000u, s.dwJobCallDelay);
+    EXPECT_EQ("C:\\Temp\\calls.log", s.strJobCallLog);
     ASSERT_EQ(2u, s.faults.size());
     EXPECT_EQ("ZBGetStatus", s.faults[0].strEntry);
     EXPECT_EQ(-17, s.faults[0].nResult);
@@ -101,6 +105,8 @@ TEST(ScenarioParser, RefusesMalformedLinesWithTheirLineNumber) {
         {"[World]\nReceiveWait = 99999999999999\n", "line 2:", "wait overflow"},
         {"[World]\nStatusOnChange = 2\n", "line 2:", "StatusOnChange other than 0 or 1"},
         {"[World]\nStatusOnChange = yes\n", "line 2:", "StatusOnChange not a number"},
+        {"[World]\nJobCallDelay = 60001\n", "line 2:", "provider delay over a minute"},
+        {"[World]\nJobCallDelay = -1\n", "line 2:", "negative provider delay"},
         {"[World]\nFault = ZBFoo, -1\n", "line 2:", "unknown entry point"},
         {"[World]\nFault = ZBSend, x\n", "line 2:", "fault result not a number"},
         {"[Printer]\nName = a\nType = 2\n", "line 3:", "type other than 0 or 1"},

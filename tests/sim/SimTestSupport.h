@@ -10,6 +10,7 @@
 #include "foundation/Handle.h"
 #include "sim/SimDefs.h"
 #include "sim/SimWorld.h"
+#include "tests/sim/ProviderCallLog.h"
 
 typedef int(__cdecl* ZB_NOARGS)();
 typedef int(__cdecl* ZB_LIST)(int, const char*, void*, int*);

@@ -4,17 +4,22 @@
 // a moment, then the window lets it go.
 #include <gtest/gtest.h>
 
+#include <tlhelp32.h>
+
 #include <algorithm>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "progress/ProgressMessages.h"
+#include "progress/ProgressMeter.h"
 #include "resources/DetailIds.h"
 #include "resources/ProgressIds.h"
 #include "resources/StatusTextIds.h"
 #include "status/DialogCondition.h"
 #include "tests/progress/RequestBlockBuilder.h"
+#include "tests/sim/ProviderCallLog.h"
 #include "tests/window/WindowFixture.h"
 #include "window/WindowIds.h"
 
@@ -78,16 +83,18 @@ protected:
     }
 
     // The printing printer with job 41 of the given lines in its queue.
-    static std::string JobScenario(const std::string& jobLines) {
-        return PrinterScenario(std::string("Status = ") + kPrintingReply + "\n") + "\n[Job]\nPrinter = " + kPrinter +
-               "\nJobId = 41\nDocument = " + kDocument + "\n" + jobLines;
+    static std::string JobScenario(const std::string& jobLines, const std::string& worldLines = "") {
+        return PrinterScenario(std::string("Status = ") + kPrintingReply + "\n", worldLines) +
+               "\n[Job]\nPrinter = " + kPrinter + "\nJobId = 41\nDocument = " + kDocument + "\n" + jobLines;
     }
 
     // That printer, and PrStartView with a request block that announces the
     // job, on a window thread (m_thread); the window once visible, or null.
-    HWND OpenJobWindow(const std::string& jobLines) {
+    // worldLines go into the scenario's [World] section; with visible false
+    // the window counts once it exists (it shows with the job's first progress).
+    HWND OpenJobWindow(const std::string& jobLines, const std::string& worldLines = "", bool visible = true) {
         SetUpPrinter(std::string("Status = ") + kPrintingReply + "\n");
-        RewriteScenario(JobScenario(jobLines));
+        RewriteScenario(JobScenario(jobLines, worldLines));
         CreateTarget();
         m_block = JobBlock("41", "2");
         PFN_PrStartView startView = PrStartView;
@@ -97,7 +104,7 @@ protected:
             return startView(REQUEST_PROGRESS, kPrinter, kDriver, kPrinter, kProfile, setup.c_str(), "PWRES.DLL", data,
                              9);
         }));
-        return m_thread->WaitForVisibleWindow(10000);
+        return visible ? m_thread->WaitForVisibleWindow(10000) : m_thread->WaitForWindow(10000);
     }
 
     std::vector<unsigned char> m_block;
@@ -337,3 +344,92 @@ TEST_P(JobWindowWaitArrivalTest, AWaitArrivingWhileTheNoticeIsOpenOpensNoSecondO
 
 INSTANTIATE_TEST_SUITE_P(Arrivals, JobWindowWaitArrivalTest, ::testing::ValuesIn(kWaitArrivals),
                          [](const ::testing::TestParamInfo<WAIT_ARRIVAL>& info) { return info.param.pszName; });
+
+namespace {
+
+// How the window is told to end.
+struct WINDOW_END {
+    const char* pszName;
+    bool bQuit;  // WM_QUIT to its thread; else WM_CLOSE to the window
+};
+
+const WINDOW_END kWindowEnds[] = {
+    {"Close", false},
+    {"Quit", true},
+};
+
+// The identifiers of this process's threads.
+std::set<DWORD> ThreadsOfThisProcess() {
+    std::set<DWORD> threads;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return threads;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) threads.insert(entry.th32ThreadID);
+    CloseHandle(snapshot);
+    return threads;
+}
+
+// The threads of `later` that `earlier` did not have.
+std::set<DWORD> NewThreads(const std::set<DWORD>& earlier, const std::set<DWORD>& later) {
+    std::set<DWORD> added;
+    for (DWORD id : later)
+        if (!earlier.count(id)) added.insert(id);
+    return added;
+}
+
+class JobWindowStuckProviderTest : public JobWindowTest, public ::testing::WithParamInterface<WINDOW_END> {};
+
+}  // namespace
+
+// The provider sleeps 5 s in each call. The window told to end returns from
+// PrStartView within the meter's bound; the host frees V_PMON02.DLL at once;
+// the worker, let go in the middle of its call, makes no further call and,
+// once the call returns, ends and takes the library and the provider with it.
+TEST_P(JobWindowStuckProviderTest, TheWindowEndsWithinTheBoundAndNothingIsLeftOnceTheCallReturns) {
+    const WINDOW_END& end = GetParam();
+    const DWORD kProviderDelay = 5000;
+    CProviderCallLog calls;
+    const std::set<DWORD> threadsAtStart = ThreadsOfThisProcess();
+    HWND window = OpenJobWindow("Duration = 600000\n",
+                                "JobCallDelay = " + std::to_string(kProviderDelay) + "\n" + calls.WorldLine(), false);
+    ASSERT_NE(nullptr, window);
+    CWindowThread& thread = *m_thread;
+    ASSERT_TRUE(WaitUntil([&] { return calls.Count() > 0; }, 10000)) << "the worker's first provider call";
+    const std::set<DWORD> threadsOfTheWindow = NewThreads(threadsAtStart, ThreadsOfThisProcess());
+
+    const DWORD start = GetTickCount();
+    if (end.bQuit) {
+        PostThreadMessageA(thread.ThreadId(), WM_QUIT, 0, 0);
+    } else {
+        // The progress layout greys the close box; a host's WM_CLOSE comes all the same.
+        EnableMenuItem(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    ASSERT_TRUE(thread.Join(kWorkerStopWaitMs + 3000)) << "PrStartView returns";
+    const DWORD took = GetTickCount() - start;
+    EXPECT_LT(took, kWorkerStopWaitMs + 1500) << "within the meter's bound and the window's own end";
+    const size_t startedBeforeTheEnd = calls.Count();
+
+    UnloadLibrary();
+    EXPECT_NE(nullptr, GetModuleHandleA("V_PMON02.DLL")) << "the worker in its call holds the library";
+    EXPECT_TRUE(WaitUntil([] { return GetModuleHandleA("V_PMON02.DLL") == nullptr; }, kProviderDelay + 3000))
+        << "the library goes once the call returns";
+    EXPECT_EQ(nullptr, GetModuleHandleA("vkjobi10.dll")) << "and the provider with it";
+    EXPECT_EQ(startedBeforeTheEnd, calls.Count()) << "no provider call starts after the window's end";
+    std::set<DWORD> left;
+    WaitUntil(
+        [&] {
+            const std::set<DWORD> now = ThreadsOfThisProcess();
+            left.clear();
+            for (DWORD id : threadsOfTheWindow)
+                if (now.count(id)) left.insert(id);
+            return left.empty();
+        },
+        3000);
+    EXPECT_TRUE(left.empty()) << left.size() << " thread(s) of the window's time still run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, JobWindowStuckProviderTest, ::testing::ValuesIn(kWindowEnds),
+                         [](const ::testing::TestParamInfo<WINDOW_END>& info) { return info.param.pszName; });
