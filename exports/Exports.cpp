@@ -55,11 +55,12 @@ PR_EXPORT int __cdecl PrMonitoringEnd(void) {
 
 PR_EXPORT int __cdecl PrGetChannel(DWORD* mainChannelId, DWORD* subChannelId) {
     return RunSerializedExport("PrGetChannel()", 1,
-                     [&](const CTraceScope&) { return OpenSessionChannels(mainChannelId, subChannelId); });
+                               [&](const CTraceScope&) { return OpenSessionChannels(mainChannelId, subChannelId); });
 }
 
 PR_EXPORT int __cdecl PrGetDeviceID(char* buffer, int* size) {
-    return RunSerializedExport("PrGetDeviceID()", 1, [&](const CTraceScope&) { return ReadSessionDeviceID(buffer, size); });
+    return RunSerializedExport("PrGetDeviceID()", 1,
+                               [&](const CTraceScope&) { return ReadSessionDeviceID(buffer, size); });
 }
 
 PR_EXPORT int __cdecl PrGetStatus(int mode, int* notify, int* sound, int* printState, int* statusNo, int* notifyClass) {
@@ -84,12 +85,12 @@ int ExchangeWithPrinter(int request, int* size, void** data) {
 
 PR_EXPORT int __cdecl PrSendPrinterData(int request, int* size, void** data) {
     return RunSerializedExport("PrSendPrinterData()", 1,
-                     [&](const CTraceScope&) { return ExchangeWithPrinter(request, size, data); });
+                               [&](const CTraceScope&) { return ExchangeWithPrinter(request, size, data); });
 }
 
 PR_EXPORT int __cdecl PrGetPrinterData(int request, int* size, void** data) {
     return RunSerializedExport("PrGetPrinterData()", 1,
-                     [&](const CTraceScope&) { return ExchangeWithPrinter(request, size, data); });
+                               [&](const CTraceScope&) { return ExchangeWithPrinter(request, size, data); });
 }
 
 // Its only result is 0, whatever happens.
@@ -116,5 +117,5 @@ PR_EXPORT int __cdecl PrReleaseRegistry(const char* localName, const char* drive
 
 PR_EXPORT int __cdecl PrGetTimerValue(DWORD channelId, int* networkFlag) {
     return RunSerializedExport("PrGetTimerValue()", -1,
-                     [&](const CTraceScope& scope) { return GetTimerValue(scope, channelId, networkFlag); });
+                               [&](const CTraceScope& scope) { return GetTimerValue(scope, channelId, networkFlag); });
 }

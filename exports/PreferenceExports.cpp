@@ -19,7 +19,8 @@ PR_EXPORT int __cdecl PrStartPreference(const char* localName, const char* drive
         }
         // The dialog keeps the printer strings in buffers of MAX_PATH bytes: a
         // longer name would be cut to another printer's.
-        if (!FitsBuffer(localName, MAX_PATH) || !FitsBuffer(networkName, MAX_PATH) || !FitsBuffer(profileName, MAX_PATH))
+        if (!FitsBuffer(localName, MAX_PATH) || !FitsBuffer(networkName, MAX_PATH) ||
+            !FitsBuffer(profileName, MAX_PATH))
             return 1;
         return RunPreferenceDialog(localName, profileName, networkName, resourceLibrary);
     });

@@ -21,7 +21,8 @@ int g_viewCount = 0;
 
 // Built before and destroyed after the objects of default priority, which may
 // reach it from their constructors and destructors.
-CCriticalSection g_contextLock __attribute__((init_priority(1000)));  // guards g_views, g_resourceInstance, the driver key text
+CCriticalSection g_contextLock
+    __attribute__((init_priority(1000)));  // guards g_views, g_resourceInstance, the driver key text
 
 CRefString& DriverKeyLocked() {
     static CRefString text;
