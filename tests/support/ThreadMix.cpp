@@ -10,10 +10,10 @@
 
 namespace {
 
-const DWORD kCloseAfterMs = 150;     // a dialog lives this long before the closer closes it
-const DWORD kWorkerEndMs = 10000;    // session threads and pollers end within this after the stop
-const DWORD kWindowEndMs = 20000;    // window threads, whose last window the closer still closes
-const size_t kReportsPerKind = 3;    // unexpected results kept of each export
+const DWORD kCloseAfterMs = 150;   // a dialog lives this long before the closer closes it
+const DWORD kWorkerEndMs = 10000;  // session threads and pollers end within this after the stop
+const DWORD kWindowEndMs = 20000;  // window threads, whose last window the closer still closes
+const size_t kReportsPerKind = 3;  // unexpected results kept of each export
 
 // What the threads share. On the heap, and let go only when every thread has
 // ended: a thread that runs on past its bound must not write into freed memory.
