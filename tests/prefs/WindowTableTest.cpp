@@ -649,34 +649,29 @@ TEST_F(WindowTableTest, MutexHeldTooLongCostsTheBoundAndAnAbandonedOneNothing) {
     EXPECT_EQ("Printer B", Seen(Short, 1).name);
 }
 
-// Four writers register and unregister their printers and one shared printer
-// as fast as they can, while a reader copies the whole table every few
-// milliseconds under the mutex, as our readers read it: no copy is torn (every
-// record before the end marker is free or holds one whole name of the race,
-// with its reserved bytes zero), and no printer ever has two records.
-TEST_F(WindowTableTest, CopiesTakenUnderTheMutexDuringARaceAreNeverTorn) {
+// Four processes (wtracer) register and unregister their printers and one
+// shared printer as fast as they can, as the status windows of four programs
+// do, while this process copies the whole table every few milliseconds under
+// the mutex, as our readers read it: no copy is torn (every record before the
+// end marker is free or holds one whole name of the race, with its reserved
+// bytes zero), and no printer ever has two records.
+TEST_F(WindowTableTest, CopiesTakenUnderTheMutexDuringAFourProcessRaceAreNeverTorn) {
     const char* const kNames[] = {"Race printer one", "Race printer two", "Race printer three", "Race printer four",
                                   "Race printer shared by all of them"};
+    const DWORD kRaceMs = 2000;
     CKernelHandle table;
     ASSERT_EQ(0, RegisterWindow("Race keeper", "", WINDOW_TYPE_STATUS, NewWindow(), nullptr, table));
-    volatile LONG stop = 0;
-    std::vector<HWND> windows;
-    for (int i = 0; i < 4; ++i) windows.push_back(NewWindow());
-    std::vector<std::unique_ptr<CThread>> writers;
+    std::vector<CKernelHandle> racers;
     for (int i = 0; i < 4; ++i) {
-        writers.emplace_back(new CThread);
-        const char* own = kNames[i];
-        const char* shared = kNames[4];
-        HWND window = windows[i];
-        ASSERT_TRUE(writers.back()->Start([&stop, own, shared, window] {
-            while (!stop) {
-                for (const char* name : {own, shared}) {
-                    CKernelHandle mine;
-                    if (RegisterWindow(name, "", WINDOW_TYPE_STATUS, window, nullptr, mine) == WINDOW_TABLE_REGISTERED)
-                        UnregisterWindow(mine, name, "", WINDOW_TYPE_STATUS, 0);
-                }
-            }
-        }));
+        std::string command = "\"" + ThisDirectory() + "wtracer.exe\" \"" + kNames[i] + "\" \"" + kNames[4] + "\" " +
+                              std::to_string(kRaceMs);
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+            << GetLastError();
+        CloseHandle(pi.hThread);
+        racers.emplace_back(pi.hProcess);
     }
 
     CKernelHandle mapping(OpenFileMappingA(FILE_MAP_READ, FALSE, Short.mapping));
@@ -685,9 +680,9 @@ TEST_F(WindowTableTest, CopiesTakenUnderTheMutexDuringARaceAreNeverTorn) {
     ASSERT_TRUE(view.IsValid());
     CKernelHandle mutex(CreateMutexA(nullptr, FALSE, kWindowTableMutexName));
     ASSERT_TRUE(mutex.IsValid());
-    int copies = 0, torn = 0;
+    int copies = 0, torn = 0, withRacers = 0;
     std::string firstTear;
-    for (const DWORD start = GetTickCount(); GetTickCount() - start < 1500; Sleep(2)) {
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < kRaceMs; Sleep(2)) {
         ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(mutex.Get(), 5000));
         const std::string copy(static_cast<const char*>(view.Get()), Short.size);
         ReleaseMutex(mutex.Get());
@@ -709,9 +704,15 @@ TEST_F(WindowTableTest, CopiesTakenUnderTheMutexDuringARaceAreNeverTorn) {
         }
         if (problem.empty() && i == Short.size / Short.record) problem = "no end marker";
         if (!problem.empty() && torn++ == 0) firstTear = problem;
+        withRacers += seen.size() > 1;
     }
-    stop = 1;
-    for (auto& writer : writers) ASSERT_TRUE(writer->Join(10000));
+    for (CKernelHandle& racer : racers) {
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(racer.Get(), 20000)) << "a racer did not end";
+        DWORD code = 1;
+        GetExitCodeProcess(racer.Get(), &code);
+        EXPECT_EQ(0u, code) << "wtracer's exit code";
+    }
     EXPECT_GT(copies, 50);
+    EXPECT_GT(withRacers, 0) << "copies that caught a racer's record";
     EXPECT_EQ(0, torn) << "of " << copies << " copies; the first: " << firstTear;
 }
