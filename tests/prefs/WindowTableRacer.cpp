@@ -15,8 +15,8 @@
 int main(int argc, char** argv) {
     if (argc != 4) return 1;
     const DWORD ms = static_cast<DWORD>(std::strtoul(argv[3], nullptr, 10));
-    CWindowHandle window(CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                         GetModuleHandleA(nullptr), nullptr));
+    CWindowHandle window(
+        CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
     if (!window) return 2;
     for (const DWORD start = GetTickCount(); GetTickCount() - start < ms;) {
         for (const char* name : {argv[1], argv[2]}) {
