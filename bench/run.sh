@@ -4,6 +4,7 @@
 # Extra arguments go to the native benchmark, e.g. --benchmark_filter=Parse.
 # The endurance run comes last and takes 100,000 polls of 10 ms (over 17 min);
 # PW_ENDURANCE_TICKS=N shortens it for a quick look (0 leaves it out).
+# PW_THREAD_MIX_SECONDS=N sets the length of each threading mix (default 30).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +17,7 @@ build-bench/bench/status_parser_bench "$@"
 # beside its registry I/O, in a prefix of its own.
 cmake --preset windows >/dev/null
 cmake --build build --target status_query_bench purge_bench meter_idle_bench status_latency_bench idle_window_bench \
-  endurance_bench
+  thread_mix_bench endurance_bench
 . tests/wine-env.sh
 dir="$PWD/build/bench-wine"
 pw_wine_setup "$dir" >/dev/null
@@ -24,7 +25,8 @@ trap 'pw_wine_cleanup "$dir"' EXIT
 pw_wine_env "$dir"
 (cd build/bin && wine status_query_bench.exe | stdbuf -oL tr -d '\r' && wine purge_bench.exe | stdbuf -oL tr -d '\r' &&
   wine meter_idle_bench.exe | stdbuf -oL tr -d '\r' && wine status_latency_bench.exe | stdbuf -oL tr -d '\r' &&
-  wine idle_window_bench.exe | stdbuf -oL tr -d '\r')
+  wine idle_window_bench.exe | stdbuf -oL tr -d '\r' &&
+  wine thread_mix_bench.exe --seconds "${PW_THREAD_MIX_SECONDS:-30}" | stdbuf -oL tr -d '\r')
 # The endurance run: the status window follows the simulated world's jobs, so it
 # runs with our own spooler library (bin/winspool.drv).
 (PW_WINE_SPOOLER=1 pw_wine_env "$dir" && cd build/bin && wine endurance_bench.exe | stdbuf -oL tr -d '\r')

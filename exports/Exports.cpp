@@ -1,6 +1,7 @@
 // The session exports: start and end a monitor session, open its channels, read
 // the device ID and the status, the printer-data exchange and the registry
-// store. Each runs through RunExport (ExportGuard.h).
+// store. Each runs with the export lock held (RunSerializedExport, ExportGuard.h);
+// PrMonitoringStart takes it once it knows that it does not wait for a job.
 #include "exports/Exports.h"
 
 #include <memory>
@@ -20,12 +21,14 @@ PR_EXPORT int __cdecl PrMonitoringStart(DWORD notifyWindow, const char* localNam
                                         const char* networkName, const char* profileName, const char* setupFile,
                                         const char* resourceLibrary, void* jobData) {
     return RunExport("PrMonitoringStart()", 1, [&](const CTraceScope&) {
-        // A job printed to a file is waited for; no session is started for it.
+        // A job printed to a file is waited for, as long as it prints, with
+        // nothing of the process-wide state held: no session is started for it.
         DWORD fileJob = 0;
         if (jobData && IsPrintingPortFile(jobData, &fileJob)) {
             WaitForPrintingCompletion(localName, networkName, fileJob);
             return 1;
         }
+        CLock lock(ExportLock());
         CMonitorApp& app = TheApp();
         int state = app.GetProfile().Setup(localName, driverName, networkName, profileName, setupFile, resourceLibrary);
         CBidiLink link;
@@ -40,7 +43,7 @@ PR_EXPORT int __cdecl PrMonitoringStart(DWORD notifyWindow, const char* localNam
 }
 
 PR_EXPORT int __cdecl PrMonitoringEnd(void) {
-    return RunExport("PrMonitoringEnd()", 1, [&](const CTraceScope&) {
+    return RunSerializedExport("PrMonitoringEnd()", 1, [&](const CTraceScope&) {
         CMonitorApp& app = TheApp();
         CBidiLink link;
         if (!link.IsUsable()) return 1;
@@ -51,16 +54,17 @@ PR_EXPORT int __cdecl PrMonitoringEnd(void) {
 }
 
 PR_EXPORT int __cdecl PrGetChannel(DWORD* mainChannelId, DWORD* subChannelId) {
-    return RunExport("PrGetChannel()", 1,
-                     [&](const CTraceScope&) { return OpenSessionChannels(mainChannelId, subChannelId); });
+    return RunSerializedExport("PrGetChannel()", 1,
+                               [&](const CTraceScope&) { return OpenSessionChannels(mainChannelId, subChannelId); });
 }
 
 PR_EXPORT int __cdecl PrGetDeviceID(char* buffer, int* size) {
-    return RunExport("PrGetDeviceID()", 1, [&](const CTraceScope&) { return ReadSessionDeviceID(buffer, size); });
+    return RunSerializedExport("PrGetDeviceID()", 1,
+                               [&](const CTraceScope&) { return ReadSessionDeviceID(buffer, size); });
 }
 
 PR_EXPORT int __cdecl PrGetStatus(int mode, int* notify, int* sound, int* printState, int* statusNo, int* notifyClass) {
-    return RunExport("PrGetStatus()", -1, [&](const CTraceScope& scope) {
+    return RunSerializedExport("PrGetStatus()", -1, [&](const CTraceScope& scope) {
         return GetStatus(scope, mode, notify, sound, printState, statusNo, notifyClass);
     });
 }
@@ -80,18 +84,18 @@ int ExchangeWithPrinter(int request, int* size, void** data) {
 }  // namespace
 
 PR_EXPORT int __cdecl PrSendPrinterData(int request, int* size, void** data) {
-    return RunExport("PrSendPrinterData()", 1,
-                     [&](const CTraceScope&) { return ExchangeWithPrinter(request, size, data); });
+    return RunSerializedExport("PrSendPrinterData()", 1,
+                               [&](const CTraceScope&) { return ExchangeWithPrinter(request, size, data); });
 }
 
 PR_EXPORT int __cdecl PrGetPrinterData(int request, int* size, void** data) {
-    return RunExport("PrGetPrinterData()", 1,
-                     [&](const CTraceScope&) { return ExchangeWithPrinter(request, size, data); });
+    return RunSerializedExport("PrGetPrinterData()", 1,
+                               [&](const CTraceScope&) { return ExchangeWithPrinter(request, size, data); });
 }
 
 // Its only result is 0, whatever happens.
 PR_EXPORT int __cdecl PrReleasePrinterData(void** data) {
-    return RunExport("PrReleasePrinterData()", 0, [&](const CTraceScope&) {
+    return RunSerializedExport("PrReleasePrinterData()", 0, [&](const CTraceScope&) {
         ReleasePrinterData(data);
         return 0;
     });
@@ -99,19 +103,19 @@ PR_EXPORT int __cdecl PrReleasePrinterData(void** data) {
 
 PR_EXPORT int __cdecl PrSetRegDefaultValue(const char* localName, const char* driverName, const char* networkName,
                                            const char* profileName, const char* setupFile) {
-    return RunExport("PrSetRegDefaultValue()", 1, [&](const CTraceScope&) {
+    return RunSerializedExport("PrSetRegDefaultValue()", 1, [&](const CTraceScope&) {
         return SetRegDefaultValue(localName, driverName, networkName, profileName, setupFile);
     });
 }
 
 PR_EXPORT int __cdecl PrReleaseRegistry(const char* localName, const char* driverName, const char* networkName,
                                         const char* profileName) {
-    return RunExport("PrReleaseRegistry()", 1, [&](const CTraceScope&) {
+    return RunSerializedExport("PrReleaseRegistry()", 1, [&](const CTraceScope&) {
         return ReleaseRegistry(localName, driverName, networkName, profileName);
     });
 }
 
 PR_EXPORT int __cdecl PrGetTimerValue(DWORD channelId, int* networkFlag) {
-    return RunExport("PrGetTimerValue()", -1,
-                     [&](const CTraceScope& scope) { return GetTimerValue(scope, channelId, networkFlag); });
+    return RunSerializedExport("PrGetTimerValue()", -1,
+                               [&](const CTraceScope& scope) { return GetTimerValue(scope, channelId, networkFlag); });
 }

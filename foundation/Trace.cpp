@@ -8,9 +8,13 @@
 
 // Off until the application object reads the registry switch at load.
 static int g_traceSwitch = 0;
-// Plain counters, shared by every thread without a lock: a trace line may come
-// out one level off while worker threads trace at the same time.
-static unsigned g_depth[3] = {0, 0, 0};
+// Shared by every thread: the exports, the windows of several threads and
+// their workers trace at the same time. Counted with interlocked operations, so
+// that a depth never drifts (a lost decrement would wrap it and indent a line
+// by billions of blanks); a line may still come out at another thread's depth.
+static volatile LONG g_depth[3] = {0, 0, 0};
+// No line is indented further than this, whatever the depth.
+static const LONG kMaxIndent = 64;
 static char g_tracePath[MAX_PATH] = "C:\\TALOR.LOG";
 
 CTraceScope::CTraceScope(const char* name, unsigned counter) : m_counter(counter < 3 ? counter : 0) {
@@ -19,10 +23,10 @@ CTraceScope::CTraceScope(const char* name, unsigned counter) : m_counter(counter
     Write("\n");
     Write("---\n");
     if (name) Write("%s\n", name);
-    ++g_depth[m_counter];
+    InterlockedIncrement(&g_depth[m_counter]);
 }
 
-CTraceScope::~CTraceScope() { --g_depth[m_counter]; }
+CTraceScope::~CTraceScope() { InterlockedDecrement(&g_depth[m_counter]); }
 
 int CTraceScope::Write(const char* format, ...) const {
     if (!g_traceSwitch || !format) return 0;
@@ -31,7 +35,8 @@ int CTraceScope::Write(const char* format, ...) const {
     FILE* file = fopen(g_tracePath, "a");
     if (!file) return 0;
     fprintf(file, "%08x: ", static_cast<unsigned>(GetTickCount()));
-    for (unsigned i = 0; i < g_depth[m_counter]; ++i) fputs("  ", file);
+    const LONG depth = g_depth[m_counter];
+    for (LONG i = 0; i < depth && i < kMaxIndent; ++i) fputs("  ", file);
     va_list args;
     va_start(args, format);
     vfprintf(file, format, args);

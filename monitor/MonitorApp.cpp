@@ -13,7 +13,7 @@ int g_nDefaultPollingInterval = 10;
 }
 
 CMonitorApp::CMonitorApp() : m_nLastStatusNo(-1) {
-    DriverKeyText() = "";
+    SetDriverKeyText(CRefString());
     SetTraceSwitch(ReadTraceSwitchFromRegistry());
 }
 

@@ -8,9 +8,8 @@
 namespace {
 bool IsGiven(const char* text) { return text && *text; }
 
-// The local name is read back from its target's "Name" into MAX_PATH bytes, so
-// a longer one could be stored but never found again; setup files and resource
-// libraries go to system calls that take no longer paths.
+// Setup files and resource libraries go to system calls that take no longer
+// paths.
 bool FitsMaxPath(const char* text) { return FitsBuffer(text, MAX_PATH); }
 }  // namespace
 
@@ -28,7 +27,11 @@ int CPrinterProfile::Setup(const char* localName, const char* driverName, const 
                            const char* profileName, const char* setupFile, const char* resourceLibrary) {
     m_nState = -1;
     if (!IsGiven(localName) || !IsGiven(driverName) || !IsGiven(networkName) || !IsGiven(profileName)) return -1;
-    if (!FitsMaxPath(localName) || !FitsMaxPath(setupFile) || !FitsMaxPath(resourceLibrary)) return -1;
+    // A local name of MAX_PATH characters or more has no monitoring target (its
+    // "Name" could not be read back; EnsureTarget refuses it), but the session,
+    // the status window and the window table's second table take it.
+    if (!FitsBuffer(localName, kLongestPrinterName + 1) || !FitsMaxPath(setupFile) || !FitsMaxPath(resourceLibrary))
+        return -1;
 
     // Work on copies: ensuring the target may call back into this library (the
     // printer library's PrSetRegDefaultValue), which sets the profile up again

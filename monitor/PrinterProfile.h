@@ -4,6 +4,10 @@
 #include "foundation/Handle.h"
 #include "foundation/RefString.h"
 
+// The longest local name the profile takes: an outer bound on a caller's
+// string, far beyond what a spooler names a printer.
+const int kLongestPrinterName = 1024;
+
 class CPrinterProfile {
 public:
     CPrinterProfile();
@@ -13,7 +17,8 @@ public:
 
     // The new state: -1 not valid, 0 set up, 1 set up with a resource library name.
     // Strings that cannot be used whole make it -1 like missing ones: a local
-    // name, setup file or resource library of MAX_PATH characters or more.
+    // name longer than kLongestPrinterName, a setup file or resource library of
+    // MAX_PATH characters or more.
     int Setup(const char* localName, const char* driverName, const char* networkName, const char* profileName,
               const char* setupFile, const char* resourceLibrary);
 

@@ -23,19 +23,39 @@ bool FitsTargetName(const char* name) { return FitsBuffer(name, MAX_PATH); }
 // The printer library's PrSetRegDefaultValue may call back into this library,
 // which ensures the same target again and normally finds it. When it does not,
 // the library must not be called once more from inside itself, or the two
-// would recurse without end: one call into a printer library at a time.
-LONG g_printerLibraryCalls = 0;
+// would recurse without end: one call into a printer library at a time. The
+// thread inside it is kept here, so that its own second request is told apart
+// from another thread's (the preferences dialog ensures targets on its own
+// thread beside the exports): that one waits for the call in progress, for a
+// bounded time, since the printer library is another maker's code.
+volatile LONG g_printerLibraryThread = 0;
+const DWORD kPrinterLibraryWaitMs = 2000;
 
 class CPrinterLibraryCall {
 public:
-    CPrinterLibraryCall() : m_bOutermost(InterlockedIncrement(&g_printerLibraryCalls) == 1) {}
-    ~CPrinterLibraryCall() { InterlockedDecrement(&g_printerLibraryCalls); }
+    CPrinterLibraryCall() : m_bEntered(false) {
+        const LONG self = static_cast<LONG>(GetCurrentThreadId());
+        if (g_printerLibraryThread == self) return;
+        for (DWORD waited = 0;; waited += 10) {
+            if (InterlockedCompareExchange(&g_printerLibraryThread, self, 0) == 0) {
+                m_bEntered = true;
+                return;
+            }
+            if (waited >= kPrinterLibraryWaitMs) return;
+            Sleep(10);
+        }
+    }
+    ~CPrinterLibraryCall() {
+        if (m_bEntered) InterlockedExchange(&g_printerLibraryThread, 0);
+    }
     CPrinterLibraryCall(const CPrinterLibraryCall&) = delete;
     CPrinterLibraryCall& operator=(const CPrinterLibraryCall&) = delete;
-    bool IsOutermost() const { return m_bOutermost; }
+    // False from inside the call on its own thread, or when another thread's
+    // call did not end within the bound.
+    bool IsEntered() const { return m_bEntered; }
 
 private:
-    bool m_bOutermost;
+    bool m_bEntered;
 };
 
 // Joins a key path and a subkey name; false when it does not fit.
@@ -264,7 +284,7 @@ int EnsureTarget(const char* localName, const char* networkName, const char* pro
     if (CreateTarget(name, isNetwork, keyPath) != 0) return 1;
 
     CPrinterLibraryCall call;
-    if (!call.IsOutermost()) return 4;
+    if (!call.IsEntered()) return 4;
 
     char driverName[MAX_PATH] = "";
     GetDriverName(profileName, driverName);

@@ -34,7 +34,8 @@ bool MakeTargetPath(char* out, const char* rootPath, const char* subkey);
 // 0 found or created and filled; 1 creating failed (also for a name of MAX_PATH
 // characters or more, which is refused before anything is touched); 4 no
 // printer library, or the request comes from inside a printer library call
-// (the target is created but the library is not called again); 5 no
+// on this thread, or another thread's call did not end within 2 s (the target
+// is created but the library is not called); 5 no
 // "PrSetRegDefaultValue" in it; else that export's result.
 int EnsureTarget(const char* localName, const char* networkName, const char* profileName, int* network, char* keyPath);
 // 0 created at the lowest free serial; 1 "Setting" did not read back 0;

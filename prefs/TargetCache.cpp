@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/RefString.h"
 #include "foundation/RegistryWatch.h"
 #include "prefs/MonitoringTarget.h"
 #include "prefs/TargetValues.h"
@@ -145,7 +146,9 @@ CTargetAccess::CTargetAccess(const char* localName, const char* networkName)
     : m_lock(CacheLock()), m_pEntry(nullptr), m_bFound(false), m_szPath() {
     const char* name = nullptr;
     const int network = ChooseTarget(localName, networkName, &name);
-    if (!name) return;
+    // A name of MAX_PATH characters or more has no target (FindTarget refuses
+    // it): nothing to look up, and no remembered lookup to give way for it.
+    if (!name || !FitsBuffer(name, MAX_PATH)) return;
     TARGET_ENTRY* entry = FindEntry(name, network);
     if (!entry || !IsCurrent(*entry)) {
         if (!entry) entry = PickEntry();

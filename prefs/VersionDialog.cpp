@@ -32,7 +32,7 @@ struct MODEL_FILES {
 
 void FindModelFiles(MODEL_FILES* files) {
     files->szModelId[0] = files->szSetupFile[0] = files->szDriverName[0] = '\0';
-    const CRefString& driverKeyText = DriverKeyText();
+    const CRefString driverKeyText = GetDriverKeyText();
     if (driverKeyText.IsEmpty()) return;
     CRegistryKey driverKey(HKEY_LOCAL_MACHINE, driverKeyText);
     if (!driverKey.IsOpen() || !driverKey.ReadStringTo("ModelID", files->szModelId, MAX_PATH) || !files->szModelId[0])

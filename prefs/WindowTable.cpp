@@ -4,7 +4,28 @@
 
 #include "prefs/WindowTableRecords.h"
 
+const char kWindowTableMutexName[] = "PrwV2MapFileMutex_02";
+
 namespace {
+
+// The table's mutex for one walk, held when it came within the bound.
+class CWindowTableLock {
+public:
+    CWindowTableLock() : m_mutex(CreateMutexA(nullptr, FALSE, kWindowTableMutexName)), m_bOwned(false) {
+        if (!m_mutex) return;
+        const DWORD wait = WaitForSingleObject(m_mutex.Get(), kWindowTableLockWaitMs);
+        m_bOwned = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+    }
+    ~CWindowTableLock() {
+        if (m_bOwned) ReleaseMutex(m_mutex.Get());
+    }
+    CWindowTableLock(const CWindowTableLock&) = delete;
+    CWindowTableLock& operator=(const CWindowTableLock&) = delete;
+
+private:
+    CKernelHandle m_mutex;
+    bool m_bOwned;
+};
 
 const char* ChoosePrinterName(const char* localName, const char* networkName) {
     if (localName && localName[0]) return localName;
@@ -45,6 +66,9 @@ int RegisterWindow(const char* localName, const char* networkName, int type, HWN
     if (!layout || type < 0 || type > 3) return WINDOW_TABLE_BAD_NAME;
     CWindowTableName name(printerName, length, FoldCase);
 
+    // From the creation on: the process that makes the table writes its end
+    // marker before anyone else may look into it.
+    CWindowTableLock lock;
     SetLastError(ERROR_SUCCESS);
     CKernelHandle file(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                           static_cast<DWORD>(layout->cbMapping), layout->pszMapping));
@@ -84,6 +108,7 @@ bool TakeOverWindow(const CKernelHandle& mapping, const char* localName, const c
     const WINDOW_TABLE_LAYOUT* layout = ChooseWindowTableLayout(length);
     if (!layout || type < 0 || type > 3 || !mapping) return false;
     CWindowTableName name(printerName, length, FoldCase);
+    CWindowTableLock lock;
     CWindowTableView table(mapping.Get(), *layout);
     if (!table.IsValid()) return false;
     const CWindowTableRecords& records = table.Records();
@@ -103,6 +128,7 @@ void UnregisterWindow(CKernelHandle& mapping, const char* localName, const char*
     if (!layout || type < 0 || type > 3) return;
     CWindowTableName name(printerName, length, FoldCase);
 
+    CWindowTableLock lock;
     CWindowTableView table(mapping.Get(), *layout);
     if (!table.IsValid()) {
         mapping.Reset();

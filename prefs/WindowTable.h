@@ -9,6 +9,15 @@
 #include <windows.h>
 #include "foundation/Handle.h"
 
+// Our writers and readers of either table hold this named mutex for each
+// whole lookup and write, so that none of them acts on a record another one is
+// half-way through writing. They wait for it at most kWindowTableLockWaitMs
+// and then go on without it, as programs that do not know the mutex do: a
+// holder that hangs or was suspended costs a window's start that long, never
+// the window. A holder that died leaves it abandoned, and the next one takes it.
+extern const char kWindowTableMutexName[];
+const DWORD kWindowTableLockWaitMs = 500;
+
 // Window types: the preferences dialog uses 0 and the status window 1; 2 shares
 // the status window's handle field, 3 has a field of its own.
 enum {

@@ -8,6 +8,9 @@ namespace {
 const uint32_t kMaxMs = 24u * 3600u * 1000u;  // a day: longer is a typo
 const size_t kMaxName = 259;                  // names and paths end up in 260-byte buffers
 const uint32_t kMaxJobCallDelay = 60000;      // ms: a provider that sleeps in each call
+// A printer connection's name may be as long as the window table's second
+// table takes: the spooler keeps no registry key for it.
+const size_t kMaxConnectionName = 520;
 
 enum SECTION {
     SECTION_NONE,
@@ -150,7 +153,16 @@ bool OnFault(PARSE_STATE& st, const std::string& v) {
 
 // ---- [Printer] keys -----------------------------------------------------
 
-bool OnName(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pPrinter->strName, false); }
+bool OnName(PARSE_STATE& st, const std::string& v) {
+    // Checked against the printer's type once its section is read.
+    if (v.size() > kMaxConnectionName) return Fail(st, "value longer than 520 bytes");
+    std::string head = v.substr(0, kMaxName);
+    if (!TakeName(st, head, &st.pPrinter->strName, false)) return false;
+    for (char c : v)
+        if (static_cast<unsigned char>(c) < 0x20) return Fail(st, "control byte in value");
+    st.pPrinter->strName = v;
+    return true;
+}
 bool OnDriver(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pPrinter->strDriver, false); }
 bool OnProfile(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pPrinter->strProfile, false); }
 bool OnPort(PARSE_STATE& st, const std::string& v) { return TakeName(st, v, &st.pPrinter->strPort, false); }
@@ -512,11 +524,13 @@ std::string ModelOf(const std::string& deviceId) {
 bool FinishPrinter(PARSE_STATE& st) {
     SIM_PRINTER& p = *st.pPrinter;
     if (p.strName.empty()) return Fail(st, "printer without Name");
+    if (p.strName.size() > kMaxName && p.nType == 1) return Fail(st, "a local printer name longer than 259 bytes");
     // The spooler keeps a local printer as a registry key named after it.
     if (p.nType == 1 && p.strName.find_first_of("\\,") != std::string::npos)
         return Fail(st, "a local printer name may not hold \\ or ,");
     // The driver names a registry key: a network name gives its last part.
     if (p.strDriver.empty()) p.strDriver = p.strName.substr(p.strName.find_last_of('\\') + 1);
+    if (p.strDriver.size() > kMaxName) return Fail(st, "a long printer name needs a Driver of at most 259 bytes");
     if (p.strDriver.empty() || p.strDriver.find('\\') != std::string::npos)
         return Fail(st, "a driver name may not hold \\ or be empty");
     if (p.strProfile.empty()) {
@@ -526,6 +540,8 @@ bool FinishPrinter(PARSE_STATE& st) {
             if (static_cast<unsigned char>(c) < 0x20) usable = false;
         p.strProfile = usable ? model : p.strName;
     }
+    // The profile names the setup file.
+    if (p.strProfile.size() > kMaxName) return Fail(st, "a long printer name needs a Profile of at most 259 bytes");
     if (p.languages.empty()) p.languages.push_back(SIM_PAIR{"ENGLISH", "09,01"});
     if (!AddCartridgeReplies(st)) return false;
     for (size_t i = 0; i + 1 < st.pScenario->printers.size(); ++i) {

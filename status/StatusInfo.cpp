@@ -45,7 +45,7 @@ void TraceReceivedStatus(const CTraceScope& scope, const void* reply, int length
 
 // "InstallPath" under the driver key, empty when the key or value is missing.
 CRefString ReadInstallPath() {
-    CRegistryKey key(HKEY_LOCAL_MACHINE, DriverKeyText());
+    CRegistryKey key(HKEY_LOCAL_MACHINE, GetDriverKeyText());
     if (!key.IsOpen()) return CRefString();
     return key.ReadString("InstallPath", "", MAX_PATH);
 }

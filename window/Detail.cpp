@@ -84,8 +84,8 @@ int CDetail::StartView(const char* localName, const char* networkName, const cha
     m_szTargetKey[MAX_PATH - 1] = '\0';
 
     CRefString driver = ReadPrinterDriver(m_strLocalName);
-    DriverKeyText() = driver.IsEmpty() ? CRefString() : CRefString(kDriverKeyPrefix) + driver;
-    if (DriverKeyText().IsEmpty()) {
+    SetDriverKeyText(driver.IsEmpty() ? CRefString() : CRefString(kDriverKeyPrefix) + driver);
+    if (driver.IsEmpty()) {
         MessageBoxA(nullptr, LoadText(m_hResource, IDS_NO_DRIVER), LoadText(m_hResource, IDS_CAPTION), MB_ICONWARNING);
         return 2;
     }

@@ -151,7 +151,7 @@ void CDetail::RunInkUtility(const STATUS_SUPPORT& support) {
     {
         // A value that is there but cannot be read within MAX_PATH names a
         // directory all the same: the bare name would load some other file.
-        CRegistryKey driverKey(HKEY_LOCAL_MACHINE, DriverKeyText());
+        CRegistryKey driverKey(HKEY_LOCAL_MACHINE, GetDriverKeyText());
         if (driverKey.IsOpen() && !driverKey.ReadStringTo("InstallPath", installPath, sizeof(installPath)) &&
             driverKey.ValueSize("InstallPath") > 0)
             return;

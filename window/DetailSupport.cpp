@@ -51,5 +51,5 @@ void CDetail::OnSupportPage() {
 
 void CDetail::OnTipHelp() {
     CTraceScope scope("IDC_TIP_HELP_BTN");
-    OpenTipHelp(m_dialogView.GetTipsView().GetTipTopic(), m_strSetupFile, DriverKeyText());
+    OpenTipHelp(m_dialogView.GetTipsView().GetTipTopic(), m_strSetupFile, GetDriverKeyText());
 }

@@ -2,6 +2,7 @@
 
 #include "tests/prefs/PrefsFixture.h"
 #include "tests/prefs/PrinterLibraryState.h"
+#include "foundation/Thread.h"
 
 namespace {
 
@@ -378,5 +379,58 @@ TEST_F(PrefsTest, PrinterLibraryIsNotCalledAgainFromInsideItself) {
     state.pfnForward = nullptr;
     EXPECT_EQ(7, EnsureTarget("PwStudio", "", PREFS_TEST_PROFILE, &network, path));
     EXPECT_EQ(2, state.calls);
+    SetEnvironmentVariableA(PWPRNLIB_STATE_VARIABLE, nullptr);
+}
+
+namespace {
+
+int g_otherThreadResult = -1;
+CThread* g_otherThread = nullptr;
+
+// A printer library that is still busy when another thread asks for a new
+// target of another printer: the other thread's request must wait for this
+// call, not be taken for a call from inside it.
+int StartAnotherTargetAndLinger(const char*, const char*, const char*, const char* profile) {
+    // The other thread's own call into the library returns at once.
+    if (g_otherThread->IsStarted()) return 7;
+    const std::string profileName = profile;
+    g_otherThread->Start([profileName] {
+        int isNetwork = -1;
+        char path[MAX_PATH] = "";
+        g_otherThreadResult = EnsureTarget("PwStudio", "", profileName.c_str(), &isNetwork, path);
+    });
+    // The other thread waits meanwhile.
+    const bool waited = !g_otherThread->Join(300);
+    return waited ? 7 : 8;
+}
+
+}  // namespace
+
+TEST_F(PrefsTest, AnotherThreadsPrinterLibraryCallWaitsForTheOneInProgress) {
+    PRINTER_LIBRARY_STATE state;
+    memset(&state, 0, sizeof(state));
+    state.result = 7;
+    state.pfnForward = StartAnotherTargetAndLinger;
+    char address[32];
+    snprintf(address, sizeof(address), "%lx", reinterpret_cast<unsigned long>(&state));
+    SetEnvironmentVariableA(PWPRNLIB_STATE_VARIABLE, address);
+    char bin[MAX_PATH];
+    GetCurrentDirectoryA(sizeof(bin), bin);
+    RegisterSetupFile(WriteSetupFile("linger.ini", "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n[" PREFS_TEST_PROFILE
+                                                   "]\r\nPrnDll=PWPRNLIB.DLL\r\n"));
+    SetInstallPath(bin);
+    ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, kTargetRootNetwork, "unused", 0));
+    ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, kTargetRootLocal, "unused", 0));
+
+    CThread other;
+    g_otherThread = &other;
+    g_otherThreadResult = -1;
+    int network = -1;
+    char path[MAX_PATH] = "";
+    EXPECT_EQ(7, EnsureTarget("PwOffice", "", PREFS_TEST_PROFILE, &network, path)) << "the other thread waited";
+    ASSERT_TRUE(other.Join(5000));
+    EXPECT_EQ(7, g_otherThreadResult) << "the other thread's target was filled by the library";
+    EXPECT_EQ(2, state.calls) << "one call for each printer";
+    g_otherThread = nullptr;
     SetEnvironmentVariableA(PWPRNLIB_STATE_VARIABLE, nullptr);
 }

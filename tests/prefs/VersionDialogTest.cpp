@@ -78,7 +78,7 @@ protected:
         m_savedResource = GetResourceInstance();
         SetModuleInstance(m_library);
         SetResourceInstance(m_resources);
-        DriverKeyText() = CRefString(PREFS_TEST_DRIVER_KEY);
+        SetDriverKeyText(CRefString(PREFS_TEST_DRIVER_KEY));
 
         m_companion = PlaceCopy("V_PICON2.EXE", COMPANION_PRESD_FILE);
         m_remote = PlaceCopy("pwjobsvc.exe", "pwremote.exe");
@@ -92,7 +92,7 @@ protected:
     void TearDown() override {
         g_script = nullptr;
         if (m_owner) DestroyWindow(m_owner);
-        DriverKeyText() = CRefString();
+        SetDriverKeyText(CRefString());
         SetModuleInstance(m_savedModule);
         SetResourceInstance(m_savedResource);
         if (m_library) FreeLibrary(m_library);

@@ -4,10 +4,13 @@
 
 #include <windows.h>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/Handle.h"
+#include "foundation/Thread.h"
 #include "prefs/WindowTable.h"
 
 namespace {
@@ -523,3 +526,193 @@ TEST_F(WindowTableTest, UnregisterClosesAHandleThatCannotBeMapped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The table's mutex, taken as one of our writers takes it.
+class CHeldTableMutex {
+public:
+    CHeldTableMutex() : m_mutex(CreateMutexA(nullptr, FALSE, kWindowTableMutexName)) {
+        m_bHeld = m_mutex && WaitForSingleObject(m_mutex.Get(), 5000) == WAIT_OBJECT_0;
+    }
+    ~CHeldTableMutex() { Release(); }
+    bool IsHeld() const { return m_bHeld; }
+    void Release() {
+        if (m_bHeld) ReleaseMutex(m_mutex.Get());
+        m_bHeld = false;
+    }
+
+private:
+    CKernelHandle m_mutex;
+    bool m_bHeld = false;
+};
+
+void PutHandle(unsigned char* record, size_t offset, HWND window) {
+    const DWORD h = Value(window);
+    memcpy(record + offset, &h, sizeof h);
+}
+
+// RegisterWindow on a thread of its own, for a registration that has to wait.
+struct PENDING_REGISTRATION {
+    std::string name;
+    HWND window = nullptr;
+    int result = -1;
+    HWND existing = nullptr;
+    DWORD ms = 0;
+    CKernelHandle table;
+    CThread thread;
+
+    bool Start() {
+        return thread.Start([this] {
+            const DWORD start = GetTickCount();
+            result = RegisterWindow(name.c_str(), "", WINDOW_TYPE_STATUS, window, &existing, table);
+            ms = GetTickCount() - start;
+        });
+    }
+};
+
+}  // namespace
+
+// A writer of ours half-way through filling record 0 for "Office" (the
+// handles are written, the name is not yet: the record still reads "Office2",
+// now with the Office window's handle) holds the table's mutex. A status window
+// for "Office2" that looks meanwhile must not take that handle for its own
+// printer's window: it waits, and then sees the finished record.
+TEST_F(WindowTableTest, RecordHalfWrittenByAnotherWriterIsNeverActedOn) {
+    CForeignTable foreign(Short, Short.size);
+    ASSERT_TRUE(foreign.IsValid());
+    unsigned char* record = foreign.Bytes();
+    memset(record, 0, 2 * Short.record);
+    memcpy(record, "Office2", 7);
+    record[Short.record] = 0xFF;
+
+    HWND office = NewWindow();
+    CHeldTableMutex writer;
+    ASSERT_TRUE(writer.IsHeld());
+    PutHandle(record, Short.status, office);  // the torn moment: old name, new handle
+
+    PENDING_REGISTRATION reader;
+    reader.name = "Office2";
+    reader.window = NewWindow();
+    ASSERT_TRUE(reader.Start());
+    EXPECT_FALSE(reader.thread.Join(150)) << "the reader waits for the writer";
+    memcpy(record, "Office", 7);  // the name, with its NUL: the record is whole
+    writer.Release();
+    ASSERT_TRUE(reader.thread.Join(5000));
+
+    EXPECT_EQ(WINDOW_TABLE_REGISTERED, reader.result) << "no live window of Office2";
+    EXPECT_EQ(nullptr, reader.existing) << "the Office window was never taken for Office2's";
+    const std::string dump = foreign.Contents();
+    ExpectRecord(Parse(Short, dump, 0), "Office", Value(office), 0, 0, "the writer's record");
+    ExpectRecord(Parse(Short, dump, 1), "Office2", Value(reader.window), 0, 0, "the reader's own");
+    EXPECT_EQ(0xFF, Parse(Short, dump, 2).first);
+}
+
+// A holder that never lets go (hung, or suspended in a debugger) costs a
+// registration the bound and no more; one that ended without letting go
+// leaves the mutex abandoned, and the next registration takes it at once.
+TEST_F(WindowTableTest, MutexHeldTooLongCostsTheBoundAndAnAbandonedOneNothing) {
+    CKernelHandle release(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    CKernelHandle taken(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    CThread holder;
+    ASSERT_TRUE(holder.Start([&] {
+        CHeldTableMutex held;
+        SetEvent(taken.Get());
+        WaitForSingleObject(release.Get(), 10000);
+    }));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(taken.Get(), 5000));
+    PENDING_REGISTRATION late;
+    late.name = "Printer A";
+    late.window = NewWindow();
+    ASSERT_TRUE(late.Start());
+    ASSERT_TRUE(late.thread.Join(10000));
+    EXPECT_EQ(WINDOW_TABLE_REGISTERED, late.result) << "registered without the mutex";
+    EXPECT_GE(late.ms + 20, kWindowTableLockWaitMs) << "it waited for the holder";
+    EXPECT_LT(late.ms, kWindowTableLockWaitMs + 3000) << "and for no longer than the bound";
+    SetEvent(release.Get());
+    ASSERT_TRUE(holder.Join(5000));
+
+    CThread dying;
+    ASSERT_TRUE(dying.Start([] {
+        HANDLE mutex = CreateMutexA(nullptr, FALSE, kWindowTableMutexName);
+        WaitForSingleObject(mutex, 5000);
+        // Ends holding it; the handle stays open so that the mutex lives on.
+    }));
+    ASSERT_TRUE(dying.Join(5000));
+    PENDING_REGISTRATION next;
+    next.name = "Printer B";
+    next.window = NewWindow();
+    ASSERT_TRUE(next.Start());
+    ASSERT_TRUE(next.thread.Join(10000));
+    EXPECT_EQ(WINDOW_TABLE_REGISTERED, next.result);
+    EXPECT_LT(next.ms, kWindowTableLockWaitMs) << "an abandoned mutex is taken at once";
+    EXPECT_EQ("Printer B", Seen(Short, 1).name);
+}
+
+// Four processes (wtracer) register and unregister their printers and one
+// shared printer as fast as they can, as the status windows of four programs
+// do, while this process copies the whole table every few milliseconds under
+// the mutex, as our readers read it: no copy is torn (every record before the
+// end marker is free or holds one whole name of the race, with its reserved
+// bytes zero), and no printer ever has two records.
+TEST_F(WindowTableTest, CopiesTakenUnderTheMutexDuringAFourProcessRaceAreNeverTorn) {
+    const char* const kNames[] = {"Race printer one", "Race printer two", "Race printer three", "Race printer four",
+                                  "Race printer shared by all of them"};
+    const DWORD kRaceMs = 2000;
+    CKernelHandle table;
+    ASSERT_EQ(0, RegisterWindow("Race keeper", "", WINDOW_TYPE_STATUS, NewWindow(), nullptr, table));
+    std::vector<CKernelHandle> racers;
+    for (int i = 0; i < 4; ++i) {
+        std::string command = "\"" + ThisDirectory() + "wtracer.exe\" \"" + kNames[i] + "\" \"" + kNames[4] + "\" " +
+                              std::to_string(kRaceMs);
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+            << GetLastError();
+        CloseHandle(pi.hThread);
+        racers.emplace_back(pi.hProcess);
+    }
+
+    CKernelHandle mapping(OpenFileMappingA(FILE_MAP_READ, FALSE, Short.mapping));
+    ASSERT_TRUE(mapping.IsValid());
+    CMappedView view(MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, Short.size));
+    ASSERT_TRUE(view.IsValid());
+    CKernelHandle mutex(CreateMutexA(nullptr, FALSE, kWindowTableMutexName));
+    ASSERT_TRUE(mutex.IsValid());
+    int copies = 0, torn = 0, withRacers = 0;
+    std::string firstTear;
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < kRaceMs; Sleep(2)) {
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(mutex.Get(), 5000));
+        const std::string copy(static_cast<const char*>(view.Get()), Short.size);
+        ReleaseMutex(mutex.Get());
+        ++copies;
+        std::string problem;
+        std::vector<std::string> seen;
+        size_t i = 0;
+        for (; i < Short.size / Short.record && problem.empty(); ++i) {
+            const SEEN_RECORD r = Parse(Short, copy, i);
+            if (r.first == 0xFF) break;
+            if (r.first == 0) continue;
+            bool known = r.name == "Race keeper";
+            for (const char* name : kNames) known = known || r.name == name;
+            if (!known) problem = "record " + std::to_string(i) + " holds \"" + r.name + "\"";
+            if (r.reserved != 0) problem = "record " + std::to_string(i) + "'s reserved bytes are not zero";
+            for (const std::string& earlier : seen)
+                if (earlier == r.name) problem = "\"" + r.name + "\" twice";
+            seen.push_back(r.name);
+        }
+        if (problem.empty() && i == Short.size / Short.record) problem = "no end marker";
+        if (!problem.empty() && torn++ == 0) firstTear = problem;
+        withRacers += seen.size() > 1;
+    }
+    for (CKernelHandle& racer : racers) {
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(racer.Get(), 20000)) << "a racer did not end";
+        DWORD code = 1;
+        GetExitCodeProcess(racer.Get(), &code);
+        EXPECT_EQ(0u, code) << "wtracer's exit code";
+    }
+    EXPECT_GT(copies, 50);
+    EXPECT_GT(withRacers, 0) << "copies that caught a racer's record";
+    EXPECT_EQ(0, torn) << "of " << copies << " copies; the first: " << firstTear;
+}

@@ -150,6 +150,40 @@ TEST(ScenarioParser, RefusesMalformedLinesWithTheirLineNumber) {
     }
 }
 
+// A printer connection's name may be as long as the window table's second
+// table takes; a local printer's stays within a 260-byte buffer, and a long
+// name is no driver or profile name.
+TEST(ScenarioParser, LongNamesOnlyForPrinterConnections) {
+    const std::string share = "\\\\printsrv\\";
+    const struct {
+        size_t length;
+        int type;
+        std::string extra;
+        bool parses;
+        const char* label;
+    } cases[] = {
+        {520, 0, "Driver = D\nProfile = P\n", true, "connection of 520 bytes"},
+        {261, 0, "Driver = D\nProfile = P\n", true, "connection of 261 bytes"},
+        {521, 0, "Driver = D\nProfile = P\n", false, "connection of 521 bytes"},
+        {261, 0, "Profile = P\n", true, "driver taken from the share name"},
+        {520, 0, "Driver = D\nProfile = " + std::string(260, 'p') + "\n", false, "profile of 260 bytes"},
+        {261, 0, "Driver = D\n", false, "profile taken from the long name"},
+        {259, 1, "", true, "local printer of 259 bytes"},
+        {260, 1, "Driver = D\nProfile = P\n", false, "local printer of 260 bytes"},
+    };
+    for (const auto& c : cases) {
+        const std::string name =
+            c.type == 0 ? share + std::string(c.length - share.size(), 'q') : std::string(c.length, 'q');
+        const std::string text = "[Printer]\nName = " + name + "\nType = " + std::to_string(c.type) + "\n" + c.extra;
+        SIM_SCENARIO s;
+        std::string error;
+        EXPECT_EQ(c.parses ? 1 : 0, ParseScenario(text.c_str(), text.size(), &s, &error)) << c.label << ": " << error;
+        if (c.parses && s.printers.size() == 1) {
+            EXPECT_EQ(name, s.printers[0].strName) << c.label;
+        }
+    }
+}
+
 TEST(ScenarioParser, PaddedStepKeepsItsSizeAsANumber) {
     const char text[] =
         "[Printer]\nName = a\nStep = 0, padded, 268435456, @BDC ST\\r\\nST:04;\\f\n"

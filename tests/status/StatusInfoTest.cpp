@@ -305,11 +305,11 @@ protected:
         CRegistryKey driver(HKEY_LOCAL_MACHINE, kDriverKey, TRUE);
         ASSERT_TRUE(driver.IsOpen());
         driver.WriteString("InstallPath", m_dir.substr(0, m_dir.size() - 1).c_str());
-        m_oldDriverKey = DriverKeyText();
-        DriverKeyText() = kDriverKey;
+        m_oldDriverKey = GetDriverKeyText();
+        SetDriverKeyText(kDriverKey);
     }
     void TearDown() override {
-        DriverKeyText() = m_oldDriverKey;
+        SetDriverKeyText(m_oldDriverKey);
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, kDriverKey);
         if (m_createdHtm) RegDeleteKeyA(HKEY_CLASSES_ROOT, ".htm");
         StatusSupportTest::TearDown();

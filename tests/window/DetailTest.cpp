@@ -49,7 +49,7 @@ TEST_F(DetailTest, PrinterUnknownToTheSpoolerWarnsAndGivesTwo) {
     CDetail detail(nullptr);
     detail.SetResourceModule(m_hResources);
     EXPECT_EQ(2, detail.StartView("No Such Printer", "No Such Printer", kProfile, SetupFile().c_str(), 0));
-    EXPECT_TRUE(DriverKeyText().IsEmpty());
+    EXPECT_TRUE(GetDriverKeyText().IsEmpty());
     WaitUntil([&] { return !closer.Texts().empty(); }, 2000);
     ASSERT_EQ(1u, closer.Texts().size());
     EXPECT_EQ(ResourceString(IDS_NO_DRIVER), closer.Texts()[0]);
@@ -60,7 +60,7 @@ TEST_F(DetailTest, DetailRequestShowsTheDetailLayoutCentred) {
     CWindowThread& thread = Run(REQUEST_DETAIL);
     HWND window = thread.WaitForVisibleWindow(5000);
     ASSERT_NE(nullptr, window);
-    EXPECT_EQ("software\\VESKA\\PRW3\\Driver\\" + std::string(kDriver), DriverKeyText().c_str());
+    EXPECT_EQ("software\\VESKA\\PRW3\\Driver\\" + std::string(kDriver), GetDriverKeyText().c_str());
     EXPECT_EQ(ResourceString(IDS_CAPTION) + " : " + kPrinter, WindowText(window));
     EXPECT_TRUE(ShowsStatus(window, kReady));
 

@@ -160,6 +160,42 @@ TEST_F(SoundTest, SoundNumberNamesAThreeDigitKeyAndItsFileInTheInstallationDirec
     EXPECT_EQ(static_cast<DWORD>(SND_PURGE), recorder.Calls().back().dwFlags);
 }
 
+// The process plays one sound at a time; windows on several threads each
+// stop only the sound they started last, never another window's.
+TEST_F(SoundTest, AWindowStopsOnlyTheSoundItStartedLast) {
+    SetUpPrinter(StatusLine(kReadyReply) + SoundLines() + InstallLine(m_dir));
+    CPlayRecorder recorder;
+    CSoundPlayer first(kProfile), second(kProfile);
+    ASSERT_TRUE(first.IsEnabled() && second.IsEnabled());
+    auto Purges = [&] {
+        size_t n = 0;
+        for (const PLAYED& call : recorder.Calls()) n += call.dwFlags == static_cast<DWORD>(SND_PURGE);
+        return n;
+    };
+    const struct {
+        CSoundPlayer* player;
+        bool play;  // else stop
+        size_t purges;
+        const char* label;
+    } steps[] = {
+        {&first, true, 0, "the first window plays"},
+        {&second, true, 0, "the second window plays in its place"},
+        {&first, false, 0, "the first window's end leaves the second's sound"},
+        {&second, false, 1, "the second window stops its own"},
+        {&second, false, 1, "and only once"},
+        {&first, true, 1, "the first window plays again"},
+        {&second, false, 1, "the second window leaves it"},
+        {&first, false, 2, "the first window stops it"},
+    };
+    for (const auto& step : steps) {
+        if (step.play)
+            EXPECT_EQ(1, step.player->PlayStatusSound(7)) << step.label;
+        else
+            step.player->StopSound();
+        EXPECT_EQ(step.purges, Purges()) << step.label;
+    }
+}
+
 TEST_F(SoundTest, PlayStatusSoundGivesPlaySoundsResult) {
     SetUpPrinter(StatusLine(kReadyReply) + SoundLines());
     CPlayRecorder recorder(FALSE);

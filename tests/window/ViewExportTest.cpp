@@ -230,7 +230,7 @@ TEST_F(ViewExportTest, ProgressRequestBlockCountsFromFourArguments) {
 }
 
 TEST_F(ViewExportTest, StringsThatCannotBeUsedWholeEndWithoutAWindow) {
-    const std::string longName(260, 'n');
+    const std::string longName(521, 'n');
     const std::string veryLongName(5000, 'n');
     const std::string folder = "C:\\Printwatch\\";
     const std::string longPath = folder + std::string(260 - folder.size() - 4, 'p') + ".ini";
@@ -241,7 +241,7 @@ TEST_F(ViewExportTest, StringsThatCannotBeUsedWholeEndWithoutAWindow) {
         std::string local, setup, resources;
         const char* label;
     } cases[] = {
-        {longName, setup, "PWRES.DLL", "local name of 260 characters"},
+        {longName, setup, "PWRES.DLL", "local name of 521 characters, beyond the window table"},
         {veryLongName, setup, "PWRES.DLL", "local name of 5000 characters"},
         {kPrinter, longPath, "PWRES.DLL", "setup file path of 260 characters"},
         {kPrinter, bareName, "PWRES.DLL", "bare setup file name of 600 characters"},
