@@ -13,7 +13,9 @@
 #include "prefs/ServiceInstall.h"
 #include "prefs/SharedMonitoring.h"
 #include "tests/prefs/PreferenceDialogFixture.h"
+#include "resources/PreferenceIds.h"
 #include "tests/support/Registry.h"
+#include "tests/support/ThrowingHandlers.h"
 
 namespace {
 
@@ -358,4 +360,24 @@ TEST_F(SharedMonitoringDialogTest, NwlinkOnThe9xFamilyRefusesTheFirstGenerationA
         m_custom.reset();
         UnloadLibrary();
     }
+}
+
+// The dialog's procedure (the shared modal one) and the tray icon selector's
+// subclass: an exception inside a handler is traced and the dialog goes on.
+TEST_F(SharedMonitoringDialogTest, DialogAndTraySelectorCatchAndTraceAHandlersException) {
+    ClearSystemState();
+    SetUpWorld(false);
+    HWND dialog = OpenIn({VER_PLATFORM_WIN32_NT, &Administrator});
+    ASSERT_NE(nullptr, dialog);
+    {
+        CThrowingHandlers handlers;
+        ExpectBarrierHolds(handlers, dialog, "SharedModalDialogProc");
+        ExpectBarrierHolds(handlers, GetDlgItem(dialog, IDC_TRAY_SELECTOR), "CTrayIconSelector");
+    }
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(m_thread->Join(10000));
+    EXPECT_EQ(IDCANCEL, m_thread->Result());
+    m_thread.reset();
+    m_custom.reset();
+    UnloadLibrary();
 }
