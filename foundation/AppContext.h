@@ -9,5 +9,5 @@ void SetModuleInstance(HINSTANCE instance);
 // except while the status window runs with the resource library loaded.
 HINSTANCE GetResourceInstance();
 void SetResourceInstance(HINSTANCE instance);
-// "software\VESKA\PRW3\Driver\" + driver name, set by the status window; empty at load.
+// The driver key's path (DriverKeyPath), set by the status window; empty at load.
 CRefString& DriverKeyText();

@@ -6,6 +6,7 @@
 CRegistryKey::CRegistryKey(HKEY root, const char* subkey, BOOL create, REGSAM access)
     : m_hKey(nullptr), m_bOpen(FALSE), m_access(access), m_bCreated(FALSE) {
     if (m_access == 0) m_access = create ? KEY_ALL_ACCESS : KEY_READ;
+    if (!root) return;
     LONG result;
     if (create) {
         DWORD disposition = 0;

@@ -1,5 +1,5 @@
 // CRegistryKey: one registry key, opened or created on construction, closed on
-// destruction. Access mask 0 means KEY_ALL_ACCESS when creating, KEY_READ when
+// destruction; a null root opens nothing. Access mask 0 means KEY_ALL_ACCESS when creating, KEY_READ when
 // opening. Values of the wrong type or size read as missing; strings are always
 // NUL-terminated, whatever the registry holds.
 #pragma once

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/DriverKey.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/RegistryPaths.h"
 #include "link/BidiExchange.h"
@@ -17,7 +18,6 @@ static const char* const kEntryNames[ZB_ENTRY_COUNT] = {
     "ZBGetStatus",   "ZBReceive",      "ZBSend",
 };
 
-const char kLibraryValue[] = "ZBAPI32";
 const char kDefaultLibrary[] = "ZBAPI.DLL";
 
 // Only the library's own answer of -4 asks for the list; its size is in bytes.
@@ -108,12 +108,11 @@ unsigned CBidiLibrary::GetUseCount() {
 int CBidiLibrary::Load() {
     CLock lock(m_lock);
     if (!m_hModule) {
-        char keyName[sizeof(kDriverKeyPrefix) + MAX_PATH];
-        snprintf(keyName, sizeof(keyName), "%s%s", kDriverKeyPrefix, s_driverName);
-        CRegistryKey driverKey(HKEY_LOCAL_MACHINE, keyName, FALSE, KEY_READ);
+        const CRegistryKey driverKey = OpenDriverKey(s_driverName);
         if (driverKey.IsOpen()) {
             char file[MAX_PATH] = "";
-            if (driverKey.ReadStringTo(kLibraryValue, file, sizeof(file)) && file[0]) m_hModule = LoadLibraryA(file);
+            if (driverKey.ReadStringTo(kDriverLibraryValue, file, sizeof(file)) && file[0])
+                m_hModule = LoadLibraryA(file);
         }
         if (!m_hModule) m_hModule = LoadLibraryA(kDefaultLibrary);
     }

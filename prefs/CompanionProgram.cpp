@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/DriverKey.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/SetupFile.h"
 #include "foundation/Trace.h"
@@ -64,8 +65,7 @@ int FindCompanionProgram(char* path, const char* valueName, const char* fileName
     std::string found = std::string(directory) + fileName;
     if (found.size() >= MAX_PATH || !IsProgramFile(found.c_str())) return 0;
     if (driverName && driverName[0]) {
-        const std::string keyName = std::string(kDriverKeyPrefix) + driverName;
-        CRegistryKey driverKey(HKEY_LOCAL_MACHINE, keyName.c_str(), FALSE, KEY_ALL_ACCESS);
+        CRegistryKey driverKey = OpenDriverKey(driverName, KEY_ALL_ACCESS);
         driverKey.WriteString(valueName, found.c_str());
     }
     lstrcpynA(path, found.c_str(), MAX_PATH);

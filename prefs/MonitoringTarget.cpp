@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/DriverKey.h"
 #include "foundation/Handle.h"
 #include "foundation/PrinterHandle.h"
 #include "foundation/RegistryKey.h"
@@ -88,11 +89,6 @@ bool ReadSetupFilePath(const char* profileName, char* path) {
     if (!profiles.ReadStringTo(profileName, value, sizeof(value)) || !value[0]) return false;
     lstrcpynA(path, value, MAX_PATH);
     return true;
-}
-
-bool BuildDriverKey(char* key, size_t capacity, const char* driverName) {
-    int n = snprintf(key, capacity, "%s%s", kDriverKeyPrefix, driverName);
-    return n >= 0 && static_cast<size_t>(n) < capacity;
 }
 
 // "Name" of an open target into 260 bytes, as ReadTargetName reads it; an empty
@@ -286,9 +282,7 @@ int ReadDriverValue(char* buffer, const char* valueName, const char* driverName,
         if (!GetDriverName(profileName, lookedUp) || !lookedUp[0]) return 0;
         driverName = lookedUp;
     }
-    char keyName[2 * MAX_PATH];
-    if (!BuildDriverKey(keyName, sizeof(keyName), driverName)) return 0;
-    CRegistryKey driverKey(HKEY_LOCAL_MACHINE, keyName, FALSE, KEY_READ);
+    const CRegistryKey driverKey = OpenDriverKey(driverName);
     if (!driverKey.IsOpen()) return 0;
     char value[MAX_PATH];
     if (!driverKey.ReadStringTo(valueName, value, sizeof(value))) return 0;
@@ -299,7 +293,7 @@ int ReadDriverValue(char* buffer, const char* valueName, const char* driverName,
 int GetInstallDirectory(char* buffer, const char* driverName, const char* profileName) {
     if (!buffer || !profileName) return 0;
     char directory[MAX_PATH] = "";
-    if (ReadDriverValue(directory, "InstallPath", driverName, profileName) && directory[0]) {
+    if (ReadDriverValue(directory, kDriverInstallPath, driverName, profileName) && directory[0]) {
         const size_t length = strlen(directory);
         if (directory[length - 1] == '\\') directory[length - 1] = '\0';
     } else {
@@ -319,11 +313,8 @@ int GetInstallDirectory(char* buffer, const char* driverName, const char* profil
     CFindHandle find(FindFirstFileA(directory, &found));
     if (!find) return 0;
     if (driverName && driverName[0]) {
-        char keyName[2 * MAX_PATH];
-        if (BuildDriverKey(keyName, sizeof(keyName), driverName)) {
-            CRegistryKey driverKey(HKEY_LOCAL_MACHINE, keyName, FALSE, KEY_ALL_ACCESS);
-            driverKey.WriteString("InstallPath", directory);
-        }
+        CRegistryKey driverKey = OpenDriverKey(driverName, KEY_ALL_ACCESS);
+        driverKey.WriteString(kDriverInstallPath, directory);
     }
     const size_t length = strlen(directory);
     if (length + 2 > MAX_PATH) return 0;

@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "foundation/DriverKey.h"
 #include "foundation/AppContext.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/RegistryPaths.h"
@@ -84,7 +85,7 @@ int CDetail::StartView(const char* localName, const char* networkName, const cha
     m_szTargetKey[MAX_PATH - 1] = '\0';
 
     CRefString driver = ReadPrinterDriver(m_strLocalName);
-    DriverKeyText() = driver.IsEmpty() ? CRefString() : CRefString(kDriverKeyPrefix) + driver;
+    DriverKeyText() = DriverKeyPath(driver);
     if (DriverKeyText().IsEmpty()) {
         MessageBoxA(nullptr, LoadText(m_hResource, IDS_NO_DRIVER), LoadText(m_hResource, IDS_CAPTION), MB_ICONWARNING);
         return 2;

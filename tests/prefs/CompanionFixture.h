@@ -131,12 +131,12 @@ protected:
     }
 
     static void SetRunEntry(const char* name, const std::string& data) {
-        ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, RUN_KEY, name, data));
+        ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, kRunKey, name, data));
     }
-    static std::string RunEntry(const char* name) { return ReadRegistryString(HKEY_CURRENT_USER, RUN_KEY, name); }
+    static std::string RunEntry(const char* name) { return ReadRegistryString(HKEY_CURRENT_USER, kRunKey, name); }
     static void RemoveRunEntries() {
         HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, RUN_KEY, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
         for (const char* name : {"Office", "\\\\srv\\q", "Of\"fice", "PwTrayLong"}) RegDeleteValueA(key, name);
         RegCloseKey(key);
     }

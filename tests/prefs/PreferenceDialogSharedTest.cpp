@@ -73,7 +73,7 @@ protected:
         m_service = m_serviceDir + "\\V_PSERV2.EXE";
         ASSERT_TRUE(CopyFileA(ProgramPath("V_PICON2.EXE").c_str(), m_service.c_str(), FALSE));
         // The library setup program is found in the library's own directory.
-        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY, "InstallDir",
+        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kZbapiInfoKey, "InstallDir",
                                         Directory(ProgramPath("zbapiset.exe"))));
     }
     void TearDown() override {
@@ -85,10 +85,10 @@ protected:
     }
 
     static void ClearSystemState() {
-        DeleteRegistryTree(HKEY_LOCAL_MACHINE, SHARED_AGENT_KEY);
-        DeleteRegistryTree(HKEY_LOCAL_MACHINE, SHARED_AGENT2_KEY);
-        DeleteRegistryTree(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY);
-        DeleteRegistryTree(HKEY_LOCAL_MACHINE, NWLINK_KEY);
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, kSharedAgentKey);
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, kSharedAgent2Key);
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, kZbapiInfoKey);
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, kNwlinkKey);
         RemoveService();
         DeleteFileA(InstalledServicePath().c_str());
     }
@@ -121,7 +121,7 @@ protected:
             WriteRegistryString(HKEY_LOCAL_MACHINE, std::string(kDriverKeyPrefix) + kDriver, "V_PSRP", m_service));
         if (shared) {
             HKEY key = nullptr;
-            ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, SHARED_AGENT_KEY, 0, nullptr, 0,
+            ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedAgentKey, 0, nullptr, 0,
                                                      KEY_ALL_ACCESS, nullptr, &key, nullptr));
             RegCloseKey(key);
         }
@@ -221,7 +221,7 @@ TEST_F(SharedMonitoringDialogTest, OnlyAChangedChoiceStartsTheSetupProgramOnOk) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         ClearSystemState();
-        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY, "InstallDir",
+        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kZbapiInfoKey, "InstallDir",
                                         Directory(ProgramPath("zbapiset.exe"))));
         SetUpWorld(false);
         DeleteFileA(m_setupRecord.c_str());
@@ -236,7 +236,7 @@ TEST_F(SharedMonitoringDialogTest, OnlyAChangedChoiceStartsTheSetupProgramOnOk) 
             EXPECT_NE(std::string::npos,
                       record["commandline"].find(" /Act=Ch /ZBP=A:NC /Ret=WM:" + window + ";40a /Agt=On"))
                 << record["commandline"];
-            EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, SHARED_AGENT_KEY)) << "the agent was switched on";
+            EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kSharedAgentKey)) << "the agent was switched on";
         } else {
             EXPECT_TRUE(record.empty()) << "started: " << record["commandline"];
         }
@@ -298,7 +298,7 @@ TEST_F(SharedMonitoringDialogTest, SwitchingOffStartsTheSetupProgramAndInstallsN
     CompanionRecord setup = SetupRecord(10000);
     EXPECT_NE(std::string::npos, setup["commandline"].find(" /Act=Ch /ZBP=A:NC /Ret=WM:" + window + ";40a /Agt=Off"))
         << setup["commandline"];
-    EXPECT_TRUE(WaitUntil([] { return !RegistryKeyExists(HKEY_LOCAL_MACHINE, SHARED_AGENT_KEY); }, 5000))
+    EXPECT_TRUE(WaitUntil([] { return !RegistryKeyExists(HKEY_LOCAL_MACHINE, kSharedAgentKey); }, 5000))
         << "the agent was switched off";
     // The tray icon program is started after OK; by then any install would
     // have copied the service.
@@ -332,11 +332,11 @@ TEST_F(SharedMonitoringDialogTest, NwlinkOnThe9xFamilyRefusesTheFirstGenerationA
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         ClearSystemState();
-        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY, "InstallDir",
+        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kZbapiInfoKey, "InstallDir",
                                         Directory(ProgramPath("zbapiset.exe"))));
         SetUpWorld(c.shared);
         HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, NWLINK_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, kNwlinkKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                                                  &key, nullptr));
         RegCloseKey(key);
         DeleteFileA(m_setupRecord.c_str());
