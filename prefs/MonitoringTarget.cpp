@@ -171,10 +171,15 @@ void PurgeRoot(HKEY root, IsStale isStale, bool markSetting) {
 
 }  // namespace
 
+const char* PrinterNameOf(const char* localName, const char* networkName) {
+    if (localName && localName[0]) return localName;
+    return networkName ? networkName : "";
+}
+
 int ChooseTarget(const char* localName, const char* networkName, const char** name) {
     const bool noLocal = !localName || !localName[0];
     const bool network = noLocal && networkName && networkName[0];
-    if (name) *name = network ? networkName : localName;
+    if (name) *name = PrinterNameOf(localName, networkName);
     return network ? 1 : 0;
 }
 

@@ -161,7 +161,7 @@ int CPreferenceDialog::DoModal() {
     return CModalDialog::DoModal();
 }
 
-const char* CPreferenceDialog::PrinterName() const { return m_szLocalName[0] ? m_szLocalName : m_szNetworkName; }
+const char* CPreferenceDialog::PrinterName() const { return PrinterNameOf(m_szLocalName, m_szNetworkName); }
 
 void CPreferenceDialog::OnAttach(HWND hwnd) { m_traySelector.Subclass(GetDlgItem(hwnd, IDC_TRAY_SELECTOR)); }
 

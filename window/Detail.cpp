@@ -68,7 +68,7 @@ CDetail::~CDetail() {
 }
 
 const char* CDetail::PrinterName() const {
-    return m_strLocalName.IsEmpty() ? m_strNetworkName.c_str() : m_strLocalName.c_str();
+    return PrinterNameOf(m_strLocalName, m_strNetworkName);
 }
 
 int CDetail::StartView(const char* localName, const char* networkName, const char* profileName, const char* setupFile,

@@ -3,6 +3,7 @@
 #include "foundation/RegistryKey.h"
 #include "foundation/Trace.h"
 #include "foundation/dialog/WindowText.h"
+#include "prefs/MonitoringTarget.h"
 #include "prefs/TargetValues.h"
 #include "resources/ResourceIds.h"
 #include "status/DialogCondition.h"
@@ -233,7 +234,7 @@ CRefString CDialogView::GetTitle() const {
     }
     title.LoadString(IDS_CAPTION, m_hModule);
     title += " : ";
-    title += m_strLocalName.IsEmpty() ? m_strNetworkName : m_strLocalName;
+    title += PrinterNameOf(m_strLocalName, m_strNetworkName);
     return title;
 }
 
