@@ -3,22 +3,22 @@
 #pragma once
 #include <windows.h>
 
-typedef int(__cdecl* PFN_PrMonitoringStart)(DWORD, const char*, const char*, const char*, const char*, const char*,
-                                            const char*, void*);
-typedef int(__cdecl* PFN_PrMonitoringEnd)(void);
-typedef int(__cdecl* PFN_PrGetChannel)(DWORD*, DWORD*);
-typedef int(__cdecl* PFN_PrGetDeviceID)(char*, int*);
-typedef int(__cdecl* PFN_PrGetStatus)(int, int*, int*, int*, int*, int*);
-typedef int(__cdecl* PFN_PrSendPrinterData)(int, int*, void**);
-typedef int(__cdecl* PFN_PrGetPrinterData)(int, int*, void**);
-typedef int(__cdecl* PFN_PrReleasePrinterData)(void**);
-typedef int(__cdecl* PFN_PrSetRegDefaultValue)(const char*, const char*, const char*, const char*, const char*);
-typedef int(__cdecl* PFN_PrReleaseRegistry)(const char*, const char*, const char*, const char*);
-typedef int(__cdecl* PFN_PrGetTimerValue)(DWORD, int*);
-typedef int(__cdecl* PFN_PrStartView)(int, const char*, const char*, const char*, const char*, const char*, const char*,
-                                      void*, DWORD);
-typedef int(__cdecl* PFN_PrStartPreference)(const char*, const char*, const char*, const char*, const char*,
-                                            const char*);
+#include "exports/Exports.h"
+
+// Taken from the declarations, so that a pointer type cannot drift from its export.
+using PFN_PrMonitoringStart = decltype(&PrMonitoringStart);
+using PFN_PrMonitoringEnd = decltype(&PrMonitoringEnd);
+using PFN_PrGetChannel = decltype(&PrGetChannel);
+using PFN_PrGetDeviceID = decltype(&PrGetDeviceID);
+using PFN_PrGetStatus = decltype(&PrGetStatus);
+using PFN_PrSendPrinterData = decltype(&PrSendPrinterData);
+using PFN_PrGetPrinterData = decltype(&PrGetPrinterData);
+using PFN_PrReleasePrinterData = decltype(&PrReleasePrinterData);
+using PFN_PrSetRegDefaultValue = decltype(&PrSetRegDefaultValue);
+using PFN_PrReleaseRegistry = decltype(&PrReleaseRegistry);
+using PFN_PrGetTimerValue = decltype(&PrGetTimerValue);
+using PFN_PrStartView = decltype(&PrStartView);
+using PFN_PrStartPreference = decltype(&PrStartPreference);
 
 // Resolves one export; false (and *out null) when the library lacks it.
 template <class PFN>
