@@ -6,6 +6,7 @@
 #include "foundation/DriverKey.h"
 #include "foundation/Handle.h"
 #include "foundation/PrinterHandle.h"
+#include "foundation/RegistryTree.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/SetupFile.h"
 #include "prefs/TargetValues.h"
@@ -121,20 +122,6 @@ bool IsStaleLocalTarget(char* name) {
 
 bool IsNamelessTarget(char* name) { return !name[0]; }
 
-// Deletes every subkey of `key`, depth first, relative to its parent so that
-// no path has to be built.
-bool DeleteSubkeys(HKEY key) {
-    char name[MAX_PATH];
-    while (EnumSubkeyName(key, 0, name)) {
-        CRegKeyHandle child;
-        if (RegOpenKeyExA(key, name, 0, KEY_ALL_ACCESS, child.Put()) != ERROR_SUCCESS) return false;
-        if (!DeleteSubkeys(child.Get())) return false;
-        child.Reset();
-        if (RegDeleteKeyA(key, name) != ERROR_SUCCESS) return false;
-    }
-    return true;
-}
-
 // Walks every target of a root once, deleting those `isStale` picks by their
 // name, as DeleteKeyTree would but through the one handle each target is
 // opened with: the registry calls are most of the purge's cost. A target that
@@ -163,7 +150,7 @@ void PurgeRoot(HKEY root, IsStale isStale, bool markSetting) {
             RegSetValueExA(target.Get(), kTargetSetting, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&setting),
                            sizeof(setting));
         }
-        const bool emptied = DeleteSubkeys(target.Get());
+        const bool emptied = DeleteRegistrySubkeys(target.Get()) == ERROR_SUCCESS;
         target.Reset();
         if (!emptied || RegDeleteKeyA(root, subkey) != ERROR_SUCCESS) ++index;
     }
@@ -249,7 +236,7 @@ int DeleteKeyTree(const char* keyPath) {
     if (!keyPath) return -1;
     CRegKeyHandle key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_ALL_ACCESS, key.Put()) != ERROR_SUCCESS) return -1;
-    if (!DeleteSubkeys(key.Get())) return -1;
+    if (DeleteRegistrySubkeys(key.Get()) != ERROR_SUCCESS) return -1;
     // A key that stays must not be reported as gone: the purge walk relies on it.
     if (RegDeleteKeyA(HKEY_CURRENT_USER, keyPath) != ERROR_SUCCESS) return -1;
     return 0;
