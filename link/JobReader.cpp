@@ -36,8 +36,8 @@ CCriticalSection s_implicitBindingLock;
 // Every call that gives no buffer sends a copy of its own: the service may
 // write into what it was sent, and the next call must send the text unchanged.
 struct PLACEHOLDER {
-    byte bytes[JOB_PLACEHOLDER_LENGTH];
-    PLACEHOLDER() { std::memcpy(bytes, JOB_PLACEHOLDER, JOB_PLACEHOLDER_LENGTH); }
+    byte bytes[kJobPlaceholderLength];
+    PLACEHOLDER() { std::memcpy(bytes, kJobPlaceholder, kJobPlaceholderLength); }
 };
 
 const char* OrEmpty(const char* text) { return text ? text : ""; }
@@ -130,7 +130,7 @@ JOB_MODULE CJobReader::LoadRemote(const char* serverName, const char* printerNam
     m_pBinding = new (std::nothrow) CRpcBinding;
     if (!m_pBinding) return 0;
     char endpoint[64];
-    std::snprintf(endpoint, sizeof(endpoint), JOB_PIPE_FORMAT, JOB_SERVICE_NAME);
+    std::snprintf(endpoint, sizeof(endpoint), kJobPipeFormat, kJobServiceName);
 
     CLock lock(s_implicitBindingLock);
     if (!m_pBinding->Bind(&JpBindingHandle, serverName, "ncacn_np", endpoint)) return 0;
@@ -214,7 +214,7 @@ DWORD CJobReader::OpenJobQueue(const char* localPrinter, const char* networkPrin
     if (m_nMode != MODE_REMOTE || !m_pContext) return 0;
     PLACEHOLDER placeholder;
     const byte* bytes = placeholder.bytes;
-    long length = JOB_PLACEHOLDER_LENGTH;
+    long length = kJobPlaceholderLength;
     if (data && dataLength > 0 && dataLength <= 0x7FFFFFFF) {
         bytes = static_cast<const byte*>(data);
         length = static_cast<long>(dataLength);
@@ -278,7 +278,7 @@ int CJobReader::SetJobData(DWORD queue, DWORD job, DWORD type, const void* value
     if (m_nMode != MODE_REMOTE) return 0;
     PLACEHOLDER placeholder;
     const byte* bytes = placeholder.bytes;
-    long length = JOB_PLACEHOLDER_LENGTH;
+    long length = kJobPlaceholderLength;
     DWORD itemLength = JobDataLength(type, value);
     if (value && itemLength > 0 && itemLength <= 0x7FFFFFFF) {
         bytes = static_cast<const byte*>(value);
@@ -302,7 +302,7 @@ int CJobReader::GetJobData(DWORD queue, DWORD job, DWORD type, void* buffer, DWO
     if (m_nMode != MODE_REMOTE || !m_pContext || size > 0x7FFFFFFF) return 0;
     PLACEHOLDER placeholder;
     _JP_BUFFER data;
-    data.size = static_cast<long>(JOB_PLACEHOLDER_LENGTH);
+    data.size = static_cast<long>(kJobPlaceholderLength);
     data.bytes = placeholder.bytes;
     if (size > 0) {
         data.size = static_cast<long>(size);

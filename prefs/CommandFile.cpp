@@ -119,7 +119,7 @@ int CCommandFile::MakeTempName() {
 int CCommandFile::MakeTempName(const char* directory) {
     if (!directory) return 0;
     char made[MAX_PATH];
-    if (!GetTempFileNameA(directory, COMMAND_FILE_PREFIX, 0, made)) return 0;
+    if (!GetTempFileNameA(directory, kCommandFilePrefix, 0, made)) return 0;
     CopyCut(m_szDirectory, directory);
     SetCommandString(m_options.szF, KeptCommandFileName(made, directory));
     return 1;

@@ -73,15 +73,15 @@ int FindCompanionProgram(char* path, const char* valueName, const char* fileName
 }
 
 int FindTrayIconProgram(char* path, const char* driverName, const char* profileName) {
-    return FindCompanionProgram(path, COMPANION_TRAY_VALUE, COMPANION_TRAY_FILE, driverName, profileName);
+    return FindCompanionProgram(path, kCompanionTrayValue, kCompanionTrayFile, driverName, profileName);
 }
 
 int FindPresdProgram(char* path, const char* driverName, const char* profileName) {
-    return FindCompanionProgram(path, COMPANION_PRESD_VALUE, COMPANION_PRESD_FILE, driverName, profileName);
+    return FindCompanionProgram(path, kCompanionPresdValue, kCompanionPresdFile, driverName, profileName);
 }
 
 int FindServiceProgram(char* path, const char* driverName, const char* profileName) {
-    return FindCompanionProgram(path, COMPANION_SERVICE_VALUE, COMPANION_SERVICE_FILE, driverName, profileName);
+    return FindCompanionProgram(path, kCompanionServiceValue, kCompanionServiceFile, driverName, profileName);
 }
 
 int RunProgram(const char* commandLine) {

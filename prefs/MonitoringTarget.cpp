@@ -15,7 +15,7 @@ namespace {
 
 const DWORD kSettingCreated = 0;
 const DWORD kSettingStale = 255;
-const DWORD kTimerDefault = 10;  // seconds
+const DWORD kTimerDefaultSeconds = 10;
 const int kSerialLimit = 2147483647;
 
 // "Name" is read back into MAX_PATH bytes: a longer name could be written but
@@ -212,7 +212,7 @@ int CreateTarget(const char* name, int network, char* keyPath) {
         }
         if (keyPath) lstrcpynA(keyPath, path, MAX_PATH);
         target.WriteDword(kTargetSetting, kSettingCreated);
-        target.WriteDword(kTargetTimer, kTimerDefault);
+        target.WriteDword(kTargetTimer, kTimerDefaultSeconds);
         DWORD setting = kSettingStale;
         result = (target.TryReadDword(kTargetSetting, &setting) && setting == kSettingCreated) ? 0 : 1;
         break;

@@ -39,7 +39,7 @@ int IsSecondGenerationLibrary(const char* driverName) {
     const CRegistryKey driverKey = OpenDriverKey(driverName);
     char library[MAX_PATH] = "";
     if (!driverKey.IsOpen() || !driverKey.ReadStringTo(kDriverLibraryValue, library, sizeof library)) return 0;
-    return lstrcmpiA(library, ZBAPI_SECOND_GENERATION) == 0 ? 1 : 0;
+    return lstrcmpiA(library, kSecondGenerationLibrary) == 0 ? 1 : 0;
 }
 
 int ReadSharedMonitoringState(const char* driverName) {
@@ -47,7 +47,7 @@ int ReadSharedMonitoringState(const char* driverName) {
     if (IsSecondGenerationLibrary(driverName)) {
         CRegistryKey agent2(HKEY_LOCAL_MACHINE, kSharedAgent2Key);
         DWORD allow = 0;
-        return agent2.IsOpen() && agent2.TryReadDword(SHARED_AGENT2_VALUE, &allow) && allow == 1 ? 1 : 0;
+        return agent2.IsOpen() && agent2.TryReadDword(kSharedAgent2Value, &allow) && allow == 1 ? 1 : 0;
     }
     CRegistryKey agent(HKEY_LOCAL_MACHINE, kSharedAgentKey);
     return agent.IsOpen() ? 1 : 0;

@@ -8,10 +8,10 @@
 #include "foundation/RegistryPaths.h"  // kZbapiInfoKey, kSharedAgent2Key, kSharedAgentKey, kNwlinkKey
 
 // The second-generation agent's switch (a REG_DWORD under kSharedAgent2Key).
-#define SHARED_AGENT2_VALUE "AllowMonitoring"
+constexpr char kSharedAgent2Value[] = "AllowMonitoring";
 // The file name of the second-generation library, as the driver key's
 // kDriverLibraryValue names it.
-#define ZBAPI_SECOND_GENERATION "ZBAPI2.DLL"
+constexpr char kSecondGenerationLibrary[] = "ZBAPI2.DLL";
 
 // 1 when the driver key's "ZBAPI32" names ZBAPI2.DLL (in any case), else 0; a
 // missing value, a null or empty driver name count as 0.

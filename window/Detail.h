@@ -27,7 +27,7 @@
 #include "status/StatusObject.h"
 #include "window/DetailServices.h"
 #include "window/DialogView.h"
-#include "window/ProgressMeter.h"
+#include "window/CurrentJob.h"
 #include "window/SoundPlayer.h"
 #include "window/WindowIds.h"
 

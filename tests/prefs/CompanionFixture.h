@@ -79,8 +79,8 @@ protected:
             ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kProfileKey, profile, setupFile));
         m_install = m_dir + "\\pw tray";
         CreateDirectoryA(m_install.c_str(), nullptr);
-        m_program = m_install + "\\" COMPANION_TRAY_FILE;
-        ASSERT_TRUE(CopyFileA((ProgramDirectory() + COMPANION_TRAY_FILE).c_str(), m_program.c_str(), FALSE))
+        m_program = m_install + "\\" + kCompanionTrayFile;
+        ASSERT_TRUE(CopyFileA((ProgramDirectory() + kCompanionTrayFile).c_str(), m_program.c_str(), FALSE))
             << "the simulated tray icon program is built beside the tests";
         m_files.push_back(m_program);
         m_record = m_dir + "\\tray.rec";

@@ -95,7 +95,7 @@ protected:
     static void RemoveService() {
         SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
         if (!manager) return;
-        if (SC_HANDLE service = OpenServiceA(manager, JOB_SERVICE_NAME, DELETE)) {
+        if (SC_HANDLE service = OpenServiceA(manager, kJobServiceName, DELETE)) {
             DeleteService(service);
             CloseServiceHandle(service);
         }
@@ -104,7 +104,7 @@ protected:
     void InstallTheService() const {
         SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
         ASSERT_NE(nullptr, manager);
-        SC_HANDLE service = CreateServiceA(manager, JOB_SERVICE_NAME, JOB_SERVICE_NAME, SERVICE_ALL_ACCESS,
+        SC_HANDLE service = CreateServiceA(manager, kJobServiceName, kJobServiceName, SERVICE_ALL_ACCESS,
                                            SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE,
                                            m_service.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
         EXPECT_NE(nullptr, service) << "error " << GetLastError();
@@ -251,7 +251,7 @@ TEST_F(SharedMonitoringDialogTest, SwitchingOnInstallsAMissingServiceAfterTheSet
     const std::string driverKey = std::string(kDriverKeyPrefix) + kDriver;
     ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, driverKey, "InstallPath", m_serviceDir));
     ASSERT_TRUE(
-        WriteRegistryString(HKEY_LOCAL_MACHINE, driverKey, COMPANION_TRAY_VALUE, m_serviceDir + "\\V_PICON2.EXE"));
+        WriteRegistryString(HKEY_LOCAL_MACHINE, driverKey, kCompanionTrayValue, m_serviceDir + "\\V_PICON2.EXE"));
     ASSERT_EQ(-1, GetServiceState());
     HWND dialog = Open();
     ASSERT_NE(nullptr, dialog);

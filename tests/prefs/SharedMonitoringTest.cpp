@@ -97,13 +97,13 @@ TEST_F(SharedMonitoringTest, StateComesFromTheAgentOfTheLibraryInUse) {
         SetLibrary(c.library);
         const std::string agent2 = kSharedAgent2Key;
         if (c.allow == DWORD_0 || c.allow == DWORD_1 || c.allow == DWORD_2) {
-            ASSERT_TRUE(WriteRegistryDword(HKEY_LOCAL_MACHINE, agent2, SHARED_AGENT2_VALUE,
+            ASSERT_TRUE(WriteRegistryDword(HKEY_LOCAL_MACHINE, agent2, kSharedAgent2Value,
                                            c.allow == DWORD_0   ? 0
                                            : c.allow == DWORD_1 ? 1
                                                                 : 2));
         }
         if (c.allow == STRING_1) {
-            ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, agent2, SHARED_AGENT2_VALUE, "1"));
+            ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, agent2, kSharedAgent2Value, "1"));
         }
         if (c.agentKey) {
             ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kSharedAgentKey, "x", "x"));

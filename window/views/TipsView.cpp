@@ -11,7 +11,7 @@
 #include "resources/StatusArtIds.h"
 #include "resources/StatusTextIds.h"
 #include "status/StatusObject.h"
-#include "window/ProgressMeter.h"
+#include "window/CurrentJob.h"
 
 namespace {
 
