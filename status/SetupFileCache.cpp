@@ -13,6 +13,8 @@
 
 namespace {
 
+// Guards the remembered reads (g_reads) and the HTML class probe (g_html): the
+// status window's thread and a host's export calls read through them at once.
 CCriticalSection& CacheLock() {
     static CCriticalSection lock;
     return lock;
