@@ -39,8 +39,7 @@ void CBidiLibrary::SetDriverName(const char* driverName) {
 }
 
 CBidiLibrary::CBidiLibrary()
-    : m_nChannelCount(-1), m_pChannelList(nullptr), m_nUseCount(0), m_bUsable(0), m_hModule(nullptr),
-      m_nInitResult(-1) {
+    : m_nChannelCount(-1), m_pChannelList(nullptr), m_nUseCount(0), m_bUsable(0), m_nInitResult(-1) {
     ForgetEntriesLocked();
 }
 
@@ -112,15 +111,15 @@ int CBidiLibrary::Load() {
         if (driverKey.IsOpen()) {
             char file[MAX_PATH] = "";
             if (driverKey.ReadStringTo(kDriverLibraryValue, file, sizeof(file)) && file[0])
-                m_hModule = LoadLibraryA(file);
+                m_hModule.Reset(LoadLibraryA(file));
         }
-        if (!m_hModule) m_hModule = LoadLibraryA(kDefaultLibrary);
+        if (!m_hModule) m_hModule.Reset(LoadLibraryA(kDefaultLibrary));
     }
     if (m_nInitResult >= 0) return m_bUsable;
     if (m_hModule) {
         int found = 0;
         while (found < ZB_ENTRY_COUNT) {
-            m_entries[found] = GetProcAddress(m_hModule, kEntryNames[found]);
+            m_entries[found] = GetProcAddress(m_hModule.Get(), kEntryNames[found]);
             if (!m_entries[found]) break;
             ++found;
         }
@@ -142,8 +141,7 @@ void CBidiLibrary::UnloadIfUnused() {
         if (EntryLocked<PFN_ZBRelease>(ZB_RELEASE)() >= 0) m_nInitResult = -1;
     }
     if (m_hModule) {
-        FreeLibrary(m_hModule);
-        m_hModule = nullptr;
+        m_hModule.Reset();
         // Nothing of the freed module survives it: a library whose release
         // failed is initialised afresh when it is loaded again, and no entry
         // point into the freed image remains to be called.

@@ -112,10 +112,8 @@ struct HTML_CLASS {
 HTML_CLASS g_html;
 
 int ProbeHtmlClass() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, ".HTM", 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;
-    RegCloseKey(key);
-    return 1;
+    CRegKeyHandle key;
+    return RegOpenKeyExA(HKEY_CLASSES_ROOT, ".HTM", 0, KEY_READ, key.Put()) == ERROR_SUCCESS ? 1 : 0;
 }
 
 }  // namespace
