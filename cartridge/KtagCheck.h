@@ -16,7 +16,6 @@ const int kKtagVendorSize = 260;
 const char kKtagDefaultVendor[] = "VESKA";
 const char kKtagDefaultVendorLong[] = "VESKA INKS";
 
-
 struct KTAG_SETTINGS {
     int nRecords;  // "IInum": records compared, 0 to 2 (default 2; more counts as 2)
     int nLangId;   // "LangID" (default 0)

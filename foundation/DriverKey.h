@@ -6,7 +6,7 @@
 #include "foundation/RefString.h"
 #include "foundation/RegistryKey.h"
 
-constexpr char kDriverLibraryValue[] = "ZBAPI32";    // REG_SZ: the bidirectional library; ZBAPI.DLL when missing
+constexpr char kDriverLibraryValue[] = "ZBAPI32";     // REG_SZ: the bidirectional library; ZBAPI.DLL when missing
 constexpr char kDriverInstallPath[] = "InstallPath";  // REG_SZ: the installation's directory
 constexpr char kDriverModelId[] = "ModelID";          // REG_SZ: the model's profile name
 constexpr char kDriverLocalTimer[] = "LocalMonitoringTimer";      // REG_SZ: polling interval of local printers

@@ -140,7 +140,8 @@ CRefString CRegistryKey::EnumSubkey(DWORD index, CRefString* className) const {
     DWORD nameLength = sizeof name;
     DWORD classLength = sizeof classText;
     FILETIME written;
-    if (RegEnumKeyExA(m_hKey.Get(), index, name, &nameLength, nullptr, classText, &classLength, &written) != ERROR_SUCCESS)
+    if (RegEnumKeyExA(m_hKey.Get(), index, name, &nameLength, nullptr, classText, &classLength, &written) !=
+        ERROR_SUCCESS)
         return CRefString();
     name[nameLength < sizeof name ? nameLength : sizeof name - 1] = '\0';
     classText[classLength < sizeof classText ? classLength : sizeof classText - 1] = '\0';

@@ -24,8 +24,7 @@ void TraceWindowException(const char* procedure, UINT message) noexcept {
         throw;
     } catch (const std::exception& e) {
         what = e.what();
-    } catch (...) {
-    }
+    } catch (...) {}
     CTraceScope scope("WindowBarrier");
     scope.Write("%s: exception in message 0x%04x: %s\n", procedure ? procedure : "?", message, what ? what : "");
 }

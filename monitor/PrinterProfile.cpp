@@ -20,9 +20,7 @@ CPrinterProfile::~CPrinterProfile() = default;
 
 int CPrinterProfile::GetTargetType() const { return m_strLocalName.IsEmpty() ? 0 : 1; }
 
-const char* CPrinterProfile::GetTargetName() const {
-    return PrinterNameOf(m_strLocalName, m_strNetworkName);
-}
+const char* CPrinterProfile::GetTargetName() const { return PrinterNameOf(m_strLocalName, m_strNetworkName); }
 
 int CPrinterProfile::Setup(const char* localName, const char* driverName, const char* networkName,
                            const char* profileName, const char* setupFile, const char* resourceLibrary) {

@@ -21,12 +21,12 @@ struct COMMAND_OPTIONS {
     char szF[kCommandValueSize];    // /F command file, read and then deleted; the file's name
     char szA[kCommandValueSize];    // /A command file, read and kept
     char szJ[kCommandValueSize];    // /J carried
-    int bS;                          // /S carried
-    int bR;                          // /R the tray icon is switched off
-    int bE;                          // /E carried
-    int bU;                          // /U carried
-    int bC;                          // /C carried
-    int bBE;                         // /BE carried while BH, BU, BD and BI are all set
+    int bS;                         // /S carried
+    int bR;                         // /R the tray icon is switched off
+    int bE;                         // /E carried
+    int bU;                         // /U carried
+    int bC;                         // /C carried
+    int bBE;                        // /BE carried while BH, BU, BD and BI are all set
     char szBH[kCommandValueSize];   // /BH carried
     char szBU[kCommandValueSize];   // /BU carried
     char szBD[kCommandValueSize];   // /BD carried

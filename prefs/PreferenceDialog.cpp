@@ -116,10 +116,11 @@ int RunPreferenceDialog(const char* localName, const char* profileName, const ch
 }
 
 CPreferenceDialog::CPreferenceDialog(const char* resourceLibrary, const char* profileName)
-    : CModalDialog(IDD_PREFERENCES, nullptr), m_bReady(0), m_environment{VER_PLATFORM_WIN32_NT, &IsAdministrator}, m_szProfileName(), m_szNetworkName(),
-      m_szLocalName(), m_szDriverName(), m_szTargetKey(), m_szSetupFile(), m_szHelpFile(), m_szLanguageSection(),
-      m_nTrayIconSelected(0), m_nTrayIconEnabled(0), m_nSoundNotifyEnable(0), m_bNoSound(0), m_nSharedAtStart(0),
-      m_nSharedShown(0), m_bNotAdministrator(0), m_bClosingAsDuplicate(0), m_nItems(0) {
+    : CModalDialog(IDD_PREFERENCES, nullptr), m_bReady(0), m_environment{VER_PLATFORM_WIN32_NT, &IsAdministrator},
+      m_szProfileName(), m_szNetworkName(), m_szLocalName(), m_szDriverName(), m_szTargetKey(), m_szSetupFile(),
+      m_szHelpFile(), m_szLanguageSection(), m_nTrayIconSelected(0), m_nTrayIconEnabled(0), m_nSoundNotifyEnable(0),
+      m_bNoSound(0), m_nSharedAtStart(0), m_nSharedShown(0), m_bNotAdministrator(0), m_bClosingAsDuplicate(0),
+      m_nItems(0) {
     OSVERSIONINFOA version = {};
     version.dwOSVersionInfoSize = sizeof version;
     if (GetVersionExA(&version)) m_environment.dwPlatformId = version.dwPlatformId;

@@ -36,7 +36,8 @@ void FindModelFiles(MODEL_FILES* files) {
     const CRefString& driverKeyText = DriverKeyText();
     if (driverKeyText.IsEmpty()) return;
     CRegistryKey driverKey(HKEY_LOCAL_MACHINE, driverKeyText);
-    if (!driverKey.IsOpen() || !driverKey.ReadStringTo(kDriverModelId, files->szModelId, MAX_PATH) || !files->szModelId[0])
+    if (!driverKey.IsOpen() || !driverKey.ReadStringTo(kDriverModelId, files->szModelId, MAX_PATH) ||
+        !files->szModelId[0])
         return;
     CRegistryKey profiles(HKEY_LOCAL_MACHINE, kProfileKey);
     if (!profiles.IsOpen() || !profiles.ReadStringTo(files->szModelId, files->szSetupFile, MAX_PATH) ||

@@ -47,7 +47,6 @@ LONG SetString(HKEY key, const char* name, const std::string& value) {
                           static_cast<DWORD>(value.size() + 1));
 }
 
-
 std::string ModuleDirectory() {
     char path[MAX_PATH];
     DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);

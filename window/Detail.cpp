@@ -67,9 +67,7 @@ CDetail::~CDetail() {
     m_workerThread.Join(INFINITE);
 }
 
-const char* CDetail::PrinterName() const {
-    return PrinterNameOf(m_strLocalName, m_strNetworkName);
-}
+const char* CDetail::PrinterName() const { return PrinterNameOf(m_strLocalName, m_strNetworkName); }
 
 int CDetail::StartView(const char* localName, const char* networkName, const char* profileName, const char* setupFile,
                        DWORD spare) {

@@ -140,8 +140,7 @@ int CDialogView::ChangeDialogType(int type) {
     m_statusView.SetLayout(layout.nStatusLayout);
     m_inkTankView.SetViewMode(layout.nInkMode);
     if (layout.bStopBecomesOk && m_nOkButtonId == IDS_STOP) m_nOkButtonId = IDS_BUTTON_OK;
-    for (int view = 0; view < VIEW_COUNT; ++view)
-        SetView(view, layout.views[view].nShown, layout.views[view].nActive);
+    for (int view = 0; view < VIEW_COUNT; ++view) SetView(view, layout.views[view].nShown, layout.views[view].nActive);
     if (!layout.bJobWindow) m_statusView.SetButtons(m_nOkButtonId, m_nSubButtonId);
     SetSysCommand(SC_CLOSE, !layout.bJobWindow && m_nOkButtonId == IDS_BUTTON_OK ? MF_ENABLED : MF_GRAYED);
     SetSysCommand(SC_MINIMIZE, layout.bJobWindow ? MF_ENABLED : MF_GRAYED);

@@ -121,8 +121,8 @@ protected:
             WriteRegistryString(HKEY_LOCAL_MACHINE, std::string(kDriverKeyPrefix) + kDriver, "V_PSRP", m_service));
         if (shared) {
             HKEY key = nullptr;
-            ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedAgentKey, 0, nullptr, 0,
-                                                     KEY_ALL_ACCESS, nullptr, &key, nullptr));
+            ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedAgentKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                                     nullptr, &key, nullptr));
             RegCloseKey(key);
         }
     }

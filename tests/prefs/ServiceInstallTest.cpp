@@ -47,8 +47,8 @@ void RemoveServiceDirectly() {
 }
 
 std::string ServiceImagePath() {
-    return ReadRegistryString(HKEY_LOCAL_MACHINE, std::string("System\\CurrentControlSet\\Services\\") + kJobServiceName,
-                              "ImagePath");
+    return ReadRegistryString(HKEY_LOCAL_MACHINE,
+                              std::string("System\\CurrentControlSet\\Services\\") + kJobServiceName, "ImagePath");
 }
 
 FILETIME FileTimeOfYear(WORD year) {

@@ -20,7 +20,7 @@ struct LOGGED_MESSAGE {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
-    UINT posFlags;  // WM_WINDOWPOSCHANGING/CHANGED: the WINDOWPOS flags when it arrived
+    UINT posFlags;         // WM_WINDOWPOSCHANGING/CHANGED: the WINDOWPOS flags when it arrived
     bool bPosted = false;  // taken from the queue (WH_GETMESSAGE), else sent (WH_CALLWNDPROC)
 };
 

@@ -54,13 +54,13 @@ TEST(MessageSequence, SentPostedAndOptionalMessages) {
         {{{WM_COMMAND}, {WM_TIMER, MSG_SENT}, {WM_USER + 5}}, false, "a posted message expected as sent"},
         {{{WM_COMMAND}, {WM_CLOSE, MSG_OPTIONAL}, {WM_TIMER}, {WM_USER + 5}}, true, "an optional one missing"},
         {{{WM_COMMAND}, {WM_TIMER, MSG_POSTED | MSG_OPTIONAL}, {WM_USER + 5}}, true, "an optional one there"},
-        {{{WM_COMMAND}, {WM_TIMER, MSG_OPTIONAL | MSG_WPARAM, 8}, {WM_USER + 5}}, false,
+        {{{WM_COMMAND}, {WM_TIMER, MSG_OPTIONAL | MSG_WPARAM, 8}, {WM_USER + 5}},
+         false,
          "an optional one missing, and what came instead expected by no one"},
         {{{WM_COMMAND}, {WM_TIMER}, {WM_USER + 5}, {WM_CLOSE, MSG_OPTIONAL}}, true, "an optional one at the end"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.matches, static_cast<bool>(MatchesSequence(got, c.expected))) << c.label;
-    const std::string text =
-        MatchesSequence(got, {{WM_COMMAND}, {WM_TIMER, MSG_SENT}, {WM_USER + 5}}).message();
+    const std::string text = MatchesSequence(got, {{WM_COMMAND}, {WM_TIMER, MSG_SENT}, {WM_USER + 5}}).message();
     EXPECT_NE(std::string::npos, text.find("=> #1 expected WM_TIMER sent")) << text;
     EXPECT_NE(std::string::npos, text.find("actual   WM_TIMER wParam 0x7 lParam 0x0 posted")) << text;
 }

@@ -58,7 +58,8 @@ TEST(PngFileTest, PixelsReadBackAsWritten) {
     EXPECT_EQ(w, read.nWidth);
     EXPECT_EQ(h, read.nHeight);
     ASSERT_EQ(size_t(w) * h * 3, read.rgb.size());
-    for (int y = 0; y < h; ++y) ASSERT_EQ(0, std::memcmp(&pixels[y * stride], &read.rgb[y * w * 3], w * 3)) << "row " << y;
+    for (int y = 0; y < h; ++y)
+        ASSERT_EQ(0, std::memcmp(&pixels[y * stride], &read.rgb[y * w * 3], w * 3)) << "row " << y;
 }
 
 TEST(PngFileTest, EmptyPicturesAndWhatIsNoPictureAreRefused) {

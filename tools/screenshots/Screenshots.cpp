@@ -204,8 +204,7 @@ int main(int argc, char** argv) {
     }
     SetResourceInstance(nullptr);
     CAPTURED_IMAGE preferences;
-    if (!RenderPreferences(&preferences) ||
-        !WritePng(arg + "\\preferences.png", preferences)) {
+    if (!RenderPreferences(&preferences) || !WritePng(arg + "\\preferences.png", preferences)) {
         printf("preferences.png: not rendered\n");
         ++failed;
     } else {

@@ -20,7 +20,6 @@ private:
     HWND m_hwnd;
 };
 
-
 // Paints whatever is pending for the window and its children.
 void PaintNow(HWND hwnd);
 // The colour on screen at a client position of the window.
