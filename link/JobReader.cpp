@@ -44,8 +44,7 @@ const char* OrEmpty(const char* text) { return text ? text : ""; }
 
 }  // namespace
 
-CJobReader::CJobReader()
-    : m_pBinding(nullptr), m_dwRemoteQueue(0), m_module(0), m_nMode(MODE_NONE), m_pContext(nullptr) {}
+CJobReader::CJobReader() : m_pBinding(), m_dwRemoteQueue(0), m_module(0), m_nMode(MODE_NONE), m_pContext(nullptr) {}
 
 CJobReader::~CJobReader() { Release(); }
 
@@ -127,7 +126,7 @@ JOB_MODULE CJobReader::LoadRemote(const char* serverName, const char* printerNam
     if (m_nMode != MODE_NONE) return 0;
     m_nMode = MODE_REMOTE;
     if (!serverName || !printerName || !moduleFile) return 0;
-    m_pBinding = new (std::nothrow) CRpcBinding;
+    m_pBinding.reset(new (std::nothrow) CRpcBinding);
     if (!m_pBinding) return 0;
     char endpoint[64];
     std::snprintf(endpoint, sizeof(endpoint), kJobPipeFormat, kJobServiceName);
@@ -162,8 +161,7 @@ int CJobReader::Unload(JOB_MODULE module) {
     auto close = [&]() -> long { return JpCloseContext(reinterpret_cast<JP_CONTEXT*>(&m_pContext)); };
     long answer = RpcGuardedCall(close, 0);
     if (answer == 1) {
-        delete m_pBinding;
-        m_pBinding = nullptr;
+        m_pBinding.reset();
         m_module = 0;
         m_dwRemoteQueue = 0;  // the service closed it with the context
     }
@@ -186,8 +184,7 @@ void CJobReader::Release() {
         RpcSsDestroyClientContext(&context);
         m_pContext = nullptr;
     }
-    delete m_pBinding;
-    m_pBinding = nullptr;
+    m_pBinding.reset();
 }
 
 FARPROC CJobReader::Entry(int ordinal) const {
