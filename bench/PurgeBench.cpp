@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/RegistryTree.h"
 #include "prefs/MonitoringTarget.h"
 
 namespace {
@@ -32,22 +33,9 @@ void SetString(HKEY key, const char* name, const std::string& value) {
                    static_cast<DWORD>(value.size() + 1));
 }
 
-void DeleteTree(HKEY root, const char* path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-    char name[MAX_PATH];
-    for (;;) {
-        DWORD length = sizeof(name);
-        if (RegEnumKeyExA(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        DeleteTree(key, name);
-    }
-    RegCloseKey(key);
-    RegDeleteKeyA(root, path);
-}
-
 // Local targets P0000000000000000 on, named prefix + number.
 void MakeTargets(const char* prefix) {
-    DeleteTree(HKEY_CURRENT_USER, kTargetRootLocal);
+    DeleteRegistryTree(HKEY_CURRENT_USER, kTargetRootLocal);
     for (int i = 0; i < kTargets; ++i) {
         char path[MAX_PATH];
         snprintf(path, sizeof(path), "%s\\P%016d", kTargetRootLocal, i);
@@ -169,7 +157,7 @@ int main(int argc, char** argv) {
     const int liveLeft = CountTargets();
     const double liveDirect = TimeDirect(frequency, false);
     MakePrinters("Bench Live", false);
-    DeleteTree(HKEY_CURRENT_USER, "software\\VESKA\\PRW3\\PRWData");
+    DeleteRegistryTree(HKEY_CURRENT_USER, "software\\VESKA\\PRW3\\PRWData");
 
     if (staleLeft != 0 || liveLeft != kTargets) {
         printf("the purge went wrong: %d stale and %d live targets left (0 and %d expected)\n", staleLeft, liveLeft,

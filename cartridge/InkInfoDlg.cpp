@@ -13,10 +13,6 @@ namespace {
 const UINT_PTR kRequestTimerId = 10;
 const UINT kRequestDelayMs = 1000;
 
-// Entry numbers are written with two digits ("BLACK00" to "BLACK99"): a list
-// read from the setup file ends there at the latest.
-const int kMaxKtagEntries = 100;
-
 // The rows of a column, from the top.
 enum {
     ROW_DATE = 0,

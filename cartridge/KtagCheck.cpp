@@ -19,21 +19,21 @@ bool BeginsWithNoCase(const char* text, const char* prefix) {
 // An empty vendor text would accept every chip: missing and empty both give the
 // built-in text.
 void ReadVendor(const char* setupFile, const char* key, const char* builtIn, char* out) {
-    GetPrivateProfileStringA(KTAG_SECTION, key, "", out, KTAG_VENDOR_SIZE, setupFile);
-    out[KTAG_VENDOR_SIZE - 1] = '\0';
-    if (out[0] == '\0') lstrcpynA(out, builtIn, KTAG_VENDOR_SIZE);
+    GetPrivateProfileStringA(kKtagSection, key, "", out, kKtagVendorSize, setupFile);
+    out[kKtagVendorSize - 1] = '\0';
+    if (out[0] == '\0') lstrcpynA(out, builtIn, kKtagVendorSize);
 }
 
 }  // namespace
 
 void ReadKtagSettings(const char* setupFile, KTAG_SETTINGS* settings) {
-    int records = static_cast<int>(GetPrivateProfileIntA(KTAG_SECTION, "IInum", 2, setupFile));
+    int records = static_cast<int>(GetPrivateProfileIntA(kKtagSection, "IInum", 2, setupFile));
     if (records > 2) records = 2;
     if (records < 0) records = 0;
     settings->nRecords = records;
-    settings->nLangId = static_cast<int>(GetPrivateProfileIntA(KTAG_SECTION, "LangID", 0, setupFile));
-    ReadVendor(setupFile, "Vendor", KTAG_DEFAULT_VENDOR, settings->szVendor);
-    ReadVendor(setupFile, "VendorLong", KTAG_DEFAULT_VENDOR_LONG, settings->szVendorLong);
+    settings->nLangId = static_cast<int>(GetPrivateProfileIntA(kKtagSection, "LangID", 0, setupFile));
+    ReadVendor(setupFile, "Vendor", kKtagDefaultVendor, settings->szVendor);
+    ReadVendor(setupFile, "VendorLong", kKtagDefaultVendorLong, settings->szVendorLong);
 }
 
 bool HasVendorText(const KTAG_INFO& record, const KTAG_SETTINGS& settings) {
@@ -49,7 +49,7 @@ int CheckKtagFamily(const char* traceScope, const char* setupFile, KTAG_FAMILY f
                     const KTAG_SETTINGS& settings) {
     int passed = 0;
     KTAG_ENTRY entry;
-    for (int n = 0; n < KTAG_MAX_ENTRIES && GetKtagFamilyEntry(traceScope, setupFile, family, n, &entry); ++n)
+    for (int n = 0; n < kMaxKtagEntries && GetKtagFamilyEntry(traceScope, setupFile, family, n, &entry); ++n)
         for (int k = 0; k < settings.nRecords; ++k)
             if (MatchesKtagEntry(records[k], entry, settings)) passed = 1;
     return passed;

@@ -9,21 +9,18 @@
 #include "status/CartridgeReply.h"
 
 // Room for a vendor text and its NUL.
-const int KTAG_VENDOR_SIZE = 260;
+const int kKtagVendorSize = 260;
 
 // The built-in vendor texts, used when the setup file has none (or an empty one):
 // 5 and 10 characters, as the maker's chips begin their text.
-const char KTAG_DEFAULT_VENDOR[] = "VESKA";
-const char KTAG_DEFAULT_VENDOR_LONG[] = "VESKA INKS";
-
-// Most entries of one list that are read: the entries are numbered in two digits.
-const int KTAG_MAX_ENTRIES = 100;
+const char kKtagDefaultVendor[] = "VESKA";
+const char kKtagDefaultVendorLong[] = "VESKA INKS";
 
 struct KTAG_SETTINGS {
     int nRecords;  // "IInum": records compared, 0 to 2 (default 2; more counts as 2)
     int nLangId;   // "LangID" (default 0)
-    char szVendor[KTAG_VENDOR_SIZE];
-    char szVendorLong[KTAG_VENDOR_SIZE];
+    char szVendor[kKtagVendorSize];
+    char szVendorLong[kKtagVendorSize];
 };
 
 // Reads the settings of section "KTAG" of the setup file.
@@ -40,6 +37,6 @@ bool MatchesKtagEntry(const KTAG_INFO& record, const KTAG_ENTRY& entry, const KT
 
 // 1 when one of the first nRecords records matches an entry of the family's list,
 // else 0. Every entry of the list is read (and traced in the scope traceScope),
-// up to the first missing or empty one and at most KTAG_MAX_ENTRIES.
+// up to the first missing or empty one and at most kMaxKtagEntries.
 int CheckKtagFamily(const char* traceScope, const char* setupFile, KTAG_FAMILY family, const KTAG_INFO* records,
                     const KTAG_SETTINGS& settings);

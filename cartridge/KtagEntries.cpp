@@ -35,7 +35,7 @@ char* CutAtComma(char* text) {
 }  // namespace
 
 void FormatKtagKey(KTAG_FAMILY family, int n, char* key) {
-    std::snprintf(key, KTAG_KEY_SIZE, "%s%02d", family == KTAG_COLOR ? "COLOR" : "BLACK", n);
+    std::snprintf(key, kKtagKeySize, "%s%02d", family == KTAG_COLOR ? "COLOR" : "BLACK", n);
 }
 
 int GetInfoFileKTAGData(const char* traceScope, const char* setupFile, const char* key, KTAG_ENTRY* entry) {
@@ -44,7 +44,7 @@ int GetInfoFileKTAGData(const char* traceScope, const char* setupFile, const cha
     trace.Write("KeyName : %s\n", key);
 
     char value[kValueSize] = {};
-    GetPrivateProfileStringA(KTAG_SECTION, key, "", value, sizeof(value), setupFile);
+    GetPrivateProfileStringA(kKtagSection, key, "", value, sizeof(value), setupFile);
     value[kValueSize - 1] = '\0';
     if (value[0] == '\0') return 0;
 
@@ -61,7 +61,7 @@ int GetInfoFileKTAGData(const char* traceScope, const char* setupFile, const cha
 }
 
 int GetKtagFamilyEntry(const char* traceScope, const char* setupFile, KTAG_FAMILY family, int n, KTAG_ENTRY* entry) {
-    char key[KTAG_KEY_SIZE];
+    char key[kKtagKeySize];
     FormatKtagKey(family, n, key);
     return GetInfoFileKTAGData(traceScope, setupFile, key, entry);
 }

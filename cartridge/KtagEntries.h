@@ -5,7 +5,7 @@
 // values are read into fixed buffers and a number that is missing counts as 0.
 #pragma once
 
-const char KTAG_SECTION[] = "KTAG";
+const char kKtagSection[] = "KTAG";
 
 enum KTAG_FAMILY {
     KTAG_BLACK = 0,  // entries "BLACK%02d"
@@ -20,9 +20,12 @@ struct KTAG_ENTRY {
 };
 
 // Room for a key name: "BLACK" or "COLOR", the entry number and the NUL.
-const int KTAG_KEY_SIZE = 32;
+// Most entries of one list that are read: the entries are numbered in two
+// digits ("BLACK00" to "BLACK99").
+const int kMaxKtagEntries = 100;
+const int kKtagKeySize = 32;
 
-// The key of entry n of a family ("BLACK%02d" or "COLOR%02d") into key[KTAG_KEY_SIZE].
+// The key of entry n of a family ("BLACK%02d" or "COLOR%02d") into key[kKtagKeySize].
 void FormatKtagKey(KTAG_FAMILY family, int n, char* key);
 
 // Reads one entry into *entry. 1 when the key holds a non-empty text; 0 when it is

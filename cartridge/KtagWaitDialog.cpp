@@ -1,5 +1,7 @@
 #include "cartridge/KtagWaitDialog.h"
 
+#include <new>
+
 #include "cartridge/CartridgeMessages.h"
 #include "cartridge/KtagCheck.h"
 #include "cartridge/KtagResultDialog.h"
@@ -52,9 +54,9 @@ int CKtagWaitDialog::Start(const char* printerName, const char* setupFile) {
 
 int CKtagWaitDialog::OpenChannel() {
     if (m_strPrinterName.IsEmpty()) return 0;
-    m_pChannel.reset(new CCommandChannel(ZB_TYPE_LOCAL, m_strPrinterName, ZB_CHANNEL_COMMAND));
+    m_pChannel.reset(new (std::nothrow) CCommandChannel(ZB_TYPE_LOCAL, m_strPrinterName, ZB_CHANNEL_COMMAND));
     // A channel that fails stays owned and goes with the dialog.
-    return m_pChannel->IsUsable() && (m_pChannel->GetSelectedID() & ZB_CHANNEL_COMMAND) != 0 &&
+    return m_pChannel && m_pChannel->IsUsable() && (m_pChannel->GetSelectedID() & ZB_CHANNEL_COMMAND) != 0 &&
            (m_pChannel->GetSelectedAttributes() & kNetworkAttribute) == 0;
 }
 

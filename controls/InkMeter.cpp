@@ -6,6 +6,7 @@
 #include "foundation/Handle.h"
 #include "controls/ControlPaint.h"
 #include "foundation/Trace.h"
+#include "foundation/WindowBarrier.h"
 #include "foundation/dialog/DeviceContext.h"
 
 namespace {
@@ -109,6 +110,7 @@ INKMETER_RECORD* InkMeterRecordOf(HWND meter) {
 
 LRESULT CALLBACK InkMeterWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     try {
+        ProbeWindowHandler("InkMeterWindowProc", message);
         INKMETER_RECORD* info = InkMeterRecordOf(hwnd);
         switch (message) {
         case WM_CREATE: return INKMETER_OnCreate(hwnd);
@@ -121,6 +123,7 @@ LRESULT CALLBACK InkMeterWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
         default: break;
         }
     } catch (...) {
+        TraceWindowException("InkMeterWindowProc", message);
         return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);

@@ -3,6 +3,7 @@
 #include "foundation/Handle.h"
 #include "controls/ControlPaint.h"
 #include "foundation/Trace.h"
+#include "foundation/WindowBarrier.h"
 #include "foundation/dialog/DeviceContext.h"
 #include <cstring>
 
@@ -258,6 +259,7 @@ TRACKBAR_RECORD* TrackBarRecordOf(HWND trackBar) {
 
 LRESULT CALLBACK TrackBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     try {
+        ProbeWindowHandler("TrackBarWindowProc", message);
         if (message == WM_CREATE) return TRACKBAR_OnCreate(hwnd, reinterpret_cast<const CREATESTRUCTA*>(lParam));
         TRACKBAR_RECORD* info = TrackBarRecordOf(hwnd);
         if (!info) return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -280,6 +282,7 @@ LRESULT CALLBACK TrackBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
         default: break;
         }
     } catch (...) {
+        TraceWindowException("TrackBarWindowProc", message);
         return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);

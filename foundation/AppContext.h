@@ -29,7 +29,7 @@ private:
     bool m_bListed;
 };
 
-// "software\VESKA\PRW3\Driver\" + driver name, set by the status window; empty
-// at load. A copy, so that another thread's window may set it meanwhile.
+// The driver key's path (DriverKeyPath), set by the status window; empty at load.
+// A copy, so that another thread's window may set it meanwhile.
 CRefString GetDriverKeyText();
 void SetDriverKeyText(const CRefString& text);

@@ -4,34 +4,34 @@
 #include <vector>
 
 CRegistryKey::CRegistryKey(HKEY root, const char* subkey, BOOL create, REGSAM access)
-    : m_hKey(nullptr), m_bOpen(FALSE), m_access(access), m_bCreated(FALSE) {
+    : m_hKey(), m_bOpen(FALSE), m_access(access), m_bCreated(FALSE) {
     if (m_access == 0) m_access = create ? KEY_ALL_ACCESS : KEY_READ;
+    if (!root) return;
     LONG result;
     if (create) {
         DWORD disposition = 0;
-        result = RegCreateKeyExA(root, subkey, 0, nullptr, REG_OPTION_NON_VOLATILE, m_access, nullptr, &m_hKey,
+        result = RegCreateKeyExA(root, subkey, 0, nullptr, REG_OPTION_NON_VOLATILE, m_access, nullptr, m_hKey.Put(),
                                  &disposition);
         m_bCreated = result == ERROR_SUCCESS && disposition == REG_CREATED_NEW_KEY;
     } else {
-        result = RegOpenKeyExA(root, subkey, 0, m_access, &m_hKey);
+        result = RegOpenKeyExA(root, subkey, 0, m_access, m_hKey.Put());
     }
     if (result == ERROR_SUCCESS) {
         m_bOpen = TRUE;
     } else {
-        m_hKey = nullptr;
+        // A failed call leaves nothing to close in the slot.
+        m_hKey.Release();
     }
 }
 
-CRegistryKey::~CRegistryKey() {
-    if (m_bOpen) RegCloseKey(m_hKey);
-}
+CRegistryKey::~CRegistryKey() = default;
 
 BOOL CRegistryKey::TryReadDword(const char* name, DWORD* value) const {
     if (!m_bOpen || !value) return FALSE;
     DWORD type = 0;
     DWORD data = 0;
     DWORD size = sizeof data;
-    if (RegQueryValueExA(m_hKey, name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) != ERROR_SUCCESS)
+    if (RegQueryValueExA(m_hKey.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) != ERROR_SUCCESS)
         return FALSE;
     if (type != REG_DWORD || size != sizeof data) return FALSE;
     *value = data;
@@ -45,7 +45,7 @@ DWORD CRegistryKey::ReadDword(const char* name, DWORD defaultValue) const {
 
 BOOL CRegistryKey::WriteDword(const char* name, DWORD value) {
     if (!m_bOpen) return FALSE;
-    return RegSetValueExA(m_hKey, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
+    return RegSetValueExA(m_hKey.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
            ERROR_SUCCESS;
 }
 
@@ -72,7 +72,7 @@ CRefString CRegistryKey::ReadString(const char* name, const char* defaultValue, 
     if (!m_bOpen || maxBytes == 0) return value;
     CRefString read;
     char* buffer = read.GetBuffer(static_cast<int>(maxBytes));
-    if (!QueryString(m_hKey, name, buffer, maxBytes)) return value;
+    if (!QueryString(m_hKey.Get(), name, buffer, maxBytes)) return value;
     read.ReleaseBuffer(-1);
     return read;
 }
@@ -86,21 +86,21 @@ BOOL CRegistryKey::ReadStringTo(const char* name, char* buffer, DWORD capacity) 
     } catch (const std::bad_alloc&) {
         return FALSE;
     }
-    if (!QueryString(m_hKey, name, scratch.data(), capacity)) return FALSE;
+    if (!QueryString(m_hKey.Get(), name, scratch.data(), capacity)) return FALSE;
     strcpy(buffer, scratch.data());
     return TRUE;
 }
 
 BOOL CRegistryKey::WriteString(const char* name, const char* value) {
     if (!m_bOpen || !value) return FALSE;
-    return RegSetValueExA(m_hKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+    return RegSetValueExA(m_hKey.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
                           static_cast<DWORD>(strlen(value) + 1)) == ERROR_SUCCESS;
 }
 
 DWORD CRegistryKey::ValueSize(const char* name) const {
     if (!m_bOpen) return 0;
     DWORD size = 0;
-    if (RegQueryValueExA(m_hKey, name, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS) return 0;
+    if (RegQueryValueExA(m_hKey.Get(), name, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS) return 0;
     return size;
 }
 
@@ -113,7 +113,7 @@ BYTE* CRegistryKey::ReadBinary(const char* name, DWORD* size) const {
     DWORD type = 0;
     DWORD read = expected;
     // The value may have changed since it was measured: only the exact size counts.
-    if (RegQueryValueExA(m_hKey, name, nullptr, &type, data, &read) != ERROR_SUCCESS || type != REG_BINARY ||
+    if (RegQueryValueExA(m_hKey.Get(), name, nullptr, &type, data, &read) != ERROR_SUCCESS || type != REG_BINARY ||
         read != expected) {
         delete[] data;
         return nullptr;
@@ -124,12 +124,12 @@ BYTE* CRegistryKey::ReadBinary(const char* name, DWORD* size) const {
 
 BOOL CRegistryKey::WriteBinary(const char* name, const void* data, DWORD size) {
     if (!m_bOpen || (!data && size)) return FALSE;
-    return RegSetValueExA(m_hKey, name, 0, REG_BINARY, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
+    return RegSetValueExA(m_hKey.Get(), name, 0, REG_BINARY, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
 }
 
 BOOL CRegistryKey::DeleteValue(const char* name) {
     if (!m_bOpen) return FALSE;
-    return RegDeleteValueA(m_hKey, name) == ERROR_SUCCESS;
+    return RegDeleteValueA(m_hKey.Get(), name) == ERROR_SUCCESS;
 }
 
 CRefString CRegistryKey::EnumSubkey(DWORD index, CRefString* className) const {
@@ -140,7 +140,8 @@ CRefString CRegistryKey::EnumSubkey(DWORD index, CRefString* className) const {
     DWORD nameLength = sizeof name;
     DWORD classLength = sizeof classText;
     FILETIME written;
-    if (RegEnumKeyExA(m_hKey, index, name, &nameLength, nullptr, classText, &classLength, &written) != ERROR_SUCCESS)
+    if (RegEnumKeyExA(m_hKey.Get(), index, name, &nameLength, nullptr, classText, &classLength, &written) !=
+        ERROR_SUCCESS)
         return CRefString();
     name[nameLength < sizeof name ? nameLength : sizeof name - 1] = '\0';
     classText[classLength < sizeof classText ? classLength : sizeof classText - 1] = '\0';

@@ -1,8 +1,9 @@
 // CRegistryKey: one registry key, opened or created on construction, closed on
-// destruction. Access mask 0 means KEY_ALL_ACCESS when creating, KEY_READ when
+// destruction; a null root opens nothing. Access mask 0 means KEY_ALL_ACCESS when creating, KEY_READ when
 // opening. Values of the wrong type or size read as missing; strings are always
 // NUL-terminated, whatever the registry holds.
 #pragma once
+#include "foundation/Handle.h"
 #include "foundation/RefString.h"
 
 // Terminates string data of `size` bytes as RegQueryValueEx left it in a buffer
@@ -19,7 +20,7 @@ public:
     CRegistryKey& operator=(const CRegistryKey&) = delete;
 
     BOOL IsOpen() const { return m_bOpen; }
-    HKEY GetHandle() const { return m_hKey; }
+    HKEY GetHandle() const { return m_hKey.Get(); }
     // 1 when the key was newly created (only meaningful with create).
     BOOL WasCreated() const { return m_bCreated; }
 
@@ -40,7 +41,7 @@ public:
     CRefString EnumSubkey(DWORD index, CRefString* className = nullptr) const;
 
 private:
-    HKEY m_hKey;
+    CRegKeyHandle m_hKey;
     BOOL m_bOpen;
     REGSAM m_access;
     BOOL m_bCreated;

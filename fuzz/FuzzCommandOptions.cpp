@@ -24,7 +24,7 @@ void CheckFields(const COMMAND_OPTIONS& o) {
         if (option.kind == COMMAND_FLAG) {
             const int flag = o.*(option.pFlag);
             if (flag != 0 && flag != 1) std::abort();
-        } else if (!std::memchr(o.*(option.pString), '\0', COMMAND_VALUE_SIZE)) {
+        } else if (!std::memchr(o.*(option.pString), '\0', kCommandValueSize)) {
             std::abort();
         }
     }

@@ -19,7 +19,7 @@ bool Same(const KTAG_INFO& a, const KTAG_INFO& b) {
 }
 
 void CheckLog(const KTAG_INFO& info) {
-    if (std::memchr(info.strLog, '\0', KTAG_LOG_SIZE) == nullptr) std::abort();
+    if (std::memchr(info.strLog, '\0', kKtagLogSize) == nullptr) std::abort();
     // The text stops before its closing ";"; only a ";" right after the tag is kept.
     if (info.strLog[0] != '\0' && std::strchr(info.strLog + 1, ';') != nullptr) std::abort();
 }

@@ -49,7 +49,7 @@ const int ZB_ERR_NO_NAME = -15;         // CBidiLink::ListChannels with a null n
 const int ZB_ERR_NOT_OPEN = -16;        // CCommandChannel::SendCommand on a closed channel
 
 // Milliseconds a command reply is waited for.
-const int ZB_RECEIVE_TIMEOUT = 5000;
+const int kZbReceiveTimeoutMs = 5000;
 
 // Attribute bits of an available-channel entry.
 const WORD ZB_ATTR_COMMAND = 0x0003;  // both needed for command channels

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/DriverKey.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/RegistryPaths.h"
 #include "link/BidiExchange.h"
@@ -17,7 +18,6 @@ static const char* const kEntryNames[ZB_ENTRY_COUNT] = {
     "ZBGetStatus",   "ZBReceive",      "ZBSend",
 };
 
-const char kLibraryValue[] = "ZBAPI32";
 const char kDefaultLibrary[] = "ZBAPI.DLL";
 
 // Only the library's own answer of -4 asks for the list; its size is in bytes.
@@ -39,8 +39,7 @@ void CBidiLibrary::SetDriverName(const char* driverName) {
 }
 
 CBidiLibrary::CBidiLibrary()
-    : m_nChannelCount(-1), m_pChannelList(nullptr), m_nUseCount(0), m_bUsable(0), m_hModule(nullptr),
-      m_nInitResult(-1) {
+    : m_nChannelCount(-1), m_pChannelList(nullptr), m_nUseCount(0), m_bUsable(0), m_nInitResult(-1) {
     ForgetEntriesLocked();
 }
 
@@ -108,20 +107,19 @@ unsigned CBidiLibrary::GetUseCount() {
 int CBidiLibrary::Load() {
     CLock lock(m_lock);
     if (!m_hModule) {
-        char keyName[sizeof(kDriverKeyPrefix) + MAX_PATH];
-        snprintf(keyName, sizeof(keyName), "%s%s", kDriverKeyPrefix, s_driverName);
-        CRegistryKey driverKey(HKEY_LOCAL_MACHINE, keyName, FALSE, KEY_READ);
+        const CRegistryKey driverKey = OpenDriverKey(s_driverName);
         if (driverKey.IsOpen()) {
             char file[MAX_PATH] = "";
-            if (driverKey.ReadStringTo(kLibraryValue, file, sizeof(file)) && file[0]) m_hModule = LoadLibraryA(file);
+            if (driverKey.ReadStringTo(kDriverLibraryValue, file, sizeof(file)) && file[0])
+                m_hModule.Reset(LoadLibraryA(file));
         }
-        if (!m_hModule) m_hModule = LoadLibraryA(kDefaultLibrary);
+        if (!m_hModule) m_hModule.Reset(LoadLibraryA(kDefaultLibrary));
     }
     if (m_nInitResult >= 0) return m_bUsable;
     if (m_hModule) {
         int found = 0;
         while (found < ZB_ENTRY_COUNT) {
-            m_entries[found] = GetProcAddress(m_hModule, kEntryNames[found]);
+            m_entries[found] = GetProcAddress(m_hModule.Get(), kEntryNames[found]);
             if (!m_entries[found]) break;
             ++found;
         }
@@ -143,8 +141,7 @@ void CBidiLibrary::UnloadIfUnused() {
         if (EntryLocked<PFN_ZBRelease>(ZB_RELEASE)() >= 0) m_nInitResult = -1;
     }
     if (m_hModule) {
-        FreeLibrary(m_hModule);
-        m_hModule = nullptr;
+        m_hModule.Reset();
         // Nothing of the freed module survives it: a library whose release
         // failed is initialised afresh when it is loaded again, and no entry
         // point into the freed image remains to be called.

@@ -61,7 +61,7 @@ private:
     BYTE* m_pChannelList;
     unsigned m_nUseCount;
     int m_bUsable;
-    HMODULE m_hModule;
+    CModule m_hModule;
     int m_nInitResult;
     FARPROC m_entries[ZB_ENTRY_COUNT];
 };

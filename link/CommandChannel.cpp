@@ -55,7 +55,7 @@ int CCommandChannel::SendCommand(const void* bytes, int length, char** reply) {
 int CCommandChannel::GetPrinterReply(char** reply) {
     if (reply) *reply = nullptr;
     BIDI_EXCHANGE ex = ExchangeWithLibrary(
-        [this](void* buffer, int* size) { return Receive(buffer, size, ZB_RECEIVE_TIMEOUT); }, kReplyRule);
+        [this](void* buffer, int* size) { return Receive(buffer, size, kZbReceiveTimeoutMs); }, kReplyRule);
     switch (ex.nEnd) {
     case EXCHANGE_SIZE_FAILED: return ex.nFirst == ZB_ERR_NO_REPLY ? 0 : ex.nFirst;
     case EXCHANGE_SIZE_REFUSED:

@@ -30,7 +30,7 @@ const DWORD JOBCMD_CANCEL = 3;
 DWORD JobDataLength(DWORD type, const void* value);
 
 // The provider library and its ordinals (all stdcall, 32-bit arguments).
-#define JOB_PROVIDER_MODULE "vkjobi10.dll"
+constexpr char kJobProviderModule[] = "vkjobi10.dll";
 enum JOB_PROVIDER_ORDINAL {
     JOBORD_OPEN_QUEUE = 3,
     JOBORD_CLOSE_QUEUE = 4,
@@ -44,10 +44,10 @@ enum JOB_PROVIDER_ORDINAL {
 };
 
 // The job-progress service: its name gives the named-pipe endpoint.
-#define JOB_SERVICE_NAME "VESKA_PM_RPCV2_02"
-#define JOB_PIPE_FORMAT "\\pipe\\%s"
+constexpr char kJobServiceName[] = "VESKA_PM_RPCV2_02";
+constexpr char kJobPipeFormat[] = "\\pipe\\%s";
 
 // Sent in place of a byte buffer that the caller did not give: the RPC
 // interface has no null buffers. Without a terminating zero on the wire.
-#define JOB_PLACEHOLDER "VKMA_DUMMY_DATA"
-const DWORD JOB_PLACEHOLDER_LENGTH = 15;
+constexpr char kJobPlaceholder[] = "VKMA_DUMMY_DATA";
+constexpr DWORD kJobPlaceholderLength = 15;

@@ -12,7 +12,7 @@ int ReadJobDocument(CJobReader& reader, DWORD queue, DWORD job, char* out, size_
     out[0] = '\0';
     DWORD needed = 0;
     reader.GetJobData(queue, job, JOBDATA_DOCUMENT, nullptr, 0, &needed);
-    if (needed == 0 || needed > JOB_DOCUMENT_MAX_ITEM) return 0;
+    if (needed == 0 || needed > kMaxJobDocumentItem) return 0;
     CMallocBlock<char> block(static_cast<char*>(std::calloc(needed, 1)));
     if (!block) return 0;
     char* item = block.Get();

@@ -9,7 +9,7 @@ class CJobReader;
 
 // The longest document item read at all: the length comes from the provider or
 // the service, and only the first characters are kept anyway.
-const DWORD JOB_DOCUMENT_MAX_ITEM = 64 * 1024;
+const DWORD kMaxJobDocumentItem = 64 * 1024;
 
 // Asks for JOBDATA_DOCUMENT with no buffer to learn its length, then reads it
 // into a buffer of that length, and copies at most capacity - 1 characters of

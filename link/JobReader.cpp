@@ -36,8 +36,8 @@ CCriticalSection s_implicitBindingLock;
 // Every call that gives no buffer sends a copy of its own: the service may
 // write into what it was sent, and the next call must send the text unchanged.
 struct PLACEHOLDER {
-    byte bytes[JOB_PLACEHOLDER_LENGTH];
-    PLACEHOLDER() { std::memcpy(bytes, JOB_PLACEHOLDER, JOB_PLACEHOLDER_LENGTH); }
+    byte bytes[kJobPlaceholderLength];
+    PLACEHOLDER() { std::memcpy(bytes, kJobPlaceholder, kJobPlaceholderLength); }
 };
 
 const char* OrEmpty(const char* text) { return text ? text : ""; }
@@ -45,7 +45,7 @@ const char* OrEmpty(const char* text) { return text ? text : ""; }
 }  // namespace
 
 CJobReader::CJobReader()
-    : m_pBinding(nullptr), m_dwRemoteQueue(0), m_module(0), m_nMode(MODE_NONE), m_pContext(nullptr), m_hStop(nullptr) {}
+    : m_pBinding(), m_dwRemoteQueue(0), m_module(0), m_nMode(MODE_NONE), m_pContext(nullptr), m_hStop(nullptr) {}
 
 bool CJobReader::IsStopped() const { return m_hStop && WaitForSingleObject(m_hStop, 0) == WAIT_OBJECT_0; }
 
@@ -135,10 +135,10 @@ JOB_MODULE CJobReader::LoadRemote(const char* serverName, const char* printerNam
     if (m_nMode != MODE_NONE || IsStopped()) return 0;
     m_nMode = MODE_REMOTE;
     if (!serverName || !printerName || !moduleFile) return 0;
-    m_pBinding = new (std::nothrow) CRpcBinding;
+    m_pBinding.reset(new (std::nothrow) CRpcBinding);
     if (!m_pBinding) return 0;
     char endpoint[64];
-    std::snprintf(endpoint, sizeof(endpoint), JOB_PIPE_FORMAT, JOB_SERVICE_NAME);
+    std::snprintf(endpoint, sizeof(endpoint), kJobPipeFormat, kJobServiceName);
 
     CLock lock(s_implicitBindingLock);
     // Another reader may have held the lock until after this one was stopped.
@@ -171,8 +171,7 @@ int CJobReader::Unload(JOB_MODULE module) {
     auto close = [&]() -> long { return JpCloseContext(reinterpret_cast<JP_CONTEXT*>(&m_pContext)); };
     long answer = RpcGuardedCall(close, 0);
     if (answer == 1) {
-        delete m_pBinding;
-        m_pBinding = nullptr;
+        m_pBinding.reset();
         m_module = 0;
         m_dwRemoteQueue = 0;  // the service closed it with the context
     }
@@ -195,8 +194,7 @@ void CJobReader::Release() {
         RpcSsDestroyClientContext(&context);
         m_pContext = nullptr;
     }
-    delete m_pBinding;
-    m_pBinding = nullptr;
+    m_pBinding.reset();
 }
 
 FARPROC CJobReader::Entry(int ordinal) const {
@@ -223,7 +221,7 @@ DWORD CJobReader::OpenJobQueue(const char* localPrinter, const char* networkPrin
     if (m_nMode != MODE_REMOTE || !m_pContext || IsStopped()) return 0;
     PLACEHOLDER placeholder;
     const byte* bytes = placeholder.bytes;
-    long length = JOB_PLACEHOLDER_LENGTH;
+    long length = kJobPlaceholderLength;
     if (data && dataLength > 0 && dataLength <= 0x7FFFFFFF) {
         bytes = static_cast<const byte*>(data);
         length = static_cast<long>(dataLength);
@@ -287,7 +285,7 @@ int CJobReader::SetJobData(DWORD queue, DWORD job, DWORD type, const void* value
     if (m_nMode != MODE_REMOTE) return 0;
     PLACEHOLDER placeholder;
     const byte* bytes = placeholder.bytes;
-    long length = JOB_PLACEHOLDER_LENGTH;
+    long length = kJobPlaceholderLength;
     DWORD itemLength = JobDataLength(type, value);
     if (value && itemLength > 0 && itemLength <= 0x7FFFFFFF) {
         bytes = static_cast<const byte*>(value);
@@ -311,7 +309,7 @@ int CJobReader::GetJobData(DWORD queue, DWORD job, DWORD type, void* buffer, DWO
     if (m_nMode != MODE_REMOTE || !m_pContext || size > 0x7FFFFFFF || IsStopped()) return 0;
     PLACEHOLDER placeholder;
     _JP_BUFFER data;
-    data.size = static_cast<long>(JOB_PLACEHOLDER_LENGTH);
+    data.size = static_cast<long>(kJobPlaceholderLength);
     data.bytes = placeholder.bytes;
     if (size > 0) {
         data.size = static_cast<long>(size);

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <memory>
 
 class CRpcBinding;
 
@@ -94,7 +95,7 @@ public:
 private:
     FARPROC Entry(int ordinal) const;
 
-    CRpcBinding* m_pBinding;
+    std::unique_ptr<CRpcBinding> m_pBinding;  // the connection while a context is open
     DWORD m_dwRemoteQueue;
     JOB_MODULE m_module;
     int m_nMode;

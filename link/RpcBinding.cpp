@@ -30,7 +30,7 @@ int CRpcBinding::Bind(RPC_BINDING_HANDLE* slot, const char* networkAddress, cons
         if (!GetComputerNameA(s_computerName, &size)) s_computerName[0] = '\0';
     }
     char localPipe[64];
-    std::snprintf(localPipe, sizeof(localPipe), JOB_PIPE_FORMAT, JOB_SERVICE_NAME);
+    std::snprintf(localPipe, sizeof(localPipe), kJobPipeFormat, kJobServiceName);
 
     // The computer's own name counts as local only when written exactly alike.
     bool local = !networkAddress || networkAddress[0] == '.' ||

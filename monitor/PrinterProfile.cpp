@@ -19,9 +19,7 @@ CPrinterProfile::~CPrinterProfile() = default;
 
 int CPrinterProfile::GetTargetType() const { return m_strLocalName.IsEmpty() ? 0 : 1; }
 
-const char* CPrinterProfile::GetTargetName() const {
-    return m_strLocalName.IsEmpty() ? m_strNetworkName.c_str() : m_strLocalName.c_str();
-}
+const char* CPrinterProfile::GetTargetName() const { return PrinterNameOf(m_strLocalName, m_strNetworkName); }
 
 int CPrinterProfile::Setup(const char* localName, const char* driverName, const char* networkName,
                            const char* profileName, const char* setupFile, const char* resourceLibrary) {

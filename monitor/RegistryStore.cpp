@@ -1,4 +1,5 @@
 #include "monitor/RegistryStore.h"
+#include "foundation/DriverKey.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/RegistryPaths.h"
 #include "foundation/Handle.h"
@@ -79,12 +80,10 @@ int GetTimerValue(const CTraceScope& scope, DWORD channelId, int* networkFlag) {
     bool network = (channel.GetSelectedAttributes() & ZB_ATTR_NETWORK) != 0;
 
     CRefString text;
-    CRefString driverKey(kDriverKeyPrefix);
-    driverKey += profile.GetDriverName();
-    CRegistryKey key(HKEY_LOCAL_MACHINE, driverKey);
+    const CRegistryKey key = OpenDriverKey(profile.GetDriverName());
     if (key.IsOpen()) {
         if (networkFlag) *networkFlag = network ? 1 : 0;
-        text = key.ReadString(network ? "NetworkMonitoringTimer" : "LocalMonitoringTimer", "", MAX_PATH);
+        text = key.ReadString(network ? kDriverNetworkTimer : kDriverLocalTimer, "", MAX_PATH);
     }
     scope.Write("Get Timer String(for Registry) : %s\n", text.c_str());
 

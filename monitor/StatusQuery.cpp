@@ -141,15 +141,14 @@ int GetStatus(const CTraceScope& scope, int mode, int* notify, int* sound, int* 
     if (code == READ_NO_STATUS) return 0;
     if (code == READ_FATAL) return -1;
 
-    int substitute;
-    if (channelId != 0 && handle != 0) {
-        substitute = mode > 0 ? STATUS_NO_STATUS_ERR : STATUS_NO_STATUS;
+    // A failed read of the printer's own channel is stored for the window; without
+    // one, the window's last finding of another model stands.
+    bool wrongPrinter = false;
+    if (channelId != 0 && handle != 0)
         WriteComStatus(Target(), mode > 0 ? COMSTATUS_FAILED_ERR : COMSTATUS_FAILED);
-    } else if (ReadComStatus(Target()) == COMSTATUS_WRONG_PRINTER) {
-        substitute = STATUS_WRONG_PRINTER;
-    } else {
-        substitute = mode > 0 ? STATUS_NO_STATUS_ERR : STATUS_NO_STATUS;
-    }
+    else
+        wrongPrinter = ReadComStatus(Target()) == COMSTATUS_WRONG_PRINTER;
+    const int substitute = SubstituteStatusNo(wrongPrinter, mode > 0);
     std::unique_ptr<CStatusObject> record(info.CreateStatusObject(channelId, nullptr, 0, substitute, 0));
     if (!record) return -1;
     *notifyClass = record->GetNotifyClass();

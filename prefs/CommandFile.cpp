@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/DriverKey.h"
 #include "foundation/Handle.h"
 #include "foundation/PrinterHandle.h"
 #include "prefs/CommandFileName.h"
@@ -118,7 +119,7 @@ int CCommandFile::MakeTempName() {
 int CCommandFile::MakeTempName(const char* directory) {
     if (!directory) return 0;
     char made[MAX_PATH];
-    if (!GetTempFileNameA(directory, COMMAND_FILE_PREFIX, 0, made)) return 0;
+    if (!GetTempFileNameA(directory, kCommandFilePrefix, 0, made)) return 0;
     CopyCut(m_szDirectory, directory);
     SetCommandString(m_options.szF, KeptCommandFileName(made, directory));
     return 1;
@@ -193,7 +194,7 @@ void CCommandFile::FillGaps() {
     }
     if (m_options.szD[0] && !m_options.szM[0]) {
         char model[MAX_PATH];
-        if (ReadDriverValue(model, "ModelID", m_options.szD, nullptr)) SetCommandString(m_options.szM, model);
+        if (ReadDriverValue(model, kDriverModelId, m_options.szD, nullptr)) SetCommandString(m_options.szM, model);
     }
 }
 

@@ -26,8 +26,8 @@ const char* LastComponent(const char* path) {
 int IsCommandFileName(const char* path) {
     if (!path) return 0;
     const char* name = LastComponent(path);
-    const size_t prefixLength = sizeof COMMAND_FILE_PREFIX - 1;
-    if (!StartsWithNoCase(name, COMMAND_FILE_PREFIX, prefixLength)) return 0;
+    const size_t prefixLength = sizeof kCommandFilePrefix - 1;
+    if (!StartsWithNoCase(name, kCommandFilePrefix, prefixLength)) return 0;
     const char* digits = name + prefixLength;
     size_t count = 0;
     while (IsHexDigit(digits[count])) ++count;

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 // "V_P" and the unique number in hexadecimal.
-#define COMMAND_FILE_PREFIX "V_P"
+constexpr char kCommandFilePrefix[] = "V_P";
 
 // 1 when the path's last component is a name this library makes for a command
 // file: "V_P", one to four hexadecimal digits, ".tmp", without regard to case.

@@ -39,10 +39,10 @@ bool NameIs(const char* name, size_t length, const char* optionName) {
     return true;
 }
 
-void CopyCut(char (&field)[COMMAND_VALUE_SIZE], const char* value, size_t length) {
+void CopyCut(char (&field)[kCommandValueSize], const char* value, size_t length) {
     const void* nul = length ? std::memchr(value, '\0', length) : nullptr;
     if (nul) length = static_cast<size_t>(static_cast<const char*>(nul) - value);
-    if (length > COMMAND_VALUE_SIZE - 1) length = COMMAND_VALUE_SIZE - 1;
+    if (length > kCommandValueSize - 1) length = kCommandValueSize - 1;
     if (length) std::memcpy(field, value, length);
     field[length] = '\0';
 }
@@ -72,7 +72,7 @@ int StoreCommandOption(COMMAND_OPTIONS* options, const char* name, size_t nameLe
     return 1;
 }
 
-void SetCommandString(char (&field)[COMMAND_VALUE_SIZE], const char* text) {
+void SetCommandString(char (&field)[kCommandValueSize], const char* text) {
     CopyCut(field, text ? text : "", text ? std::strlen(text) : 0);
 }
 

@@ -10,29 +10,29 @@
 
 // Room for every string option with its closing NUL: at most 259 characters are
 // kept, the size every printer string of the product is held in (MAX_PATH).
-const int COMMAND_VALUE_SIZE = 260;
+const int kCommandValueSize = 260;
 
 // Every field starts empty or 0.
 struct COMMAND_OPTIONS {
-    char szP[COMMAND_VALUE_SIZE];    // /P local printer name
-    char szD[COMMAND_VALUE_SIZE];    // /D driver name
-    char szO[COMMAND_VALUE_SIZE];    // /O network name (the port)
-    char szM[COMMAND_VALUE_SIZE];    // /M profile name
-    char szF[COMMAND_VALUE_SIZE];    // /F command file, read and then deleted; the file's name
-    char szA[COMMAND_VALUE_SIZE];    // /A command file, read and kept
-    char szJ[COMMAND_VALUE_SIZE];    // /J carried
-    int bS;                          // /S carried
-    int bR;                          // /R the tray icon is switched off
-    int bE;                          // /E carried
-    int bU;                          // /U carried
-    int bC;                          // /C carried
-    int bBE;                         // /BE carried while BH, BU, BD and BI are all set
-    char szBH[COMMAND_VALUE_SIZE];   // /BH carried
-    char szBU[COMMAND_VALUE_SIZE];   // /BU carried
-    char szBD[COMMAND_VALUE_SIZE];   // /BD carried
-    char szBI[COMMAND_VALUE_SIZE];   // /BI carried
-    char szBN[COMMAND_VALUE_SIZE];   // /BN carried
-    char szVKM[COMMAND_VALUE_SIZE];  // /VKM carried
+    char szP[kCommandValueSize];    // /P local printer name
+    char szD[kCommandValueSize];    // /D driver name
+    char szO[kCommandValueSize];    // /O network name (the port)
+    char szM[kCommandValueSize];    // /M profile name
+    char szF[kCommandValueSize];    // /F command file, read and then deleted; the file's name
+    char szA[kCommandValueSize];    // /A command file, read and kept
+    char szJ[kCommandValueSize];    // /J carried
+    int bS;                         // /S carried
+    int bR;                         // /R the tray icon is switched off
+    int bE;                         // /E carried
+    int bU;                         // /U carried
+    int bC;                         // /C carried
+    int bBE;                        // /BE carried while BH, BU, BD and BI are all set
+    char szBH[kCommandValueSize];   // /BH carried
+    char szBU[kCommandValueSize];   // /BU carried
+    char szBD[kCommandValueSize];   // /BD carried
+    char szBI[kCommandValueSize];   // /BI carried
+    char szBN[kCommandValueSize];   // /BN carried
+    char szVKM[kCommandValueSize];  // /VKM carried
 };
 
 enum COMMAND_OPTION_KIND {
@@ -43,7 +43,7 @@ enum COMMAND_OPTION_KIND {
 struct COMMAND_OPTION {
     const char* pszName;  // without the slash; compared without regard to case
     COMMAND_OPTION_KIND kind;
-    char (COMMAND_OPTIONS::*pString)[COMMAND_VALUE_SIZE];
+    char (COMMAND_OPTIONS::*pString)[kCommandValueSize];
     int COMMAND_OPTIONS::*pFlag;
 };
 
@@ -64,7 +64,7 @@ int StoreCommandOption(COMMAND_OPTIONS* options, const char* name, size_t nameLe
                        size_t valueLength);
 
 // Copies text into a string option's field, cut to 259 characters.
-void SetCommandString(char (&field)[COMMAND_VALUE_SIZE], const char* text);
+void SetCommandString(char (&field)[kCommandValueSize], const char* text);
 
 // BE stays set only when BH, BU, BD and BI all hold a value.
 void ApplyBankRule(COMMAND_OPTIONS* options);

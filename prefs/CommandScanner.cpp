@@ -132,7 +132,7 @@ int ParseCommandFileText(const char* text, size_t length, COMMAND_OPTIONS* optio
         const char* lineEnd = newline ? newline : end;
         size_t lineLength = static_cast<size_t>(lineEnd - p);
         if (newline && lineLength > 0 && p[lineLength - 1] == '\r') --lineLength;
-        if (lineLength > COMMAND_FILE_LINE_SIZE - 1) lineLength = COMMAND_FILE_LINE_SIZE - 1;
+        if (lineLength > kCommandFileLineSize - 1) lineLength = kCommandFileLineSize - 1;
         const COMMAND_OPTION* option = nullptr;
         if (ParseLine(p, lineLength, options, &option)) {
             ++stored;

@@ -11,7 +11,7 @@
 
 // The line buffer of a command file reader: 1299 characters of a line and a NUL.
 // The rest of a longer line is dropped, never read as a line of its own.
-const size_t COMMAND_FILE_LINE_SIZE = 1300;
+const size_t kCommandFileLineSize = 1300;
 
 // Scans a command line and stores each option into its field. Outside double
 // quotes a slash starts an option; its name runs to a digit, a blank, a tab, CR,

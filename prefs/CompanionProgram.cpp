@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/DriverKey.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/SetupFile.h"
 #include "foundation/Trace.h"
@@ -64,8 +65,7 @@ int FindCompanionProgram(char* path, const char* valueName, const char* fileName
     std::string found = std::string(directory) + fileName;
     if (found.size() >= MAX_PATH || !IsProgramFile(found.c_str())) return 0;
     if (driverName && driverName[0]) {
-        const std::string keyName = std::string(kDriverKeyPrefix) + driverName;
-        CRegistryKey driverKey(HKEY_LOCAL_MACHINE, keyName.c_str(), FALSE, KEY_ALL_ACCESS);
+        CRegistryKey driverKey = OpenDriverKey(driverName, KEY_ALL_ACCESS);
         driverKey.WriteString(valueName, found.c_str());
     }
     lstrcpynA(path, found.c_str(), MAX_PATH);
@@ -73,15 +73,15 @@ int FindCompanionProgram(char* path, const char* valueName, const char* fileName
 }
 
 int FindTrayIconProgram(char* path, const char* driverName, const char* profileName) {
-    return FindCompanionProgram(path, COMPANION_TRAY_VALUE, COMPANION_TRAY_FILE, driverName, profileName);
+    return FindCompanionProgram(path, kCompanionTrayValue, kCompanionTrayFile, driverName, profileName);
 }
 
 int FindPresdProgram(char* path, const char* driverName, const char* profileName) {
-    return FindCompanionProgram(path, COMPANION_PRESD_VALUE, COMPANION_PRESD_FILE, driverName, profileName);
+    return FindCompanionProgram(path, kCompanionPresdValue, kCompanionPresdFile, driverName, profileName);
 }
 
 int FindServiceProgram(char* path, const char* driverName, const char* profileName) {
-    return FindCompanionProgram(path, COMPANION_SERVICE_VALUE, COMPANION_SERVICE_FILE, driverName, profileName);
+    return FindCompanionProgram(path, kCompanionServiceValue, kCompanionServiceFile, driverName, profileName);
 }
 
 int RunProgram(const char* commandLine) {

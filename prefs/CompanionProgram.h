@@ -4,12 +4,12 @@
 #include <windows.h>
 
 // Driver key values that hold each program's full path, and the programs' files.
-#define COMPANION_TRAY_VALUE "V_PICN"
-#define COMPANION_TRAY_FILE "V_PICON2.EXE"
-#define COMPANION_PRESD_VALUE "V_PENV"
-#define COMPANION_PRESD_FILE "V_PRESD2.EXE"
-#define COMPANION_SERVICE_VALUE "V_PSRP"
-#define COMPANION_SERVICE_FILE "V_PSERV2.EXE"
+constexpr char kCompanionTrayValue[] = "V_PICN";
+constexpr char kCompanionTrayFile[] = "V_PICON2.EXE";
+constexpr char kCompanionPresdValue[] = "V_PENV";
+constexpr char kCompanionPresdFile[] = "V_PRESD2.EXE";
+constexpr char kCompanionServiceValue[] = "V_PSRP";
+constexpr char kCompanionServiceFile[] = "V_PSERV2.EXE";
 
 // 1 with the program's full path in `path` (MAX_PATH bytes), else 0. The driver
 // key's value counts when it names an existing .exe file by a fully qualified path;

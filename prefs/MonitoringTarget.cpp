@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/DriverKey.h"
 #include "foundation/Handle.h"
 #include "foundation/PrinterHandle.h"
+#include "foundation/RegistryTree.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/SetupFile.h"
 #include "prefs/TargetValues.h"
@@ -13,7 +15,7 @@ namespace {
 
 const DWORD kSettingCreated = 0;
 const DWORD kSettingStale = 255;
-const DWORD kTimerDefault = 10;  // seconds
+const DWORD kTimerDefaultSeconds = 10;
 const int kSerialLimit = 2147483647;
 
 // "Name" is read back into MAX_PATH bytes: a longer name could be written but
@@ -110,11 +112,6 @@ bool ReadSetupFilePath(const char* profileName, char* path) {
     return true;
 }
 
-bool BuildDriverKey(char* key, size_t capacity, const char* driverName) {
-    int n = snprintf(key, capacity, "%s%s", kDriverKeyPrefix, driverName);
-    return n >= 0 && static_cast<size_t>(n) < capacity;
-}
-
 // "Name" of an open target into 260 bytes, as ReadTargetName reads it; an empty
 // text when it is missing, not a string or too long.
 void QueryTargetName(HKEY target, char* name) {
@@ -145,20 +142,6 @@ bool IsStaleLocalTarget(char* name) {
 
 bool IsNamelessTarget(char* name) { return !name[0]; }
 
-// Deletes every subkey of `key`, depth first, relative to its parent so that
-// no path has to be built.
-bool DeleteSubkeys(HKEY key) {
-    char name[MAX_PATH];
-    while (EnumSubkeyName(key, 0, name)) {
-        CRegKeyHandle child;
-        if (RegOpenKeyExA(key, name, 0, KEY_ALL_ACCESS, child.Put()) != ERROR_SUCCESS) return false;
-        if (!DeleteSubkeys(child.Get())) return false;
-        child.Reset();
-        if (RegDeleteKeyA(key, name) != ERROR_SUCCESS) return false;
-    }
-    return true;
-}
-
 // Walks every target of a root once, deleting those `isStale` picks by their
 // name, as DeleteKeyTree would but through the one handle each target is
 // opened with: the registry calls are most of the purge's cost. A target that
@@ -187,7 +170,7 @@ void PurgeRoot(HKEY root, IsStale isStale, bool markSetting) {
             RegSetValueExA(target.Get(), kTargetSetting, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&setting),
                            sizeof(setting));
         }
-        const bool emptied = DeleteSubkeys(target.Get());
+        const bool emptied = DeleteRegistrySubkeys(target.Get()) == ERROR_SUCCESS;
         target.Reset();
         if (!emptied || RegDeleteKeyA(root, subkey) != ERROR_SUCCESS) ++index;
     }
@@ -195,10 +178,15 @@ void PurgeRoot(HKEY root, IsStale isStale, bool markSetting) {
 
 }  // namespace
 
+const char* PrinterNameOf(const char* localName, const char* networkName) {
+    if (localName && localName[0]) return localName;
+    return networkName ? networkName : "";
+}
+
 int ChooseTarget(const char* localName, const char* networkName, const char** name) {
     const bool noLocal = !localName || !localName[0];
     const bool network = noLocal && networkName && networkName[0];
-    if (name) *name = network ? networkName : localName;
+    if (name) *name = PrinterNameOf(localName, networkName);
     return network ? 1 : 0;
 }
 
@@ -244,7 +232,7 @@ int CreateTarget(const char* name, int network, char* keyPath) {
         }
         if (keyPath) lstrcpynA(keyPath, path, MAX_PATH);
         target.WriteDword(kTargetSetting, kSettingCreated);
-        target.WriteDword(kTargetTimer, kTimerDefault);
+        target.WriteDword(kTargetTimer, kTimerDefaultSeconds);
         DWORD setting = kSettingStale;
         result = (target.TryReadDword(kTargetSetting, &setting) && setting == kSettingCreated) ? 0 : 1;
         break;
@@ -268,7 +256,7 @@ int DeleteKeyTree(const char* keyPath) {
     if (!keyPath) return -1;
     CRegKeyHandle key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_ALL_ACCESS, key.Put()) != ERROR_SUCCESS) return -1;
-    if (!DeleteSubkeys(key.Get())) return -1;
+    if (DeleteRegistrySubkeys(key.Get()) != ERROR_SUCCESS) return -1;
     // A key that stays must not be reported as gone: the purge walk relies on it.
     if (RegDeleteKeyA(HKEY_CURRENT_USER, keyPath) != ERROR_SUCCESS) return -1;
     return 0;
@@ -306,9 +294,7 @@ int ReadDriverValue(char* buffer, const char* valueName, const char* driverName,
         if (!GetDriverName(profileName, lookedUp) || !lookedUp[0]) return 0;
         driverName = lookedUp;
     }
-    char keyName[2 * MAX_PATH];
-    if (!BuildDriverKey(keyName, sizeof(keyName), driverName)) return 0;
-    CRegistryKey driverKey(HKEY_LOCAL_MACHINE, keyName, FALSE, KEY_READ);
+    const CRegistryKey driverKey = OpenDriverKey(driverName);
     if (!driverKey.IsOpen()) return 0;
     char value[MAX_PATH];
     if (!driverKey.ReadStringTo(valueName, value, sizeof(value))) return 0;
@@ -319,7 +305,7 @@ int ReadDriverValue(char* buffer, const char* valueName, const char* driverName,
 int GetInstallDirectory(char* buffer, const char* driverName, const char* profileName) {
     if (!buffer || !profileName) return 0;
     char directory[MAX_PATH] = "";
-    if (ReadDriverValue(directory, "InstallPath", driverName, profileName) && directory[0]) {
+    if (ReadDriverValue(directory, kDriverInstallPath, driverName, profileName) && directory[0]) {
         const size_t length = strlen(directory);
         if (directory[length - 1] == '\\') directory[length - 1] = '\0';
     } else {
@@ -339,11 +325,8 @@ int GetInstallDirectory(char* buffer, const char* driverName, const char* profil
     CFindHandle find(FindFirstFileA(directory, &found));
     if (!find) return 0;
     if (driverName && driverName[0]) {
-        char keyName[2 * MAX_PATH];
-        if (BuildDriverKey(keyName, sizeof(keyName), driverName)) {
-            CRegistryKey driverKey(HKEY_LOCAL_MACHINE, keyName, FALSE, KEY_ALL_ACCESS);
-            driverKey.WriteString("InstallPath", directory);
-        }
+        CRegistryKey driverKey = OpenDriverKey(driverName, KEY_ALL_ACCESS);
+        driverKey.WriteString(kDriverInstallPath, directory);
     }
     const size_t length = strlen(directory);
     if (length + 2 > MAX_PATH) return 0;

@@ -14,6 +14,11 @@ typedef int(__cdecl* PFN_PrnDllSetRegDefaultValue)(const char* localName, const 
                                                    const char* networkName, const char* profileName, const char*,
                                                    const char*, const char*);
 
+// The name a printer goes by (its target, its window table slot, its window
+// titles): the local name, or the network name when the local name is null or
+// empty; never null.
+const char* PrinterNameOf(const char* localName, const char* networkName);
+
 // The one choice of root every caller makes: a network target (1) when the
 // local name is null or empty and the network name is not; *name gets the name
 // the target is looked up by.

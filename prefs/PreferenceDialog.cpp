@@ -116,10 +116,11 @@ int RunPreferenceDialog(const char* localName, const char* profileName, const ch
 }
 
 CPreferenceDialog::CPreferenceDialog(const char* resourceLibrary, const char* profileName)
-    : m_bReady(0), m_environment{VER_PLATFORM_WIN32_NT, &IsAdministrator}, m_szProfileName(), m_szNetworkName(),
-      m_szLocalName(), m_szDriverName(), m_szTargetKey(), m_szSetupFile(), m_szHelpFile(), m_szLanguageSection(),
-      m_nTrayIconSelected(0), m_nTrayIconEnabled(0), m_nSoundNotifyEnable(0), m_bNoSound(0), m_nSharedAtStart(0),
-      m_nSharedShown(0), m_bNotAdministrator(0), m_bClosingAsDuplicate(0), m_hWnd(nullptr), m_nItems(0) {
+    : CModalDialog(IDD_PREFERENCES, nullptr), m_bReady(0), m_environment{VER_PLATFORM_WIN32_NT, &IsAdministrator},
+      m_szProfileName(), m_szNetworkName(), m_szLocalName(), m_szDriverName(), m_szTargetKey(), m_szSetupFile(),
+      m_szHelpFile(), m_szLanguageSection(), m_nTrayIconSelected(0), m_nTrayIconEnabled(0), m_nSoundNotifyEnable(0),
+      m_bNoSound(0), m_nSharedAtStart(0), m_nSharedShown(0), m_bNotAdministrator(0), m_bClosingAsDuplicate(0),
+      m_nItems(0) {
     OSVERSIONINFOA version = {};
     version.dwOSVersionInfoSize = sizeof version;
     if (GetVersionExA(&version)) m_environment.dwPlatformId = version.dwPlatformId;
@@ -131,6 +132,7 @@ CPreferenceDialog::CPreferenceDialog(const char* resourceLibrary, const char* pr
         MessageBoxA(nullptr, kNoResourcesText, kNoResourcesCaption, MB_OK);
         return;
     }
+    SetTemplateModule(m_hResource.Get());
     CRegistryKey profiles(HKEY_LOCAL_MACHINE, kProfileKey);
     if (!profiles.IsOpen() || !profiles.ReadStringTo(m_szProfileName, m_szSetupFile, sizeof m_szSetupFile) ||
         !m_szSetupFile[0]) {
@@ -154,37 +156,21 @@ void CPreferenceDialog::SetPrinterNames(const char* localName, const char* netwo
     if (!GetDriverName(m_szProfileName, m_szDriverName)) m_szDriverName[0] = '\0';
 }
 
-INT_PTR CPreferenceDialog::DoModal() {
-    return DialogBoxParamA(m_hResource.Get(), MAKEINTRESOURCEA(IDD_PREFERENCES), nullptr,
-                           &CPreferenceDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+int CPreferenceDialog::DoModal() {
+    // Without the resource library there is no template to show.
+    if (!m_hResource) return -1;
+    return CModalDialog::DoModal();
 }
 
-const char* CPreferenceDialog::PrinterName() const { return m_szLocalName[0] ? m_szLocalName : m_szNetworkName; }
+const char* CPreferenceDialog::PrinterName() const { return PrinterNameOf(m_szLocalName, m_szNetworkName); }
 
-INT_PTR CALLBACK CPreferenceDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        CPreferenceDialog* self = reinterpret_cast<CPreferenceDialog*>(lParam);
-        if (!self) return 0;
-        self->m_hWnd = hwnd;
-        self->m_traySelector.Subclass(GetDlgItem(hwnd, IDC_TRAY_SELECTOR));
-        SetWindowLongPtrA(hwnd, DWLP_USER, lParam);
-        RECT window = {};
-        GetWindowRect(hwnd, &window);
-        SetWindowPos(hwnd, nullptr, (GetSystemMetrics(SM_CXSCREEN) - (window.right - window.left)) / 2,
-                     (GetSystemMetrics(SM_CYSCREEN) - (window.bottom - window.top)) / 2, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER);
-        return self->OnInitDialog();
-    }
-    CPreferenceDialog* self = reinterpret_cast<CPreferenceDialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
-    if (!self) return 0;
-    self->m_hWnd = hwnd;
-    return self->OnMessage(message, wParam, lParam);
-}
+void CPreferenceDialog::OnAttach(HWND hwnd) { m_traySelector.Subclass(GetDlgItem(hwnd, IDC_TRAY_SELECTOR)); }
 
-INT_PTR CPreferenceDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+int CPreferenceDialog::DialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_INITDIALOG: return static_cast<int>(OnInitDialog());
     case WM_COMMAND: OnCommand(LOWORD(wParam)); return TRUE;
-    case WM_NOTIFY: return OnNotify(reinterpret_cast<const NMHDR*>(lParam));
+    case WM_NOTIFY: return static_cast<int>(OnNotify(reinterpret_cast<const NMHDR*>(lParam)));
     case WM_HELP: OnHelp(reinterpret_cast<const HELPINFO*>(lParam)); return TRUE;
     case WM_CONTEXTMENU: OnContextMenu(reinterpret_cast<HWND>(wParam)); return TRUE;
     case WM_PAINT: {
@@ -194,7 +180,7 @@ INT_PTR CPreferenceDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case WM_DESTROY: OnDestroy(); return 0;
-    case WM_LIBRARY_SETUP_ANSWER: return OnLibrarySetupAnswer(lParam);
+    case WM_LIBRARY_SETUP_ANSWER: return static_cast<int>(OnLibrarySetupAnswer(lParam));
     default: return 0;
     }
 }

@@ -2,14 +2,15 @@
 // sounds on status changes, the notification items, the tray icon program's
 // icon, and whether printers that other computers share are monitored. The
 // settings live in the printer's monitoring target, with defaults from the
-// setup file's profile-name section, and take effect on OK only. A plain modal
-// Win32 dialog with a procedure of its own.
+// setup file's profile-name section, and take effect on OK only. A modal dialog
+// on CModalDialog, its template taken from the resource library it loads.
 #pragma once
 #include <windows.h>
 
 #include <memory>
 
 #include "foundation/Handle.h"
+#include "foundation/dialog/ModalDialog.h"
 #include "prefs/NotifyItem.h"
 #include "prefs/NotifyListView.h"
 #include "prefs/TrayIconSelector.h"
@@ -32,12 +33,12 @@ struct PREFERENCE_ENVIRONMENT {
     int (*pfnIsAdministrator)();
 };
 
-class CPreferenceDialog {
+class CPreferenceDialog : public CModalDialog {
 public:
     // Loads the resource library and finds the setup file; a message box tells
     // the user when either fails, and the object is not ready.
     CPreferenceDialog(const char* resourceLibrary, const char* profileName);
-    virtual ~CPreferenceDialog();
+    ~CPreferenceDialog() override;
     CPreferenceDialog(const CPreferenceDialog&) = delete;
     CPreferenceDialog& operator=(const CPreferenceDialog&) = delete;
 
@@ -46,7 +47,7 @@ public:
     // Before DoModal: another environment than this system's.
     void SetEnvironment(const PREFERENCE_ENVIRONMENT& environment) { m_environment = environment; }
     // DialogBoxParamA's result: IDOK, IDCANCEL, or -1 when it failed.
-    INT_PTR DoModal();
+    int DoModal() override;
 
     int GetTrayIconEnabled() const { return m_nTrayIconEnabled; }
     const char* GetLocalName() const { return m_szLocalName; }
@@ -54,8 +55,9 @@ public:
     const char* GetProfileName() const { return m_szProfileName; }
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    int DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The tray icon selector is subclassed before the dialog's first message.
+    void OnAttach(HWND hwnd) override;
     INT_PTR OnInitDialog();
     void OnCommand(int id);
     INT_PTR OnNotify(const NMHDR* header);
@@ -117,7 +119,6 @@ private:
     int m_nSharedShown;
     int m_bNotAdministrator;
     int m_bClosingAsDuplicate;
-    HWND m_hWnd;
     CKernelHandle m_hWindowTable;
     std::unique_ptr<CNotifyItem[]> m_pItems;
     int m_nItems;

@@ -46,7 +46,7 @@ int GetServiceState() {
     CTraceScope scope("GetServiceState");
     CServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
     if (!manager) return -2;
-    CServiceHandle service(OpenServiceA(manager.Get(), JOB_SERVICE_NAME, SERVICE_QUERY_STATUS));
+    CServiceHandle service(OpenServiceA(manager.Get(), kJobServiceName, SERVICE_QUERY_STATUS));
     if (!service) return -1;
     SERVICE_STATUS status;
     if (!QueryServiceStatus(service.Get(), &status)) return 0;
@@ -59,7 +59,7 @@ int InstallService(int install, const char* driverName, const char* profileName)
     if (!FindServiceProgram(executable, driverName, profileName) || !executable[0]) return -1;
     if (!IsExistingFile(executable)) return -2;
     char installed[MAX_PATH];
-    if (!SystemPath(COMPANION_SERVICE_FILE, installed)) return -1;
+    if (!SystemPath(kCompanionServiceFile, installed)) return -1;
     if (install) CopyFileA(executable, installed, FALSE);
     std::string commandLine;
     if (!QuoteProgramPath(installed, &commandLine)) return -1;

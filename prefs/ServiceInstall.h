@@ -6,7 +6,7 @@
 #pragma once
 #include <windows.h>
 
-#define JOB_SERVICE_NAME "VESKA_PM_RPCV2_02"
+#include "link/JobData.h"  // kJobServiceName
 
 // -2 the service control manager cannot be opened; -1 the service does not
 // exist; 0 its status cannot be queried; 1 it exists and is not running; 2 it

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/DriverKey.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/RegistryPaths.h"
 #include "foundation/Trace.h"
@@ -20,7 +21,7 @@ const char kDefaultSetupDirectory[] = "\\Program Files\\Common Files\\VESKA\\ZBA
 // common files folder of the library.
 std::string SetupDirectory() {
     char installDir[MAX_PATH] = "";
-    CRegistryKey info(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY);
+    CRegistryKey info(HKEY_LOCAL_MACHINE, kZbapiInfoKey);
     if (info.IsOpen() && info.ReadStringTo("InstallDir", installDir, sizeof installDir) && installDir[0])
         return installDir;
     char windows[MAX_PATH] = "";
@@ -35,26 +36,25 @@ std::string SetupDirectory() {
 int IsSecondGenerationLibrary(const char* driverName) {
     CTraceScope scope("IsSecondGenerationLibrary");
     if (!driverName || !driverName[0]) return 0;
-    const std::string keyName = std::string(kDriverKeyPrefix) + driverName;
-    CRegistryKey driverKey(HKEY_LOCAL_MACHINE, keyName.c_str());
+    const CRegistryKey driverKey = OpenDriverKey(driverName);
     char library[MAX_PATH] = "";
-    if (!driverKey.IsOpen() || !driverKey.ReadStringTo(ZBAPI_LIBRARY_VALUE, library, sizeof library)) return 0;
-    return lstrcmpiA(library, ZBAPI_SECOND_GENERATION) == 0 ? 1 : 0;
+    if (!driverKey.IsOpen() || !driverKey.ReadStringTo(kDriverLibraryValue, library, sizeof library)) return 0;
+    return lstrcmpiA(library, kSecondGenerationLibrary) == 0 ? 1 : 0;
 }
 
 int ReadSharedMonitoringState(const char* driverName) {
     CTraceScope scope("ReadSharedMonitoring");
     if (IsSecondGenerationLibrary(driverName)) {
-        CRegistryKey agent2(HKEY_LOCAL_MACHINE, SHARED_AGENT2_KEY);
+        CRegistryKey agent2(HKEY_LOCAL_MACHINE, kSharedAgent2Key);
         DWORD allow = 0;
-        return agent2.IsOpen() && agent2.TryReadDword(SHARED_AGENT2_VALUE, &allow) && allow == 1 ? 1 : 0;
+        return agent2.IsOpen() && agent2.TryReadDword(kSharedAgent2Value, &allow) && allow == 1 ? 1 : 0;
     }
-    CRegistryKey agent(HKEY_LOCAL_MACHINE, SHARED_AGENT_KEY);
+    CRegistryKey agent(HKEY_LOCAL_MACHINE, kSharedAgentKey);
     return agent.IsOpen() ? 1 : 0;
 }
 
 int HasNwlinkProtocol() {
-    CRegistryKey nwlink(HKEY_LOCAL_MACHINE, NWLINK_KEY);
+    CRegistryKey nwlink(HKEY_LOCAL_MACHINE, kNwlinkKey);
     return nwlink.IsOpen() ? 1 : 0;
 }
 

@@ -5,17 +5,13 @@
 #pragma once
 #include <windows.h>
 
-// HKEY_LOCAL_MACHINE keys of the bidirectional library's installation.
-#define ZBAPI_INFO_KEY "software\\VESKA\\ZBAPIInfo"
-#define SHARED_AGENT2_KEY "software\\VESKA\\ZBPrinter\\SAgent2"
-#define SHARED_AGENT2_VALUE "AllowMonitoring"
-#define SHARED_AGENT_KEY "software\\VESKA\\ZBPrinter\\SAgent"
-// Present on the 9x family when the NWLINK protocol is installed.
-#define NWLINK_KEY "Enum\\Network\\NWLINK"
-// The driver key's value naming the bidirectional library in use, and the file
-// name of the second-generation library.
-#define ZBAPI_LIBRARY_VALUE "ZBAPI32"
-#define ZBAPI_SECOND_GENERATION "ZBAPI2.DLL"
+#include "foundation/RegistryPaths.h"  // kZbapiInfoKey, kSharedAgent2Key, kSharedAgentKey, kNwlinkKey
+
+// The second-generation agent's switch (a REG_DWORD under kSharedAgent2Key).
+constexpr char kSharedAgent2Value[] = "AllowMonitoring";
+// The file name of the second-generation library, as the driver key's
+// kDriverLibraryValue names it.
+constexpr char kSecondGenerationLibrary[] = "ZBAPI2.DLL";
 
 // 1 when the driver key's "ZBAPI32" names ZBAPI2.DLL (in any case), else 0; a
 // missing value, a null or empty driver name count as 0.

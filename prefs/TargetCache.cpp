@@ -56,6 +56,8 @@ namespace {
 
 const int kEntries = 4;
 
+// Guards the looked-up targets (g_entries, their watches, keys and switches)
+// and g_useCounter; a CTargetAccess holds it for as long as it lives.
 CCriticalSection& CacheLock() {
     static CCriticalSection lock;
     return lock;

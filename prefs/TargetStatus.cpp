@@ -22,7 +22,7 @@ void WriteComStatusAt(const char* keyPath, DWORD value) {
 
 DWORD ReadComStatusAt(const char* keyPath) {
     CRegistryKey key(HKEY_CURRENT_USER, keyPath, TRUE, KEY_ALL_ACCESS);
-    if (!key.IsOpen()) return 1;
+    if (!key.IsOpen()) return COMSTATUS_MISSING_TARGET;
     return key.ReadDword(kTargetComStatus, COMSTATUS_TAKEN);
 }
 
@@ -53,7 +53,7 @@ void WriteComStatus(const char* localName, const char* networkName, DWORD value)
 
 DWORD ReadComStatus(const char* localName, const char* networkName) {
     char keyPath[MAX_PATH] = {0};
-    if (!FindPrinterTarget(localName, networkName, keyPath)) return 1;
+    if (!FindPrinterTarget(localName, networkName, keyPath)) return COMSTATUS_MISSING_TARGET;
     return ReadComStatusAt(keyPath);
 }
 
@@ -77,7 +77,7 @@ void WriteComStatus(const CTargetAccess& target, DWORD value) {
 }
 
 DWORD ReadComStatus(const CTargetAccess& target) {
-    if (!target.IsFound()) return 1;
+    if (!target.IsFound()) return COMSTATUS_MISSING_TARGET;
     if (const HKEY key = target.GetKey()) return ReadKeyDword(key, kTargetComStatus, COMSTATUS_TAKEN);
     return ReadComStatusAt(target.GetPath());
 }

@@ -14,7 +14,8 @@ bool FindPrinterTarget(const char* localName, const char* networkName, char* key
 // 0 written; 1 no monitoring target; 2 the target key cannot be opened.
 int StoreStatus(const char* localName, const char* networkName, const void* reply, int length, DWORD channelId);
 void WriteComStatus(const char* localName, const char* networkName, DWORD value);
-// The value, 2 when it is missing, 1 when there is no target or no key.
+// The value, 2 when it is missing, COMSTATUS_MISSING_TARGET when there is no
+// target or no key.
 DWORD ReadComStatus(const char* localName, const char* networkName);
 
 // The same on a target already looked up (prefs/TargetCache.h), for a status

@@ -26,3 +26,7 @@ constexpr DWORD COMSTATUS_FRESH = 1;          // a fresh status is stored under 
 constexpr DWORD COMSTATUS_TAKEN = 2;          // nothing new; also what a missing value reads as
 constexpr DWORD COMSTATUS_WRONG_PRINTER = 3;  // shown as STATUS_WRONG_PRINTER
 constexpr DWORD COMSTATUS_FAILED_ERR = 4;     // the last read failed, asked with mode > 0
+// What ReadComStatus answers for a printer without a target, or a target key
+// that cannot be opened: as if a fresh status were stored, so that the window
+// reads the printer itself.
+constexpr DWORD COMSTATUS_MISSING_TARGET = COMSTATUS_FRESH;

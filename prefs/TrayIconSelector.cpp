@@ -1,6 +1,8 @@
 #include "prefs/TrayIconSelector.h"
 
 #include "foundation/Handle.h"
+#include "foundation/WindowBarrier.h"
+#include "foundation/dialog/Subclass.h"
 #include "prefs/CommonControls.h"
 #include "resources/PreferenceIds.h"
 
@@ -28,14 +30,15 @@ CTrayIconSelector::CTrayIconSelector()
     : m_hWnd(nullptr), m_pfnPrevious(nullptr), m_hImages(nullptr), m_nIcons(0), m_nSelected(0), m_bFocus(false),
       m_bPlacePending(false) {}
 
-CTrayIconSelector::~CTrayIconSelector() { DestroyImageList(); }
+CTrayIconSelector::~CTrayIconSelector() {
+    if (m_pfnPrevious) RemoveSubclass(m_hWnd, this, m_pfnPrevious);
+    DestroyImageList();
+}
 
 void CTrayIconSelector::Subclass(HWND control) {
     if (!control || m_pfnPrevious) return;
     m_hWnd = control;
-    SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    m_pfnPrevious = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CTrayIconSelector::WindowProc)));
+    m_pfnPrevious = InstallSubclass(m_hWnd, this, &CTrayIconSelector::WindowProc);
 }
 
 bool CTrayIconSelector::Setup(HINSTANCE resources) {
@@ -176,19 +179,24 @@ LRESULT CALLBACK CTrayIconSelector::WindowProc(HWND hwnd, UINT message, WPARAM w
     if (!self || !self->m_pfnPrevious) return DefWindowProcA(hwnd, message, wParam, lParam);
     WNDPROC previous = self->m_pfnPrevious;
     if (message == WM_DESTROY) {
-        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        RemoveSubclass(hwnd, self, previous);
         self->m_pfnPrevious = nullptr;
         return CallWindowProcA(previous, hwnd, message, wParam, lParam);
     }
     const LRESULT result = CallWindowProcA(previous, hwnd, message, wParam, lParam);
-    if (message == WM_PAINT) {
-        if (self->m_bPlacePending) {
-            self->m_bPlacePending = false;
-            self->PlaceIcons(ListView_GetItemCount(hwnd));
-            InvalidateRect(hwnd, nullptr, TRUE);
+    try {
+        ProbeWindowHandler("CTrayIconSelector", message);
+        if (message == WM_PAINT) {
+            if (self->m_bPlacePending) {
+                self->m_bPlacePending = false;
+                self->PlaceIcons(ListView_GetItemCount(hwnd));
+                InvalidateRect(hwnd, nullptr, TRUE);
+            }
+            self->PaintFrames();
         }
-        self->PaintFrames();
+    } catch (...) {
+        // The list view has answered already; its answer stands.
+        TraceWindowException("CTrayIconSelector", message);
     }
     return result;
 }

@@ -59,7 +59,7 @@ void DeleteNamedCommandFile(const char* entry) {
 }
 
 int RemoveAutostart(const char* entryName) {
-    CRegistryKey key(HKEY_CURRENT_USER, RUN_KEY, FALSE, KEY_ALL_ACCESS);
+    CRegistryKey key(HKEY_CURRENT_USER, kRunKey, FALSE, KEY_ALL_ACCESS);
     if (!key.IsOpen()) return 1;
     char entry[kRunEntrySize];
     if (key.ReadStringTo(entryName, entry, sizeof entry) && entry[0]) {
@@ -83,7 +83,7 @@ int UpdateTrayAutostart(int trayIconEnabled, char* copyPath, const char* localNa
     if (!trayIconEnabled) return RemoveAutostart(entryName);
 
     {
-        CRegistryKey key(HKEY_CURRENT_USER, RUN_KEY, FALSE, KEY_READ);
+        CRegistryKey key(HKEY_CURRENT_USER, kRunKey, FALSE, KEY_READ);
         char entry[kRunEntrySize];
         if (key.IsOpen() && key.ReadStringTo(entryName, entry, sizeof entry) && entry[0]) DeleteNamedCommandFile(entry);
     }
@@ -115,7 +115,7 @@ int UpdateTrayAutostart(int trayIconEnabled, char* copyPath, const char* localNa
         if (!FormatAutostartCommandLine(program, names.szLocal, names.szNetwork, names.szProfile, &entry)) return 1;
     }
 
-    CRegistryKey key(HKEY_CURRENT_USER, RUN_KEY, TRUE, KEY_ALL_ACCESS);
+    CRegistryKey key(HKEY_CURRENT_USER, kRunKey, TRUE, KEY_ALL_ACCESS);
     key.WriteString(entryName, entry.c_str());
     return 1;
 }

@@ -3,9 +3,11 @@
 #pragma once
 #include <windows.h>
 
-// HKEY_CURRENT_USER: one REG_SZ per printer, named by the local name (or the
-// network name when the local name is empty), holding the program's command line.
-#define RUN_KEY "software\\Microsoft\\Windows\\CurrentVersion\\Run"
+#include "foundation/RegistryPaths.h"  // kRunKey
+
+// Under kRunKey (HKEY_CURRENT_USER): one REG_SZ per printer, named by the local
+// name (or the network name when the local name is empty), holding the
+// program's command line.
 
 // Tray icon on: the Run entry becomes "program" /A "<system directory>\V_Pxxxx.tmp"
 // with a command file of P, O and M there (or, when that file cannot be

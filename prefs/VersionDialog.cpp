@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/DriverKey.h"
 #include "foundation/AppContext.h"
 #include "foundation/FileVersion.h"
 #include "foundation/RegistryKey.h"
@@ -35,7 +36,8 @@ void FindModelFiles(MODEL_FILES* files) {
     const CRefString driverKeyText = GetDriverKeyText();
     if (driverKeyText.IsEmpty()) return;
     CRegistryKey driverKey(HKEY_LOCAL_MACHINE, driverKeyText);
-    if (!driverKey.IsOpen() || !driverKey.ReadStringTo("ModelID", files->szModelId, MAX_PATH) || !files->szModelId[0])
+    if (!driverKey.IsOpen() || !driverKey.ReadStringTo(kDriverModelId, files->szModelId, MAX_PATH) ||
+        !files->szModelId[0])
         return;
     CRegistryKey profiles(HKEY_LOCAL_MACHINE, kProfileKey);
     if (!profiles.IsOpen() || !profiles.ReadStringTo(files->szModelId, files->szSetupFile, MAX_PATH) ||
@@ -96,7 +98,7 @@ int CVersionDialog::OnInitDialog() {
     if (length > 0 && length < sizeof library) SetFileVersion(IndexOf(IDC_VERSION_LIBRARY), library);
 
     {
-        CRegistryKey info(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY);
+        CRegistryKey info(HKEY_LOCAL_MACHINE, kZbapiInfoKey);
         // A value that cannot be read leaves the buffer as it was.
         char bidi[MAX_PATH] = "";
         if (info.IsOpen()) info.ReadStringTo("ZBAPIVersion", bidi, sizeof bidi);

@@ -4,8 +4,11 @@
 # keeps the pictures in docs/screenshots/.
 #   scripts/screenshots.sh           build, render, write docs/screenshots/*.png
 #   scripts/screenshots.sh --check   render into a temporary folder and name the
-#                                    pictures that differ from the committed ones
-#                                    (exit 1 when any does)
+#                                    pictures whose pixels differ from the committed
+#                                    ones (exit 1 when any does)
+# Pictures are compared by their decoded pixels (pwpngcompare.exe, through the
+# Windows Imaging Component), never by their bytes; a picture whose pixels did
+# not change keeps the committed file.
 # The pictures depend on Wine's fonts and drawing: compare them on the Wine the
 # committed ones were made with (docs/screenshots.md says which).
 set -euo pipefail
@@ -21,7 +24,7 @@ scripts/setup.sh
 # A build folder made with the posix thread model keeps that compiler: start afresh.
 if grep -qs 'g++-posix' build/CMakeFiles/*/CMakeCXXCompiler.cmake; then rm -rf build; fi
 cmake --preset windows >/dev/null
-cmake --build build -j "$(nproc)" --target pwshots pw_resources >/dev/null
+cmake --build build -j "$(nproc)" --target pwshots pwpngcompare pw_resources >/dev/null
 
 . tests/wine-env.sh
 dir=$(pwd)/build/screenshots
@@ -33,14 +36,18 @@ pw_wine_env "$dir"
 
 docs=docs/screenshots
 mkdir -p "$docs"
+docs_dir=$(pwd)/$docs
 changed=()
-for png in "$out"/*.png; do
-  name=$(basename "$png")
-  cmp -s "$png" "$docs/$name" || changed+=("$name")
-done
+differing=()
+while IFS= read -r name; do
+  [ -n "$name" ] && differing+=("$name")
+done < <(cd build/bin && wine pwpngcompare.exe "$(winepath -w "$out")" "$(winepath -w "$docs_dir")" </dev/null |
+         tr -d '\r')
+changed+=("${differing[@]}")
+gone=()
 for png in "$docs"/*.png; do
   [ -e "$png" ] || continue
-  [ -e "$out/$(basename "$png")" ] || changed+=("$(basename "$png") (no longer rendered)")
+  [ -e "$out/$(basename "$png")" ] || { gone+=("$(basename "$png")"); changed+=("$(basename "$png") (no longer rendered)"); }
 done
 
 if [ "$mode" = check ]; then
@@ -52,6 +59,6 @@ if [ "$mode" = check ]; then
   printf '  %s\n' "${changed[@]}"
   exit 1
 fi
-rm -f "$docs"/*.png
-cp "$out"/*.png "$docs"/
+for name in "${gone[@]}"; do rm -f "$docs/$name"; done
+for name in "${differing[@]}"; do cp "$out/$name" "$docs/$name"; done
 echo "screenshots: $(ls "$docs"/*.png | wc -l) pictures in $docs (${#changed[@]} changed)"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/Handle.h"
+#include "foundation/RegistryTree.h"
 #include "sim/CommandLog.h"
 #include "sim/ScenarioFile.h"
 #include "sim/SimDefs.h"
@@ -44,27 +45,6 @@ LONG CreateKey(HKEY root, const std::string& path, CRegKeyHandle* key) {
 LONG SetString(HKEY key, const char* name, const std::string& value) {
     return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                           static_cast<DWORD>(value.size() + 1));
-}
-
-// Depth first; a key that is gone already counts as deleted.
-LONG DeleteTree(HKEY root, const std::string& path) {
-    HKEY raw = nullptr;
-    LONG rc = RegOpenKeyExA(root, path.c_str(), 0, KEY_ALL_ACCESS, &raw);
-    if (rc == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
-    if (rc != ERROR_SUCCESS) return rc;
-    {
-        CRegKeyHandle key(raw);
-        char name[MAX_PATH];
-        for (;;) {
-            DWORD size = sizeof name;
-            if (RegEnumKeyExA(key.Get(), 0, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-            name[size < sizeof name ? size : sizeof name - 1] = '\0';
-            rc = DeleteTree(root, path + "\\" + name);
-            if (rc != ERROR_SUCCESS) return rc;
-        }
-    }
-    rc = RegDeleteKeyA(root, path.c_str());
-    return rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc;
 }
 
 std::string ModuleDirectory() {
@@ -298,9 +278,9 @@ int SimClearWorld() {
                 auto is = [&item](const char* kind) { return item.compare(0, std::strlen(kind), kind) == 0; };
                 std::string rest = item.substr(item.find(':') + 1);
                 if (is(kKindPrinter)) {
-                    DeleteTree(HKEY_LOCAL_MACHINE, std::string(kSpoolerRoot) + "\\" + rest);
+                    DeleteRegistryTree(HKEY_LOCAL_MACHINE, (std::string(kSpoolerRoot) + "\\" + rest).c_str());
                 } else if (is(kKindDriver)) {
-                    DeleteTree(HKEY_LOCAL_MACHINE, std::string(kDriverRoot) + "\\" + rest);
+                    DeleteRegistryTree(HKEY_LOCAL_MACHINE, (std::string(kDriverRoot) + "\\" + rest).c_str());
                 } else if (is(kKindProfile)) {
                     HKEY profile = nullptr;
                     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProfileKey, 0, KEY_ALL_ACCESS, &profile) == ERROR_SUCCESS) {
@@ -315,7 +295,7 @@ int SimClearWorld() {
             }
             // Innermost first; a directory that others filled stays.
             for (size_t i = dirs.size(); i-- > 0;) RemoveDirectoryA(dirs[i].c_str());
-            LONG rc = DeleteTree(HKEY_LOCAL_MACHINE, kAppliedKey);
+            LONG rc = DeleteRegistryTree(HKEY_LOCAL_MACHINE, kAppliedKey);
             if (rc != ERROR_SUCCESS) return FailWin32("cannot delete HKLM\\" + std::string(kAppliedKey), rc);
         }
         HKEY sim = nullptr;

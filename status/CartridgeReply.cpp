@@ -67,11 +67,11 @@ void StoreValue(const FIELD_ROW& row, const char* digits, KTAG_INFO* info) {
     }
 }
 
-// Keeps the first KTAG_LOG_SIZE - 1 characters of the text. A NUL byte ends what
+// Keeps the first kKtagLogSize - 1 characters of the text. A NUL byte ends what
 // is kept, as the record holds a C string that callers compare and show.
 void StoreLog(const char* text, int count, KTAG_INFO* info) {
     int kept = 0;
-    while (kept < count && kept < KTAG_LOG_SIZE - 1 && text[kept] != '\0') {
+    while (kept < count && kept < kKtagLogSize - 1 && text[kept] != '\0') {
         info->strLog[kept] = text[kept];
         ++kept;
     }

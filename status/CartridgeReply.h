@@ -12,21 +12,21 @@
 // text is a short maker's mark (the chip check compares its first 5 or 10
 // characters, the ink information dialog shows it in one cell); the rest of a
 // longer text is stepped over, so a reply of any length costs no more memory.
-const int KTAG_LOG_SIZE = 260;
+const int kKtagLogSize = 260;
 
 // One cartridge's chip data. A default-constructed record holds the unset value
 // of every field, which is also what a field keeps when the reply does not set it.
 struct KTAG_INFO {
-    uint16_t wTSH = 0xFFFF;           // "TSH:", kept only
-    uint8_t bYear = 0xFF;             // "PDY:", the cartridge's date
-    uint8_t bMonth = 0xFF;            // "PDM:"
-    uint16_t wIC1 = 0xFFFF;           // "IC1:", identifies the cartridge
-    uint16_t wIC2 = 0xFFFF;           // "IC2:"
-    uint8_t bIK1 = 0xFF;              // "IK1:", kept only
-    uint8_t bIK2 = 0xFF;              // "IK2:"
-    uint8_t bTOV = 0xFF;              // "TOV:", kept only
-    uint8_t bTVU = 0xFF;              // "TVU:", kept only
-    char strLog[KTAG_LOG_SIZE] = {};  // "LOG:", the vendor text; NUL-terminated, empty when unset
+    uint16_t wTSH = 0xFFFF;          // "TSH:", kept only
+    uint8_t bYear = 0xFF;            // "PDY:", the cartridge's date
+    uint8_t bMonth = 0xFF;           // "PDM:"
+    uint16_t wIC1 = 0xFFFF;          // "IC1:", identifies the cartridge
+    uint16_t wIC2 = 0xFFFF;          // "IC2:"
+    uint8_t bIK1 = 0xFF;             // "IK1:", kept only
+    uint8_t bIK2 = 0xFF;             // "IK2:"
+    uint8_t bTOV = 0xFF;             // "TOV:", kept only
+    uint8_t bTVU = 0xFF;             // "TVU:", kept only
+    char strLog[kKtagLogSize] = {};  // "LOG:", the vendor text; NUL-terminated, empty when unset
 };
 
 // Two hexadecimal characters, high nibble first, either case. 1 with the byte;

@@ -13,6 +13,8 @@
 
 namespace {
 
+// Guards the remembered reads (g_reads) and the HTML class probe (g_html): the
+// status window's thread and a host's export calls read through them at once.
 CCriticalSection& CacheLock() {
     static CCriticalSection lock;
     return lock;
@@ -110,10 +112,8 @@ struct HTML_CLASS {
 HTML_CLASS g_html;
 
 int ProbeHtmlClass() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, ".HTM", 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;
-    RegCloseKey(key);
-    return 1;
+    CRegKeyHandle key;
+    return RegOpenKeyExA(HKEY_CLASSES_ROOT, ".HTM", 0, KEY_READ, key.Put()) == ERROR_SUCCESS ? 1 : 0;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "foundation/DriverKey.h"
 #include "foundation/AppContext.h"
 #include "foundation/Handle.h"
 #include "foundation/RegistryKey.h"
@@ -47,7 +48,7 @@ void TraceReceivedStatus(const CTraceScope& scope, const void* reply, int length
 CRefString ReadInstallPath() {
     CRegistryKey key(HKEY_LOCAL_MACHINE, GetDriverKeyText());
     if (!key.IsOpen()) return CRefString();
-    return key.ReadString("InstallPath", "", MAX_PATH);
+    return key.ReadString(kDriverInstallPath, "", MAX_PATH);
 }
 
 // dir + "\" + name, without doubling a backslash that dir already ends with.

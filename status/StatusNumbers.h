@@ -7,3 +7,10 @@ constexpr int STATUS_NO_STATUS_YET = 1000;  // the status window's start state (
 constexpr int STATUS_NO_STATUS = 21;        // no status could be obtained
 constexpr int STATUS_NO_STATUS_ERR = 22;    // the same with "EnableGetStatusErr" on, or ComStatus 4; mode > 0
 constexpr int STATUS_WRONG_PRINTER = 16;    // another model answers, or ComStatus 3
+
+// The record that stands in when the printer's status cannot be read: another
+// model answers (wrongPrinter), else the error variant where it is asked for
+// ("EnableGetStatusErr" on, a query with mode > 0, or ComStatus 4).
+constexpr int SubstituteStatusNo(bool wrongPrinter, bool withError) {
+    return wrongPrinter ? STATUS_WRONG_PRINTER : withError ? STATUS_NO_STATUS_ERR : STATUS_NO_STATUS;
+}

@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "foundation/DriverKey.h"
 #include "foundation/AppContext.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/RegistryPaths.h"
@@ -66,9 +67,7 @@ CDetail::~CDetail() {
     m_workerThread.Join(INFINITE);
 }
 
-const char* CDetail::PrinterName() const {
-    return m_strLocalName.IsEmpty() ? m_strNetworkName.c_str() : m_strLocalName.c_str();
-}
+const char* CDetail::PrinterName() const { return PrinterNameOf(m_strLocalName, m_strNetworkName); }
 
 int CDetail::StartView(const char* localName, const char* networkName, const char* profileName, const char* setupFile,
                        DWORD spare) {
@@ -84,7 +83,7 @@ int CDetail::StartView(const char* localName, const char* networkName, const cha
     m_szTargetKey[MAX_PATH - 1] = '\0';
 
     CRefString driver = ReadPrinterDriver(m_strLocalName);
-    SetDriverKeyText(driver.IsEmpty() ? CRefString() : CRefString(kDriverKeyPrefix) + driver);
+    SetDriverKeyText(DriverKeyPath(driver));
     if (driver.IsEmpty()) {
         MessageBoxA(nullptr, LoadText(m_hResource, IDS_NO_DRIVER), LoadText(m_hResource, IDS_CAPTION), MB_ICONWARNING);
         return 2;
@@ -111,33 +110,44 @@ int CDetail::StartView(const char* localName, const char* networkName, const cha
 
 void CDetail::OnAttach(HWND) {}
 
+// The steps of the start: the window table (or the hand-over to the window
+// already running), the window's own decoration, the first layout, the timer.
 int CDetail::OnInitDialog() {
     CTraceScope scope("CDetail::OnInitDialog");
+    if (!RegisterOrHandOver(scope)) return 1;
+    Decorate();
+    ShowFirstLayout(scope);
+    StartPolling();
+    return 1;
+}
+
+bool CDetail::RegisterOrHandOver(const CTraceScope& scope) {
     SetPropA(m_hWnd, kStatusWindowProperty, reinterpret_cast<HANDLE>(STATUS_WINDOW_MARK));
     HWND running = nullptr;
     const int registered =
         RegisterWindow(m_strLocalName, m_strNetworkName, kStatusWindowSlot, m_hWnd, &running, m_hWindowTable);
-    if (registered != WINDOW_TABLE_REGISTERED) {
-        scope.Write("Dialog has already opened.\n");
-        if (registered == WINDOW_TABLE_VIEW_FAILED)
-            MessageBoxA(nullptr, LoadText(m_hResource, IDS_TABLE_VIEW_FAILED), LoadText(m_hResource, IDS_CAPTION),
-                        MB_OK);
-        const bool handedOver =
-            registered == WINDOW_TABLE_EXISTS && running && IsLiveStatusWindow(running) && HandOver(running);
-        if (handedOver || registered != WINDOW_TABLE_EXISTS) {
-            // The slot belongs to the running window, whatever happened here.
-            m_hWindowTable.Reset();
-            EndWindow(2);
-            return 1;
-        }
-        // The registered window is not a status window of ours or does not
-        // answer: it counts as absent, and this window takes its slot. Should
-        // another window have taken it meanwhile, this one goes on unregistered,
-        // as with a full table, and leaves the slot to it.
-        if (!TakeOverWindow(m_hWindowTable, m_strLocalName, m_strNetworkName, kStatusWindowSlot, running, m_hWnd))
-            m_hWindowTable.Reset();
+    if (registered == WINDOW_TABLE_REGISTERED) return true;
+    scope.Write("Dialog has already opened.\n");
+    if (registered == WINDOW_TABLE_VIEW_FAILED)
+        MessageBoxA(nullptr, LoadText(m_hResource, IDS_TABLE_VIEW_FAILED), LoadText(m_hResource, IDS_CAPTION), MB_OK);
+    const bool handedOver =
+        registered == WINDOW_TABLE_EXISTS && running && IsLiveStatusWindow(running) && HandOver(running);
+    if (handedOver || registered != WINDOW_TABLE_EXISTS) {
+        // The slot belongs to the running window, whatever happened here.
+        m_hWindowTable.Reset();
+        EndWindow(2);
+        return false;
     }
+    // The registered window is not a status window of ours or does not
+    // answer: it counts as absent, and this window takes its slot. Should
+    // another window have taken it meanwhile, this one goes on unregistered,
+    // as with a full table, and leaves the slot to it.
+    if (!TakeOverWindow(m_hWindowTable, m_strLocalName, m_strNetworkName, kStatusWindowSlot, running, m_hWnd))
+        m_hWindowTable.Reset();
+    return true;
+}
 
+void CDetail::Decorate() {
     MakeSoundPlayer();
 
     HMENU menu = GetSystemMenu(m_hWnd, FALSE);
@@ -163,7 +173,9 @@ int CDetail::OnInitDialog() {
     title += " : ";
     title += PrinterName();
     SetWindowTextA(m_hWnd, title);
+}
 
+void CDetail::ShowFirstLayout(const CTraceScope& scope) {
     m_statusInfo.SetSetupFile(m_strSetupFile);
     m_statusInfo.SetPrinter(m_strLocalName, m_strNetworkName);
     m_progressMeter.SetOption(METER_OPT_WINDOW, static_cast<DWORD>(reinterpret_cast<UINT_PTR>(m_hWnd)));
@@ -173,13 +185,28 @@ int CDetail::OnInitDialog() {
     m_dialogView.SetTargetKey(m_szTargetKey);
     m_dialogView.InitViews(m_hWnd, m_hResource, m_strSetupFile, m_strProfileName);
 
+    const int firstType = TakeRequest(scope);
+    FindSupportLinks();
+
+    m_dialogView.ShowDialog(SW_HIDE);
+    m_dialogView.SetViewStatus(m_pPrinterStatus.get(), &m_currentJob);
+    SetSoundStatus(m_pPrinterStatus.get());
+    m_dialogView.ChangeDialogType(firstType);
+    PlaceWindow();
+    m_dialogView.ShowDialog(SW_SHOW);
+    m_dialogView.BringToFront(0);
+}
+
+int CDetail::TakeRequest(const CTraceScope& scope) {
     if (m_nRequest == REQUEST_POPUP) {
         m_bPopupPlacement = 1;
         m_bAutomatic = 1;
         SetDefStatus();
-        m_nRequest = DIALOG_TYPE_DETAIL;
         scope.Write("First dialog type : Popup\n");
-    } else if (m_nRequest == REQUEST_PROGRESS || m_nRequest == REQUEST_PROGRESS_NOBLOCK) {
+        // The popup's own layout comes with the first status that asks for it.
+        return DIALOG_TYPE_DETAIL;
+    }
+    if (m_nRequest == REQUEST_PROGRESS || m_nRequest == REQUEST_PROGRESS_NOBLOCK) {
         m_bPopupPlacement = 1;
         m_bAutomatic = 1;
         ReplaceStatus(m_statusInfo.CreateStatusObject(0, nullptr, 0, STATUS_NO_STATUS_YET, 0));
@@ -189,24 +216,17 @@ int CDetail::OnInitDialog() {
             // The caller's block in this process; its own size is all there is to go by.
             HandleRequestBlock(m_pRequestBlock, RequestBlockTotalSize(m_pRequestBlock, 4));
         }
-        m_nRequest = DIALOG_TYPE_HIDEPROGRESS;
         scope.Write("First dialog type : ProgressMeter\n");
-    } else {
-        m_bPopupPlacement = 0;
-        m_bAutomatic = 0;
-        ReplaceStatus(m_statusInfo.CreateStatusObject(0, nullptr, 0, STATUS_NO_STATUS_YET, 0));
-        scope.Write("First dialog type : Detail\n");
+        return DIALOG_TYPE_HIDEPROGRESS;
     }
-    FindSupportLinks();
+    m_bPopupPlacement = 0;
+    m_bAutomatic = 0;
+    ReplaceStatus(m_statusInfo.CreateStatusObject(0, nullptr, 0, STATUS_NO_STATUS_YET, 0));
+    scope.Write("First dialog type : Detail\n");
+    return DIALOG_TYPE_DETAIL;
+}
 
-    m_dialogView.ShowDialog(SW_HIDE);
-    m_dialogView.SetViewStatus(m_pPrinterStatus.get(), &m_currentJob);
-    SetSoundStatus(m_pPrinterStatus.get());
-    m_dialogView.ChangeDialogType(m_nRequest);
-    PlaceWindow();
-    m_dialogView.ShowDialog(SW_SHOW);
-    m_dialogView.BringToFront(0);
-
+void CDetail::StartPolling() {
     int interval = 0;
     if (m_szTargetKey[0]) {
         CRegistryKey key(HKEY_CURRENT_USER, m_szTargetKey);
@@ -214,7 +234,6 @@ int CDetail::OnInitDialog() {
     }
     m_nPollingInterval = interval > 0 ? interval : m_services.nDefaultPollingInterval;
     StartStatusTimer(kStatusFirstMs);
-    return 1;
 }
 
 bool CDetail::HandOver(HWND running) {

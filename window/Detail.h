@@ -3,14 +3,14 @@
 // request to the window already open for the printer), polls the printer on a
 // timer, reacts to the bidirectional library's notifications at once, and asks
 // the condition table which layout to show or whether to close. Its concerns
-// live in five files: Detail.cpp (start, hand-over, placement, end),
+// live in eight files: Detail.cpp (start, hand-over, placement, end),
 // DetailMessages.cpp (the message table and its handlers), DetailPolling.cpp
 // (the status tick, reading the status, the layout check),
 // DetailIdentify.cpp (the device ID reader), DetailCommands.cpp (the printer
-// and job commands of the buttons, the support, the service call);
-// DetailSound.cpp plays the status sounds and DetailSupport.cpp opens the
-// support and help links; DetailCartridge.cpp runs the ink information dialog
-// and shows the "IR:" reply.
+// and job commands of the buttons, the support, the service call),
+// DetailSound.cpp (the status sounds), DetailSupport.cpp (the support and help
+// links) and DetailCartridge.cpp (the ink information dialog and the "IR:"
+// reply); DetailServices.h is what PrStartView hands in.
 #pragma once
 #include <windows.h>
 
@@ -27,7 +27,7 @@
 #include "status/StatusObject.h"
 #include "window/DetailServices.h"
 #include "window/DialogView.h"
-#include "window/ProgressMeter.h"
+#include "window/CurrentJob.h"
 #include "window/SoundPlayer.h"
 #include "window/WindowIds.h"
 
@@ -105,6 +105,18 @@ protected:
     CCurrentJob& CurrentJob() { return m_currentJob; }
 
 private:
+    // The steps of OnInitDialog. False: the request went to the window already
+    // running for the printer (or there is no slot for this one), and this one ends.
+    bool RegisterOrHandOver(const CTraceScope& scope);
+    // The system menu, the icons and the title.
+    void Decorate();
+    // The views bound, the request's first status and layout, shown and placed.
+    void ShowFirstLayout(const CTraceScope& scope);
+    // The first status and placement the request asks for; the first dialog type.
+    int TakeRequest(const CTraceScope& scope);
+    // The polling interval of the target, else the default; the first tick.
+    void StartPolling();
+
     // Message handlers.
     int OnCommand(WORD id);
     void OnTipsButton();
@@ -210,7 +222,7 @@ private:
     CProgressMeter m_progressMeter;
     CCurrentJob m_currentJob;
     HINSTANCE m_hResource;
-    int m_nRequest;
+    int m_nRequest;  // REQUEST_*: what the caller asked for, kept as given
     const void* m_pRequestBlock;
     UINT_PTR m_nStatusTimer;
     int m_nPollingInterval;

@@ -7,8 +7,10 @@
 #include <cstring>
 
 #include "foundation/AppContext.h"
+#include "foundation/DriverKey.h"
 #include "foundation/Handle.h"
 #include "foundation/RegistryKey.h"
+#include "foundation/RegistryPaths.h"
 #include "foundation/SetupFile.h"
 #include "foundation/Trace.h"
 #include "progress/GuideDialog.h"
@@ -21,8 +23,6 @@
 
 namespace {
 
-// HKEY_CURRENT_USER: one REG_SZ per printer name, the text of a service call.
-constexpr char kServiceCallKey[] = "software\\VESKA\\PRW3\\PRWData";
 constexpr char kServiceCallCaption[] = "Service Call Error!";
 
 typedef int (CCommandChannel::*PFN_PRINTER_COMMAND)(char** reply);
@@ -152,8 +152,8 @@ void CDetail::RunInkUtility(const STATUS_SUPPORT& support) {
         // A value that is there but cannot be read within MAX_PATH names a
         // directory all the same: the bare name would load some other file.
         CRegistryKey driverKey(HKEY_LOCAL_MACHINE, GetDriverKeyText());
-        if (driverKey.IsOpen() && !driverKey.ReadStringTo("InstallPath", installPath, sizeof(installPath)) &&
-            driverKey.ValueSize("InstallPath") > 0)
+        if (driverKey.IsOpen() && !driverKey.ReadStringTo(kDriverInstallPath, installPath, sizeof(installPath)) &&
+            driverKey.ValueSize(kDriverInstallPath) > 0)
             return;
     }
     char utility[MAX_PATH] = "";

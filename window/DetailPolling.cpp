@@ -153,10 +153,8 @@ int CDetail::StatusTimerProc() {
             m_bAwaitingNotification = got == STATUS_READ_NONE && !m_bPrinting ? 1 : 0;
         }
     } else if (result < TICK_NOTHING_NEW) {
-        const int statusNo = result == TICK_WRONG_PRINTER ? STATUS_WRONG_PRINTER
-                             : result == TICK_FAILED_ERR  ? STATUS_NO_STATUS_ERR
-                             : m_nStatusErrorSetting > 0  ? STATUS_NO_STATUS_ERR
-                                                          : STATUS_NO_STATUS;
+        const int statusNo =
+            SubstituteStatusNo(result == TICK_WRONG_PRINTER, result == TICK_FAILED_ERR || m_nStatusErrorSetting > 0);
         ReplaceStatus(MakeErrorRecord(statusNo, 1));
     }
     return 1;
@@ -252,13 +250,13 @@ CDetail::StatusReadResult CDetail::GetStatus(int fromRegistry) {
     stored.reset();
     read.Reset();
     if (error == STATUS_READ_NONE || error == STATUS_READ_NOT_MADE) return error;
-    ReplaceStatus(MakeErrorRecord(m_nStatusErrorSetting > 0 ? STATUS_NO_STATUS_ERR : STATUS_NO_STATUS, 1));
+    ReplaceStatus(MakeErrorRecord(SubstituteStatusNo(false, m_nStatusErrorSetting > 0), 1));
     return error;
 }
 
 int CDetail::SetDefStatus() {
     CTraceScope scope("CDetail::SetDefStatus");
-    int statusNo = STATUS_NO_STATUS;
+    int statusNo = SubstituteStatusNo(false, false);
     bool open = false;
     if (m_szTargetKey[0]) {
         CRegistryKey key(HKEY_CURRENT_USER, m_szTargetKey);
@@ -274,9 +272,7 @@ int CDetail::SetDefStatus() {
             GetStatus(1);
             return 1;
         }
-        statusNo = comStatus == COMSTATUS_WRONG_PRINTER ? STATUS_WRONG_PRINTER
-                   : comStatus == COMSTATUS_FAILED_ERR  ? STATUS_NO_STATUS_ERR
-                                                        : STATUS_NO_STATUS;
+        statusNo = SubstituteStatusNo(comStatus == COMSTATUS_WRONG_PRINTER, comStatus == COMSTATUS_FAILED_ERR);
     }
     scope.Write("error : %d\n", statusNo);
     CStatusObject* record = MakeErrorRecord(statusNo, 0);

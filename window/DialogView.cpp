@@ -3,6 +3,7 @@
 #include "foundation/RegistryKey.h"
 #include "foundation/Trace.h"
 #include "foundation/dialog/WindowText.h"
+#include "prefs/MonitoringTarget.h"
 #include "prefs/TargetValues.h"
 #include "resources/ResourceIds.h"
 #include "status/DialogCondition.h"
@@ -10,21 +11,42 @@
 
 namespace {
 
-// type                       trace
-const struct {
-    int nType;
-    const char* pszTrace;
-} kTypeTraces[] = {
-    {DIALOG_TYPE_POPUP, "Dialog type : PRW_DLGTYPE_POPUP\n"},
-    {DIALOG_TYPE_PROGRESS, "Dialog type : PRW_DLGTYPE_PROGRESS\n"},
-    {DIALOG_TYPE_HIDEPROGRESS, "Dialog type : PRW_DLGTYPE_HIDEPROGRESS\n"},
+// Whether a view is shown, and whether it takes input.
+struct VIEW_STATE {
+    int nShown;
+    int nActive;
 };
-const char kDetailTrace[] = "Dialog type : PRW_DLGTYPE_DETAIL\n";
 
-const char* TypeTrace(int type) {
-    for (const auto& row : kTypeTraces)
-        if (row.nType == type) return row.pszTrace;
-    return kDetailTrace;
+// What each dialog type shows. The job windows (the progress layouts) can be
+// minimized and never closed; the others carry the status view's buttons, and
+// their close box follows the OK button. The hidden progress layout keeps its
+// views shown, so that its size is the progress window's, but nothing in it
+// takes input.
+struct DIALOG_LAYOUT {
+    int nType;
+    int nStatusLayout;
+    int nInkMode;
+    VIEW_STATE views[VIEW_COUNT];  // in the order of VIEW_STATUS to VIEW_SUPPORT
+    int bStopBecomesOk;            // a Stop button left from the popup turns into OK
+    int bJobWindow;
+    const char* pszTrace;
+};
+
+// clang-format off
+// type                      status layout          ink mode          status  progress inktank tips    support  stop->OK job  trace
+const DIALOG_LAYOUT kLayouts[] = {
+    {DIALOG_TYPE_POPUP,        STATUS_LAYOUT_COMPACT, INK_MODE_SHORT,  {{1, 1}, {0, 0}, {1, 1}, {0, 0}, {1, 1}}, 0, 0, "Dialog type : PRW_DLGTYPE_POPUP\n"},
+    {DIALOG_TYPE_DETAIL,       STATUS_LAYOUT_FULL,    INK_MODE_DETAIL, {{1, 1}, {0, 0}, {1, 1}, {0, 0}, {1, 1}}, 1, 0, "Dialog type : PRW_DLGTYPE_DETAIL\n"},
+    {DIALOG_TYPE_PROGRESS,     STATUS_LAYOUT_COMPACT, INK_MODE_SHORT,  {{0, 0}, {1, 1}, {1, 1}, {1, 1}, {0, 0}}, 0, 1, "Dialog type : PRW_DLGTYPE_PROGRESS\n"},
+    {DIALOG_TYPE_HIDEPROGRESS, STATUS_LAYOUT_COMPACT, INK_MODE_HIDDEN, {{0, 0}, {1, 0}, {1, 0}, {1, 0}, {0, 0}}, 0, 1, "Dialog type : PRW_DLGTYPE_HIDEPROGRESS\n"},
+};
+// clang-format on
+
+// The row of a type; any other type is laid out as the detail window.
+const DIALOG_LAYOUT& LayoutOf(int type) {
+    for (const DIALOG_LAYOUT& row : kLayouts)
+        if (row.nType == type) return row;
+    return kLayouts[1];
 }
 
 // A control's state word with its enabled bit set or cleared, through its view.
@@ -114,37 +136,17 @@ int CDialogView::ChangeDialogType(int type) {
     m_nDialogType = type;
     SetWindowTextA(m_hWnd, GetTitle());
 
-    if (type == DIALOG_TYPE_PROGRESS || type == DIALOG_TYPE_HIDEPROGRESS) {
-        // The hidden progress layout keeps its views shown, so that its size is
-        // the progress window's, but nothing in it takes input.
-        const int active = type == DIALOG_TYPE_PROGRESS;
-        m_statusView.SetLayout(STATUS_LAYOUT_COMPACT);
-        m_inkTankView.SetViewMode(active ? INK_MODE_SHORT : INK_MODE_HIDDEN);
-        SetView(VIEW_STATUS, 0, 0);
-        SetView(VIEW_PROGRESS, 1, active);
-        SetView(VIEW_INKTANK, 1, active);
-        SetView(VIEW_TIPS, 1, active);
-        SetView(VIEW_SUPPORT, 0, 0);
-        SetSysCommand(SC_CLOSE, MF_GRAYED);
-        SetSysCommand(SC_MINIMIZE, MF_ENABLED);
-        SetMinimizeBox(1);
-    } else {
-        const int popup = type == DIALOG_TYPE_POPUP;
-        m_statusView.SetLayout(popup ? STATUS_LAYOUT_COMPACT : STATUS_LAYOUT_FULL);
-        m_inkTankView.SetViewMode(popup ? INK_MODE_SHORT : INK_MODE_DETAIL);
-        if (!popup && m_nOkButtonId == IDS_STOP) m_nOkButtonId = IDS_BUTTON_OK;
-        SetView(VIEW_STATUS, 1, 1);
-        SetView(VIEW_PROGRESS, 0, 0);
-        SetView(VIEW_INKTANK, 1, 1);
-        SetView(VIEW_TIPS, 0, 0);
-        SetView(VIEW_SUPPORT, 1, 1);
-        m_statusView.SetButtons(m_nOkButtonId, m_nSubButtonId);
-        SetSysCommand(SC_CLOSE, m_nOkButtonId == IDS_BUTTON_OK ? MF_ENABLED : MF_GRAYED);
-        SetSysCommand(SC_MINIMIZE, MF_GRAYED);
-        SetMinimizeBox(0);
-        if (IsIconic(m_hWnd)) ShowWindow(m_hWnd, SW_RESTORE);
-    }
-    scope.Write(TypeTrace(type));
+    const DIALOG_LAYOUT& layout = LayoutOf(type);
+    m_statusView.SetLayout(layout.nStatusLayout);
+    m_inkTankView.SetViewMode(layout.nInkMode);
+    if (layout.bStopBecomesOk && m_nOkButtonId == IDS_STOP) m_nOkButtonId = IDS_BUTTON_OK;
+    for (int view = 0; view < VIEW_COUNT; ++view) SetView(view, layout.views[view].nShown, layout.views[view].nActive);
+    if (!layout.bJobWindow) m_statusView.SetButtons(m_nOkButtonId, m_nSubButtonId);
+    SetSysCommand(SC_CLOSE, !layout.bJobWindow && m_nOkButtonId == IDS_BUTTON_OK ? MF_ENABLED : MF_GRAYED);
+    SetSysCommand(SC_MINIMIZE, layout.bJobWindow ? MF_ENABLED : MF_GRAYED);
+    SetMinimizeBox(layout.bJobWindow);
+    if (!layout.bJobWindow && IsIconic(m_hWnd)) ShowWindow(m_hWnd, SW_RESTORE);
+    scope.Write(layout.pszTrace);
 
     if (type != DIALOG_TYPE_DETAIL && m_hInkInfoDialog && IsWindow(m_hInkInfoDialog))
         SendMessageA(m_hInkInfoDialog, WM_CLOSE, 0, 0);
@@ -233,7 +235,7 @@ CRefString CDialogView::GetTitle() const {
     }
     title.LoadString(IDS_CAPTION, m_hModule);
     title += " : ";
-    title += m_strLocalName.IsEmpty() ? m_strNetworkName : m_strLocalName;
+    title += PrinterNameOf(m_strLocalName, m_strNetworkName);
     return title;
 }
 

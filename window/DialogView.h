@@ -7,7 +7,7 @@
 
 #include "foundation/RefString.h"
 #include "status/StatusObject.h"
-#include "window/ProgressMeter.h"
+#include "window/CurrentJob.h"
 #include "window/views/InkTankView.h"
 #include "window/views/ProgressView.h"
 #include "window/views/StatusView.h"

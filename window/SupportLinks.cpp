@@ -2,15 +2,16 @@
 
 #include <cstdio>
 
+#include "foundation/DriverKey.h"
 #include "foundation/Handle.h"
 #include "foundation/RegistryKey.h"
+#include "foundation/RegistryPaths.h"
 #include "foundation/SetupFile.h"
 
 namespace {
 
 PFN_WinHelp g_pfnWinHelp = WinHelpA;
 
-const char kVendorKey[] = "software\\VESKA\\";
 const char kFirstSubkey[] = "E";
 
 bool FileExists(const char* path) {
@@ -73,7 +74,8 @@ int GetTipHelpPath(const char* setupFile, const char* driverKey, char* path) {
     // An empty key name would open HKEY_LOCAL_MACHINE itself.
     if (driverKey && driverKey[0]) {
         CRegistryKey key(HKEY_LOCAL_MACHINE, driverKey);
-        if (!key.IsOpen() || !key.ReadStringTo("InstallPath", installPath, sizeof(installPath))) installPath[0] = '\0';
+        if (!key.IsOpen() || !key.ReadStringTo(kDriverInstallPath, installPath, sizeof(installPath)))
+            installPath[0] = '\0';
     }
     // snprintf cuts a path that does not fit and still ends it.
     if (installPath[0])

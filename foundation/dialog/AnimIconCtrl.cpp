@@ -1,5 +1,6 @@
 #include "foundation/dialog/AnimIconCtrl.h"
 #include "foundation/dialog/Subclass.h"
+#include "foundation/WindowBarrier.h"
 #include "foundation/dialog/DialogConstants.h"
 #include <cstring>
 
@@ -67,8 +68,10 @@ LRESULT CALLBACK CAnimIconCtrl::WindowProc(HWND hwnd, UINT message, WPARAM wPara
     CAnimIconCtrl* self = reinterpret_cast<CAnimIconCtrl*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (!self || !self->m_pfnPrevProc) return DefWindowProcA(hwnd, message, wParam, lParam);
     try {
+        ProbeWindowHandler("CAnimIconCtrl", message);
         if (message == WM_TIMER && self->m_nTimerId && wParam == self->m_nTimerId) self->OnTimer();
     } catch (...) {
+        TraceWindowException("CAnimIconCtrl", message);
         // The static's own procedure still gets the message below.
     }
     return CallWindowProcA(self->m_pfnPrevProc, hwnd, message, wParam, lParam);

@@ -1,5 +1,6 @@
 #include "foundation/dialog/BarCtrl.h"
 #include "foundation/dialog/Subclass.h"
+#include "foundation/WindowBarrier.h"
 #include "foundation/Handle.h"
 #include "foundation/dialog/DeviceContext.h"
 
@@ -121,11 +122,13 @@ LRESULT CALLBACK CBarCtrl::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LP
     CBarCtrl* self = reinterpret_cast<CBarCtrl*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (!self || !self->m_pfnPrevProc) return DefWindowProcA(hwnd, message, wParam, lParam);
     try {
+        ProbeWindowHandler("CBarCtrl", message);
         switch (message) {
         case WM_SIZE: self->OnSize(); return 0;
         case WM_PAINT: self->OnPaint(wParam, lParam); return 0;
         }
     } catch (...) {
+        TraceWindowException("CBarCtrl", message);
         return 0;
     }
     return CallWindowProcA(self->m_pfnPrevProc, hwnd, message, wParam, lParam);

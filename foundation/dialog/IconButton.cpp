@@ -1,5 +1,6 @@
 #include "foundation/dialog/IconButton.h"
 #include "foundation/dialog/Subclass.h"
+#include "foundation/WindowBarrier.h"
 #include "foundation/AppContext.h"
 
 namespace {
@@ -59,6 +60,7 @@ LRESULT CALLBACK CIconButton::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
     CIconButton* self = reinterpret_cast<CIconButton*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (!self || !self->m_pfnPrevProc) return DefWindowProcA(hwnd, message, wParam, lParam);
     try {
+        ProbeWindowHandler("CIconButton", message);
         switch (message) {
         case WM_DESTROY: self->OnDestroy(); break;
         case WM_SETFOCUS:
@@ -68,6 +70,7 @@ LRESULT CALLBACK CIconButton::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
             break;
         }
     } catch (...) {
+        TraceWindowException("CIconButton", message);
         // The button's own procedure still gets the message below.
     }
     return CallWindowProcA(self->m_pfnPrevProc, hwnd, message, wParam, lParam);

@@ -1,5 +1,6 @@
 #include "foundation/dialog/PictureCtrl.h"
 #include "foundation/dialog/Subclass.h"
+#include "foundation/WindowBarrier.h"
 #include "foundation/AppContext.h"
 #include "foundation/dialog/DeviceContext.h"
 #include "foundation/dialog/DialogConstants.h"
@@ -151,6 +152,7 @@ LRESULT CALLBACK CPictureCtrl::WindowProc(HWND hwnd, UINT message, WPARAM wParam
     CPictureCtrl* self = reinterpret_cast<CPictureCtrl*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (!self || !self->m_pfnPrevProc) return DefWindowProcA(hwnd, message, wParam, lParam);
     try {
+        ProbeWindowHandler("CPictureCtrl", message);
         switch (message) {
         case WM_PAINT: self->OnPaint(); break;
         case WM_TIMER:
@@ -158,6 +160,7 @@ LRESULT CALLBACK CPictureCtrl::WindowProc(HWND hwnd, UINT message, WPARAM wParam
             break;
         }
     } catch (...) {
+        TraceWindowException("CPictureCtrl", message);
         // The control's own procedure still gets the message below.
     }
     return CallWindowProcA(self->m_pfnPrevProc, hwnd, message, wParam, lParam);

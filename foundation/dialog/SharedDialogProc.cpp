@@ -3,6 +3,7 @@
 #include "foundation/dialog/DialogFont.h"
 #include "foundation/dialog/ModalDialog.h"
 #include "foundation/dialog/ModelessDialog.h"
+#include "foundation/WindowBarrier.h"
 
 namespace {
 
@@ -46,21 +47,24 @@ struct CDialogBinding {
     }
 
     template <class Dialog>
-    static INT_PTR Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT extraFlags) {
+    static INT_PTR Dispatch(const char* procedure, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                            UINT extraFlags) {
         try {
+            ProbeWindowHandler(procedure, message);
             if (message == WM_INITDIALOG) return OnInitDialog<Dialog>(hwnd, wParam, lParam, extraFlags);
             return OnMessage<Dialog>(hwnd, message, wParam, lParam);
         } catch (...) {
             // Nothing may unwind into the system's dialog manager.
+            TraceWindowException(procedure, message);
             return 0;
         }
     }
 };
 
 INT_PTR CALLBACK SharedDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return CDialogBinding::Dispatch<CModelessDialog>(hwnd, message, wParam, lParam, SWP_NOACTIVATE);
+    return CDialogBinding::Dispatch<CModelessDialog>("SharedDialogProc", hwnd, message, wParam, lParam, SWP_NOACTIVATE);
 }
 
 INT_PTR CALLBACK SharedModalDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return CDialogBinding::Dispatch<CModalDialog>(hwnd, message, wParam, lParam, 0);
+    return CDialogBinding::Dispatch<CModalDialog>("SharedModalDialogProc", hwnd, message, wParam, lParam, 0);
 }

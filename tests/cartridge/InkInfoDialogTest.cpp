@@ -242,7 +242,7 @@ TEST_F(InkInfoDialogTest, AHostileButCompleteAnswerIsShownAsItStands) {
     ASSERT_NE(nullptr, window);
     EXPECT_TRUE(WaitUntil([&] { return InkInfoCells(window)[4] == "%s%n&Co"; }, 4000)) << Joined(InkInfoCells(window));
     EXPECT_EQ("2054-55", InkInfoCells(window)[5]) << "year FE, month unset";
-    EXPECT_EQ(std::string(KTAG_LOG_SIZE - 1, 'L'), InkInfoCells(window)[9]);
+    EXPECT_EQ(std::string(kKtagLogSize - 1, 'L'), InkInfoCells(window)[9]);
     PressClose(window);
     ExpectEndsWithTwo("hostile");
 }

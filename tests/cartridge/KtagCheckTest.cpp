@@ -82,9 +82,9 @@ TEST_F(KtagRuleTest, OverlongSettingsAreReadWithinTheirBuffers) {
     ReadKtagSettings(m_file.c_str(), &settings);
     EXPECT_GE(settings.nRecords, 0);
     EXPECT_LE(settings.nRecords, 2);
-    EXPECT_EQ(static_cast<size_t>(KTAG_VENDOR_SIZE - 1), std::strlen(settings.szVendor));
-    EXPECT_TRUE(HasVendorText(Record(0, 0, 0, vendor.substr(0, KTAG_LOG_SIZE - 1).c_str()), settings));
-    EXPECT_FALSE(HasVendorText(Record(0, 0, 0, vendor.substr(0, KTAG_LOG_SIZE - 2).c_str()), settings));
+    EXPECT_EQ(static_cast<size_t>(kKtagVendorSize - 1), std::strlen(settings.szVendor));
+    EXPECT_TRUE(HasVendorText(Record(0, 0, 0, vendor.substr(0, kKtagLogSize - 1).c_str()), settings));
+    EXPECT_FALSE(HasVendorText(Record(0, 0, 0, vendor.substr(0, kKtagLogSize - 2).c_str()), settings));
 }
 
 TEST_F(KtagRuleTest, FamiliesAreReadUpToTheirFirstGap) {
@@ -117,10 +117,10 @@ TEST_F(KtagRuleTest, FamiliesAreReadUpToTheirFirstGap) {
 
 TEST_F(KtagRuleTest, LongListsAreReadToTheirBound) {
     std::string section = "LangID=3\r\n";
-    for (int n = 0; n <= KTAG_MAX_ENTRIES; ++n) {
+    for (int n = 0; n <= kMaxKtagEntries; ++n) {
         char line[64];
         // Only the entry past the bound would match.
-        snprintf(line, sizeof line, "BLACK%02d=%d,0,7\r\n", n, n == KTAG_MAX_ENTRIES ? 30 : 1000 + n);
+        snprintf(line, sizeof line, "BLACK%02d=%d,0,7\r\n", n, n == kMaxKtagEntries ? 30 : 1000 + n);
         section += line;
     }
     Write(section);
@@ -128,7 +128,7 @@ TEST_F(KtagRuleTest, LongListsAreReadToTheirBound) {
     ReadKtagSettings(m_file.c_str(), &settings);
     const KTAG_INFO records[2] = {Record(30, 3, 7, "VESKA"), Record(0, 3, 0, "VESKA")};
     KTAG_ENTRY last;
-    ASSERT_EQ(1, GetKtagFamilyEntry(kScope, m_file.c_str(), KTAG_BLACK, KTAG_MAX_ENTRIES, &last)) << "BLACK100";
+    ASSERT_EQ(1, GetKtagFamilyEntry(kScope, m_file.c_str(), KTAG_BLACK, kMaxKtagEntries, &last)) << "BLACK100";
     EXPECT_EQ(30, last.nIC1);
     // The one entry that matches is past the bound.
     EXPECT_EQ(0, CheckKtagFamily(kScope, m_file.c_str(), KTAG_BLACK, records, settings));

@@ -280,7 +280,7 @@ TEST_F(KtagWaitDialogTest, HostileRepliesAreDecodedWithinTheirBytes) {
         if (c.log0) {
             EXPECT_EQ(c.log0, kept);
         } else {
-            EXPECT_EQ(static_cast<size_t>(KTAG_LOG_SIZE - 1), kept.size()) << "the vendor text is kept bounded";
+            EXPECT_EQ(static_cast<size_t>(kKtagLogSize - 1), kept.size()) << "the vendor text is kept bounded";
             EXPECT_EQ(0u, kept.find("VESKAvvv"));
         }
     }

@@ -6,6 +6,7 @@
 #include "controls/InkMeter.h"
 #include "controls/TrackBar.h"
 #include "foundation/AppContext.h"
+#include "tests/support/ThrowingHandlers.h"
 
 namespace {
 
@@ -54,6 +55,16 @@ TEST_F(ControlClassesTest, RegisteringAgainAnswersOneAndUnregisteringTellsTheTra
     EXPECT_FALSE(UnregisterControlClasses(m_library)) << "nothing left to unregister";
     EXPECT_EQ(1, RegisterControlClasses(m_library)) << "and it registers again";
     EXPECT_TRUE(GetClassInfoA(m_library, kTrackBarClassName, &wc));
+}
+
+// An exception inside a handler stays in the class's procedure: traced, the
+// window still there.
+TEST_F(ControlClassesTest, BothProceduresCatchAndTraceAHandlersException) {
+    ASSERT_EQ(1, RegisterControlClasses(m_library));
+    CControlHost host(200, 60);
+    CThrowingHandlers handlers;
+    ExpectBarrierHolds(handlers, host.AddControl(kInkMeterClassName, m_library, 0, 0, 40, 40), "InkMeterWindowProc");
+    ExpectBarrierHolds(handlers, host.AddControl(kTrackBarClassName, m_library, 50, 0, 120, 30), "TrackBarWindowProc");
 }
 
 TEST_F(ControlClassesTest, AMeterStartsWithItsSixColours) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 #include "ControlTestSupport.h"
+#include "tests/support/MessageCounter.h"
 #include "controls/ControlClasses.h"
 #include "controls/ControlCodes.h"
 #include "foundation/Trace.h"
@@ -241,18 +242,6 @@ TEST_F(InkMeterTest, ColoursAreReadAtEveryPaint) {
     EXPECT_EQ(Expected(55), Column(RGB(10, 20, 30)));
 }
 
-// Counts the paints of one window.
-struct PAINT_COUNTER {
-    WNDPROC previous;
-    int count;
-};
-PAINT_COUNTER g_paints = {nullptr, 0};
-
-LRESULT CALLBACK CountPaints(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_PAINT) ++g_paints.count;
-    return CallWindowProcA(g_paints.previous, hwnd, message, wParam, lParam);
-}
-
 // A code that leaves the meter as it was painted paints nothing; anything a
 // paint reads that changed since the last one brings the paint back.
 TEST_F(InkMeterTest, ACodeThatChangesNothingIsNotPaintedAgain) {
@@ -281,12 +270,13 @@ TEST_F(InkMeterTest, ACodeThatChangesNothingIsNotPaintedAgain) {
         Send(IMC_SELECTED_LEVEL, {{2, 50}});
         if (c.change) c.change(m_meter);
         PumpMessages();
-        g_paints = {reinterpret_cast<WNDPROC>(
-                        SetWindowLongPtrA(m_meter, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountPaints))),
-                    0};
-        Send(IMC_SELECTED_LEVEL, {{2, c.level}});
-        SetWindowLongPtrA(m_meter, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_paints.previous));
-        EXPECT_EQ(c.paints, g_paints.count) << c.label;
+        int paints = 0;
+        {
+            CMessageCounter counter(m_meter, WM_PAINT);
+            Send(IMC_SELECTED_LEVEL, {{2, c.level}});
+            paints = counter.Count();
+        }
+        EXPECT_EQ(c.paints, paints) << c.label;
         if (c.ink) {
             EXPECT_EQ(Expected((100 - c.level) * 85 / 100 + 13), Column(c.ink)) << c.label << ": shown";
         }

@@ -39,7 +39,7 @@ protected:
     void StartAndLoad(CJobReader& reader, const std::string& options = "") {
         ASSERT_TRUE(m_service.Start("/noepm " + options)) << "the service did not come up";
         ASSERT_TRUE(m_scenario.Write(JobScenario()));  // the job starts over, whatever the start took
-        ASSERT_NE(0u, reader.LoadRemote(m_server.c_str(), Connection().c_str(), JOB_PROVIDER_MODULE));
+        ASSERT_NE(0u, reader.LoadRemote(m_server.c_str(), Connection().c_str(), kJobProviderModule));
         ASSERT_EQ(CJobReader::MODE_REMOTE, reader.GetMode());
     }
 
@@ -80,7 +80,7 @@ TEST_F(JobReaderRemote, FollowsAJobThroughTheServiceOnThisComputer) {
     ASSERT_TRUE(m_scenario.Write(JobScenario()));  // the job starts over, whatever the start took
     CJobReader reader;
     std::string me = ComputerName();
-    ASSERT_NE(0u, reader.LoadRemote(me.c_str(), ConnectionName(me).c_str(), JOB_PROVIDER_MODULE));
+    ASSERT_NE(0u, reader.LoadRemote(me.c_str(), ConnectionName(me).c_str(), kJobProviderModule));
     CheckFollowsTheJob(reader, ConnectionName(me).c_str(), "", kServerJobId);
     EXPECT_EQ(1, reader.Unload(reader.GetModule()));
 }
@@ -148,7 +148,7 @@ TEST_F(JobReaderRemote, WithoutTheServiceLoadFailsAndNothingWorks) {
         SCOPED_TRACE(server);
         CJobReader reader;
         SetLastError(0);
-        EXPECT_EQ(0u, reader.LoadRemote(server.c_str(), ConnectionName(server).c_str(), JOB_PROVIDER_MODULE));
+        EXPECT_EQ(0u, reader.LoadRemote(server.c_str(), ConnectionName(server).c_str(), kJobProviderModule));
         EXPECT_TRUE(IsRpcFailure(GetLastError())) << GetLastError();
         EXPECT_EQ(CJobReader::MODE_REMOTE, reader.GetMode()) << "Load leaves the remote mode";
         DWORD value = 0, needed = 5;
@@ -252,7 +252,7 @@ TEST_F(JobReaderRemote, AReaderDroppedWithoutUnloadClosesItsQueueAndContext) {
     ASSERT_TRUE(m_service.Start("/noepm"));
     {
         CJobReader reader;
-        ASSERT_NE(0u, reader.LoadRemote(m_server.c_str(), Connection().c_str(), JOB_PROVIDER_MODULE));
+        ASSERT_NE(0u, reader.LoadRemote(m_server.c_str(), Connection().c_str(), kJobProviderModule));
         ASSERT_NE(0u, reader.OpenJobQueue(Connection().c_str(), "", 1));
         // Dropped without Unload: Release closes the queue, then tries the context.
     }

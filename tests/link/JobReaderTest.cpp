@@ -26,7 +26,7 @@ std::string ModulePath(HMODULE module) {
 
 TEST_F(JobReaderLocal, FollowsAJobThroughTheProvider) {
     CJobReader reader;
-    ASSERT_NE(0u, reader.Load(JOB_PROVIDER_MODULE, "PX-700", kJobId));
+    ASSERT_NE(0u, reader.Load(kJobProviderModule, "PX-700", kJobId));
     EXPECT_EQ(CJobReader::MODE_LOCAL, reader.GetMode());
     CheckFollowsTheJob(reader, "PX-700", "", kJobId);
     EXPECT_EQ(1, reader.Unload(reader.GetModule()));
@@ -39,12 +39,12 @@ TEST_F(JobReaderLocal, LoadsTheProviderFromTheExecutablesDirectory) {
     GetCurrentDirectoryA(sizeof old, old);
     ASSERT_TRUE(SetCurrentDirectoryA(temp));  // the provider is not here
     CJobReader reader;
-    JOB_MODULE module = reader.LoadLocal(JOB_PROVIDER_MODULE);
+    JOB_MODULE module = reader.LoadLocal(kJobProviderModule);
     SetCurrentDirectoryA(old);
     ASSERT_NE(0u, module);
     EXPECT_EQ(DirectoryOf(ModulePath(nullptr)), DirectoryOf(ModulePath(reinterpret_cast<HMODULE>(module))));
     EXPECT_EQ(1, reader.Unload(module));
-    EXPECT_EQ(nullptr, GetModuleHandleA(JOB_PROVIDER_MODULE)) << "unloading freed the library";
+    EXPECT_EQ(nullptr, GetModuleHandleA(kJobProviderModule)) << "unloading freed the library";
 }
 
 // Without a provider every operation answers 0 and nothing is called.
@@ -99,7 +99,7 @@ TEST_F(JobReaderLocal, AMissingOrdinalMakesItsOperationFail) {
 
 TEST_F(JobReaderLocal, AQueueThatDoesNotOpenGivesNothing) {
     CJobReader reader;
-    ASSERT_NE(0u, reader.LoadLocal(JOB_PROVIDER_MODULE));
+    ASSERT_NE(0u, reader.LoadLocal(kJobProviderModule));
     EXPECT_EQ(0u, reader.OpenJobQueue("PX-900", "", 1)) << "no such printer";
     EXPECT_EQ(0, reader.IsJobPending(0));
     EXPECT_EQ(0u, reader.GetCurrentJob(0));
@@ -108,7 +108,7 @@ TEST_F(JobReaderLocal, AQueueThatDoesNotOpenGivesNothing) {
 
 TEST_F(JobReaderLocal, AVanishedJobCanNoLongerBeRead) {
     CJobReader reader;
-    ASSERT_NE(0u, reader.LoadLocal(JOB_PROVIDER_MODULE));
+    ASSERT_NE(0u, reader.LoadLocal(kJobProviderModule));
     DWORD queue = reader.OpenJobQueue("PX-700", "", 1);
     DWORD job = reader.GetCurrentJob(queue);
     ASSERT_NE(0u, job);
@@ -141,7 +141,7 @@ TEST_F(JobReaderLocal, DocumentNamesAreCutAndAlwaysTerminated) {
         SCOPED_TRACE(c.pszDocument);
         ASSERT_TRUE(m_scenario.Write(JobScenario(c.pszDocument)));
         CJobReader reader;
-        ASSERT_NE(0u, reader.LoadLocal(JOB_PROVIDER_MODULE));
+        ASSERT_NE(0u, reader.LoadLocal(kJobProviderModule));
         DWORD queue = reader.OpenJobQueue("PX-700", "", 1);
         DWORD job = reader.GetCurrentJob(queue);
         char out[64];
@@ -168,7 +168,7 @@ TEST_F(JobReaderLocal, ChoosesTheLocalLibraryUnlessTheSpoolerHasAnEmfJob) {
     for (const char* printer : kPrinters) {
         SCOPED_TRACE(printer);
         CJobReader reader;
-        EXPECT_NE(0u, reader.Load(JOB_PROVIDER_MODULE, printer, kJobId));
+        EXPECT_NE(0u, reader.Load(kJobProviderModule, printer, kJobId));
         EXPECT_EQ(CJobReader::MODE_LOCAL, reader.GetMode());
         EXPECT_EQ(0, CJobReader::IsEmfJob(printer, kJobId));
     }
@@ -237,10 +237,10 @@ TEST(JobReaderLoad, RefusesAPathThatDoesNotFitAndASecondLoad) {
     std::string name(MAX_PATH, 'v');
     EXPECT_EQ(0u, reader.LoadLocal(name.c_str()));
     EXPECT_EQ(0u, reader.GetModule());
-    EXPECT_EQ(0u, reader.LoadLocal(JOB_PROVIDER_MODULE)) << "a reader is loaded once";
+    EXPECT_EQ(0u, reader.LoadLocal(kJobProviderModule)) << "a reader is loaded once";
 
     CJobReader loaded;
-    ASSERT_NE(0u, loaded.LoadLocal(JOB_PROVIDER_MODULE));
+    ASSERT_NE(0u, loaded.LoadLocal(kJobProviderModule));
     HMODULE other = LoadLibraryA("VKJOBNOX.DLL");
     ASSERT_NE(nullptr, other);
     EXPECT_EQ(0, loaded.Unload(reinterpret_cast<JOB_MODULE>(other))) << "only its own module is freed";
@@ -248,7 +248,7 @@ TEST(JobReaderLoad, RefusesAPathThatDoesNotFitAndASecondLoad) {
     FreeLibrary(other);
     loaded.Release();
     loaded.Release();
-    EXPECT_EQ(nullptr, GetModuleHandleA(JOB_PROVIDER_MODULE));
+    EXPECT_EQ(nullptr, GetModuleHandleA(kJobProviderModule));
 }
 
 TEST(JobDataLengths, AreThoseOfTheWire) {

@@ -79,8 +79,8 @@ protected:
             ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kProfileKey, profile, setupFile));
         m_install = m_dir + "\\pw tray";
         CreateDirectoryA(m_install.c_str(), nullptr);
-        m_program = m_install + "\\" COMPANION_TRAY_FILE;
-        ASSERT_TRUE(CopyFileA((ProgramDirectory() + COMPANION_TRAY_FILE).c_str(), m_program.c_str(), FALSE))
+        m_program = m_install + "\\" + kCompanionTrayFile;
+        ASSERT_TRUE(CopyFileA((ProgramDirectory() + kCompanionTrayFile).c_str(), m_program.c_str(), FALSE))
             << "the simulated tray icon program is built beside the tests";
         m_files.push_back(m_program);
         m_record = m_dir + "\\tray.rec";
@@ -131,12 +131,12 @@ protected:
     }
 
     static void SetRunEntry(const char* name, const std::string& data) {
-        ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, RUN_KEY, name, data));
+        ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, kRunKey, name, data));
     }
-    static std::string RunEntry(const char* name) { return ReadRegistryString(HKEY_CURRENT_USER, RUN_KEY, name); }
+    static std::string RunEntry(const char* name) { return ReadRegistryString(HKEY_CURRENT_USER, kRunKey, name); }
     static void RemoveRunEntries() {
         HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, RUN_KEY, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
         for (const char* name : {"Office", "\\\\srv\\q", "Of\"fice", "PwTrayLong"}) RegDeleteValueA(key, name);
         RegCloseKey(key);
     }

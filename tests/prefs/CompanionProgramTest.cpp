@@ -36,12 +36,12 @@ TEST_F(CompanionTest, FindCompanionProgramPrefersARegisteredProgramFile) {
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, kDriverKey);
         SetInstallDirectory();
         if (!c.registered.empty()) {
-            ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kDriverKey, COMPANION_TRAY_VALUE, c.registered));
+            ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kDriverKey, kCompanionTrayValue, c.registered));
         }
         char path[MAX_PATH] = "untouched";
         EXPECT_EQ(1, FindTrayIconProgram(path, PREFS_TEST_DRIVER, PREFS_TEST_PROFILE)) << c.label;
         EXPECT_EQ(c.expected, std::string(path)) << c.label;
-        EXPECT_EQ(c.valueAfter, ReadRegistryString(HKEY_LOCAL_MACHINE, kDriverKey, COMPANION_TRAY_VALUE)) << c.label;
+        EXPECT_EQ(c.valueAfter, ReadRegistryString(HKEY_LOCAL_MACHINE, kDriverKey, kCompanionTrayValue)) << c.label;
     }
 }
 
@@ -50,7 +50,7 @@ TEST_F(CompanionTest, FindCompanionProgramLooksUpTheDriverFromTheProfile) {
     char path[MAX_PATH] = "";
     EXPECT_EQ(1, FindTrayIconProgram(path, "", PREFS_TEST_PROFILE));
     EXPECT_EQ(m_program, std::string(path));
-    EXPECT_EQ("<missing>", ReadRegistryString(HKEY_LOCAL_MACHINE, kDriverKey, COMPANION_TRAY_VALUE))
+    EXPECT_EQ("<missing>", ReadRegistryString(HKEY_LOCAL_MACHINE, kDriverKey, kCompanionTrayValue))
         << "the value is written back only under a driver name given";
 }
 
@@ -60,13 +60,13 @@ TEST_F(CompanionTest, FindCompanionProgramFailsWithoutTheFile) {
     SetInstallDirectory();
     EXPECT_EQ(0, FindPresdProgram(path, PREFS_TEST_DRIVER, PREFS_TEST_PROFILE)) << "no V_PRESD2.EXE there";
     EXPECT_EQ(0, FindServiceProgram(path, PREFS_TEST_DRIVER, PREFS_TEST_PROFILE)) << "no V_PSERV2.EXE there";
-    EXPECT_EQ("<missing>", ReadRegistryString(HKEY_LOCAL_MACHINE, kDriverKey, COMPANION_PRESD_VALUE));
+    EXPECT_EQ("<missing>", ReadRegistryString(HKEY_LOCAL_MACHINE, kDriverKey, kCompanionPresdValue));
 
-    const std::string service = m_install + "\\" COMPANION_SERVICE_FILE;
+    const std::string service = m_install + "\\" + kCompanionServiceFile;
     WriteFile(service, "MZ");
     EXPECT_EQ(1, FindServiceProgram(path, PREFS_TEST_DRIVER, PREFS_TEST_PROFILE));
     EXPECT_EQ(service, std::string(path));
-    EXPECT_EQ(service, ReadRegistryString(HKEY_LOCAL_MACHINE, kDriverKey, COMPANION_SERVICE_VALUE));
+    EXPECT_EQ(service, ReadRegistryString(HKEY_LOCAL_MACHINE, kDriverKey, kCompanionServiceValue));
 }
 
 // The program's path holds a blank, and a decoy waits where an unquoted path
@@ -76,7 +76,7 @@ TEST_F(CompanionTest, RunProgramStartsOnlyTheNamedProgram) {
     const std::string decoy = m_dir + "\\pw.exe";
     ASSERT_TRUE(CopyFileA(m_program.c_str(), decoy.c_str(), FALSE));
     m_files.push_back(decoy);
-    ASSERT_TRUE(RegularFileExists(ProgramDirectory() + COMPANION_TRAY_FILE)) << "a copy in the current directory";
+    ASSERT_TRUE(RegularFileExists(ProgramDirectory() + kCompanionTrayFile)) << "a copy in the current directory";
 
     // cmd.exe would run a batch file, and read its arguments as commands.
     const std::string batch = WriteFile(m_dir + "\\run.bat", "@echo off\r\ncopy nul \"" + m_dir + "\\ran.txt\"\r\n");
@@ -90,8 +90,8 @@ TEST_F(CompanionTest, RunProgramStartsOnlyTheNamedProgram) {
         // clang-format off
         { "\"" + batch + "\" /P1 \"x\"",                  "batch file" },
         { m_program + " /P1 \"x\"",                        "unquoted path with a blank" },
-        { COMPANION_TRAY_FILE " /P1 \"x\"",                "bare program name" },
-        { "\"" COMPANION_TRAY_FILE "\" /P1 \"x\"",         "quoted relative name" },
+        { std::string(kCompanionTrayFile) + " /P1 \"x\"",   "bare program name" },
+        { "\"" + std::string(kCompanionTrayFile) + "\" /P1 \"x\"", "quoted relative name" },
         { "\"\" /F \"V_P1.tmp\"",                          "empty quoted path" },
         { " /F \"V_P1.tmp\"",                              "empty unquoted path" },
         { "\"" + m_dir + "\\missing.exe\" /P1 \"x\"",      "missing program" },

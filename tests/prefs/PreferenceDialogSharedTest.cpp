@@ -13,7 +13,9 @@
 #include "prefs/ServiceInstall.h"
 #include "prefs/SharedMonitoring.h"
 #include "tests/prefs/PreferenceDialogFixture.h"
+#include "resources/PreferenceIds.h"
 #include "tests/support/Registry.h"
+#include "tests/support/ThrowingHandlers.h"
 
 namespace {
 
@@ -71,7 +73,7 @@ protected:
         m_service = m_serviceDir + "\\V_PSERV2.EXE";
         ASSERT_TRUE(CopyFileA(ProgramPath("V_PICON2.EXE").c_str(), m_service.c_str(), FALSE));
         // The library setup program is found in the library's own directory.
-        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY, "InstallDir",
+        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kZbapiInfoKey, "InstallDir",
                                         Directory(ProgramPath("zbapiset.exe"))));
     }
     void TearDown() override {
@@ -83,17 +85,17 @@ protected:
     }
 
     static void ClearSystemState() {
-        DeleteRegistryTree(HKEY_LOCAL_MACHINE, SHARED_AGENT_KEY);
-        DeleteRegistryTree(HKEY_LOCAL_MACHINE, SHARED_AGENT2_KEY);
-        DeleteRegistryTree(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY);
-        DeleteRegistryTree(HKEY_LOCAL_MACHINE, NWLINK_KEY);
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, kSharedAgentKey);
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, kSharedAgent2Key);
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, kZbapiInfoKey);
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, kNwlinkKey);
         RemoveService();
         DeleteFileA(InstalledServicePath().c_str());
     }
     static void RemoveService() {
         SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
         if (!manager) return;
-        if (SC_HANDLE service = OpenServiceA(manager, JOB_SERVICE_NAME, DELETE)) {
+        if (SC_HANDLE service = OpenServiceA(manager, kJobServiceName, DELETE)) {
             DeleteService(service);
             CloseServiceHandle(service);
         }
@@ -102,7 +104,7 @@ protected:
     void InstallTheService() const {
         SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
         ASSERT_NE(nullptr, manager);
-        SC_HANDLE service = CreateServiceA(manager, JOB_SERVICE_NAME, JOB_SERVICE_NAME, SERVICE_ALL_ACCESS,
+        SC_HANDLE service = CreateServiceA(manager, kJobServiceName, kJobServiceName, SERVICE_ALL_ACCESS,
                                            SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE,
                                            m_service.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
         EXPECT_NE(nullptr, service) << "error " << GetLastError();
@@ -119,8 +121,8 @@ protected:
             WriteRegistryString(HKEY_LOCAL_MACHINE, std::string(kDriverKeyPrefix) + kDriver, "V_PSRP", m_service));
         if (shared) {
             HKEY key = nullptr;
-            ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, SHARED_AGENT_KEY, 0, nullptr, 0,
-                                                     KEY_ALL_ACCESS, nullptr, &key, nullptr));
+            ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedAgentKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                                     nullptr, &key, nullptr));
             RegCloseKey(key);
         }
     }
@@ -219,7 +221,7 @@ TEST_F(SharedMonitoringDialogTest, OnlyAChangedChoiceStartsTheSetupProgramOnOk) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         ClearSystemState();
-        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY, "InstallDir",
+        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kZbapiInfoKey, "InstallDir",
                                         Directory(ProgramPath("zbapiset.exe"))));
         SetUpWorld(false);
         DeleteFileA(m_setupRecord.c_str());
@@ -234,7 +236,7 @@ TEST_F(SharedMonitoringDialogTest, OnlyAChangedChoiceStartsTheSetupProgramOnOk) 
             EXPECT_NE(std::string::npos,
                       record["commandline"].find(" /Act=Ch /ZBP=A:NC /Ret=WM:" + window + ";40a /Agt=On"))
                 << record["commandline"];
-            EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, SHARED_AGENT_KEY)) << "the agent was switched on";
+            EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kSharedAgentKey)) << "the agent was switched on";
         } else {
             EXPECT_TRUE(record.empty()) << "started: " << record["commandline"];
         }
@@ -249,7 +251,7 @@ TEST_F(SharedMonitoringDialogTest, SwitchingOnInstallsAMissingServiceAfterTheSet
     const std::string driverKey = std::string(kDriverKeyPrefix) + kDriver;
     ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, driverKey, "InstallPath", m_serviceDir));
     ASSERT_TRUE(
-        WriteRegistryString(HKEY_LOCAL_MACHINE, driverKey, COMPANION_TRAY_VALUE, m_serviceDir + "\\V_PICON2.EXE"));
+        WriteRegistryString(HKEY_LOCAL_MACHINE, driverKey, kCompanionTrayValue, m_serviceDir + "\\V_PICON2.EXE"));
     ASSERT_EQ(-1, GetServiceState());
     HWND dialog = Open();
     ASSERT_NE(nullptr, dialog);
@@ -296,7 +298,7 @@ TEST_F(SharedMonitoringDialogTest, SwitchingOffStartsTheSetupProgramAndInstallsN
     CompanionRecord setup = SetupRecord(10000);
     EXPECT_NE(std::string::npos, setup["commandline"].find(" /Act=Ch /ZBP=A:NC /Ret=WM:" + window + ";40a /Agt=Off"))
         << setup["commandline"];
-    EXPECT_TRUE(WaitUntil([] { return !RegistryKeyExists(HKEY_LOCAL_MACHINE, SHARED_AGENT_KEY); }, 5000))
+    EXPECT_TRUE(WaitUntil([] { return !RegistryKeyExists(HKEY_LOCAL_MACHINE, kSharedAgentKey); }, 5000))
         << "the agent was switched off";
     // The tray icon program is started after OK; by then any install would
     // have copied the service.
@@ -330,11 +332,11 @@ TEST_F(SharedMonitoringDialogTest, NwlinkOnThe9xFamilyRefusesTheFirstGenerationA
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         ClearSystemState();
-        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY, "InstallDir",
+        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kZbapiInfoKey, "InstallDir",
                                         Directory(ProgramPath("zbapiset.exe"))));
         SetUpWorld(c.shared);
         HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, NWLINK_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, kNwlinkKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                                                  &key, nullptr));
         RegCloseKey(key);
         DeleteFileA(m_setupRecord.c_str());
@@ -358,4 +360,24 @@ TEST_F(SharedMonitoringDialogTest, NwlinkOnThe9xFamilyRefusesTheFirstGenerationA
         m_custom.reset();
         UnloadLibrary();
     }
+}
+
+// The dialog's procedure (the shared modal one) and the tray icon selector's
+// subclass: an exception inside a handler is traced and the dialog goes on.
+TEST_F(SharedMonitoringDialogTest, DialogAndTraySelectorCatchAndTraceAHandlersException) {
+    ClearSystemState();
+    SetUpWorld(false);
+    HWND dialog = OpenIn({VER_PLATFORM_WIN32_NT, &Administrator});
+    ASSERT_NE(nullptr, dialog);
+    {
+        CThrowingHandlers handlers;
+        ExpectBarrierHolds(handlers, dialog, "SharedModalDialogProc");
+        ExpectBarrierHolds(handlers, GetDlgItem(dialog, IDC_TRAY_SELECTOR), "CTrayIconSelector");
+    }
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(m_thread->Join(10000));
+    EXPECT_EQ(IDCANCEL, m_thread->Result());
+    m_thread.reset();
+    m_custom.reset();
+    UnloadLibrary();
 }

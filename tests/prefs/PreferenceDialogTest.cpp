@@ -209,7 +209,7 @@ TEST_F(PreferenceDialogTest, TheTrayIconSettingGoesToTheTrayIconProgram) {
         EXPECT_NE(std::string::npos, contents.find(std::string("/P \"") + kPrinter + "\"\n")) << contents;
         EXPECT_NE(std::string::npos, contents.find(std::string("/M \"") + kProfile + "\"\n")) << contents;
         EXPECT_EQ(!c.switchOn, contents.find("/R\n") != std::string::npos) << contents;
-        const std::string run = ReadRegistryString(HKEY_CURRENT_USER, RUN_KEY, kPrinter);
+        const std::string run = ReadRegistryString(HKEY_CURRENT_USER, kRunKey, kPrinter);
         if (c.switchOn)
             EXPECT_NE(std::string::npos, run.find(" /A \"")) << "the Run entry starts the program at log-on: " << run;
         else

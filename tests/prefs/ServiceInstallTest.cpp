@@ -27,7 +27,7 @@ void RemoveServiceDirectly() {
     if (!manager) return;
     {
         CServiceHandle service(
-            OpenServiceA(manager.Get(), JOB_SERVICE_NAME, SERVICE_STOP | SERVICE_QUERY_STATUS | DELETE));
+            OpenServiceA(manager.Get(), kJobServiceName, SERVICE_STOP | SERVICE_QUERY_STATUS | DELETE));
         if (!service) return;
         SERVICE_STATUS status;
         if (ControlService(service.Get(), SERVICE_CONTROL_STOP, &status))
@@ -40,15 +40,15 @@ void RemoveServiceDirectly() {
     }
     WaitUntil(
         [&]() {
-            CServiceHandle gone(OpenServiceA(manager.Get(), JOB_SERVICE_NAME, SERVICE_QUERY_STATUS));
+            CServiceHandle gone(OpenServiceA(manager.Get(), kJobServiceName, SERVICE_QUERY_STATUS));
             return !gone;
         },
         kServiceWaitMs);
 }
 
 std::string ServiceImagePath() {
-    return ReadRegistryString(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\" JOB_SERVICE_NAME,
-                              "ImagePath");
+    return ReadRegistryString(HKEY_LOCAL_MACHINE,
+                              std::string("System\\CurrentControlSet\\Services\\") + kJobServiceName, "ImagePath");
 }
 
 FILETIME FileTimeOfYear(WORD year) {
@@ -123,12 +123,12 @@ protected:
     void SetUp() override {
         PrefsTest::SetUp();
         RemoveServiceDirectly();
-        m_installed = SystemDirectory() + "\\" COMPANION_SERVICE_FILE;
+        m_installed = SystemDirectory() + "\\" + kCompanionServiceFile;
         m_provider = SystemDirectory() + "\\vkjobi10.dll";
         DeleteFileA(m_installed.c_str());
         m_serviceDir = m_dir + "\\pw service";
         CreateDirectoryA(m_serviceDir.c_str(), nullptr);
-        m_executable = m_serviceDir + "\\" COMPANION_SERVICE_FILE;
+        m_executable = m_serviceDir + "\\" + kCompanionServiceFile;
         ASSERT_TRUE(CopyFileA((ProgramDirectory() + "pwjobsvc.exe").c_str(), m_executable.c_str(), FALSE))
             << "the simulated service is built beside the tests";
         m_files.push_back(m_executable);
@@ -145,7 +145,7 @@ protected:
 
     void RegisterExecutable() {
         ASSERT_TRUE(
-            WriteRegistryString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, COMPANION_SERVICE_VALUE, m_executable));
+            WriteRegistryString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, kCompanionServiceValue, m_executable));
     }
     static bool WaitForState(int state) {
         return WaitUntil([&]() { return GetServiceState() == state; }, kServiceWaitMs);
@@ -194,7 +194,7 @@ TEST_F(ServiceInstallTest, GetServiceStateTellsStoppedFromRunning) {
     ASSERT_TRUE(manager);
     ASSERT_TRUE(CopyFileA(m_executable.c_str(), m_installed.c_str(), FALSE));
     const std::string binaryPath = "\"" + m_installed + "\"";
-    CServiceHandle service(CreateServiceA(manager.Get(), JOB_SERVICE_NAME, "test", SERVICE_ALL_ACCESS,
+    CServiceHandle service(CreateServiceA(manager.Get(), kJobServiceName, "test", SERVICE_ALL_ACCESS,
                                           SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
                                           binaryPath.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr));
     ASSERT_TRUE(service) << GetLastError();

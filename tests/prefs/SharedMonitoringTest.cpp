@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/DriverKey.h"
 #include "prefs/SharedMonitoring.h"
 #include "tests/prefs/CompanionFixture.h"
 #include "tests/support/Wait.h"
@@ -21,19 +22,19 @@ protected:
     void SetUp() override {
         PrefsTest::SetUp();
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, kZbprinterKey);
-        DeleteRegistryTree(HKEY_LOCAL_MACHINE, NWLINK_KEY);
-        m_installDir = ReadRegistryString(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY, "InstallDir");
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, kNwlinkKey);
+        m_installDir = ReadRegistryString(HKEY_LOCAL_MACHINE, kZbapiInfoKey, "InstallDir");
         DeleteInstallDir();
     }
     void TearDown() override {
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, kZbprinterKey);
-        DeleteRegistryTree(HKEY_LOCAL_MACHINE, NWLINK_KEY);
-        if (!m_installDir.empty()) WriteRegistryString(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY, "InstallDir", m_installDir);
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, kNwlinkKey);
+        if (!m_installDir.empty()) WriteRegistryString(HKEY_LOCAL_MACHINE, kZbapiInfoKey, "InstallDir", m_installDir);
         PrefsTest::TearDown();
     }
     static void DeleteInstallDir() {
         HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kZbapiInfoKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
         RegDeleteValueA(key, "InstallDir");
         RegCloseKey(key);
     }
@@ -42,7 +43,7 @@ protected:
             DeleteRegistryTree(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY);
             return;
         }
-        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, ZBAPI_LIBRARY_VALUE, value));
+        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, kDriverLibraryValue, value));
     }
 
     std::string m_installDir;
@@ -94,18 +95,18 @@ TEST_F(SharedMonitoringTest, StateComesFromTheAgentOfTheLibraryInUse) {
         SCOPED_TRACE(c.label);
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, kZbprinterKey);
         SetLibrary(c.library);
-        const std::string agent2 = SHARED_AGENT2_KEY;
+        const std::string agent2 = kSharedAgent2Key;
         if (c.allow == DWORD_0 || c.allow == DWORD_1 || c.allow == DWORD_2) {
-            ASSERT_TRUE(WriteRegistryDword(HKEY_LOCAL_MACHINE, agent2, SHARED_AGENT2_VALUE,
+            ASSERT_TRUE(WriteRegistryDword(HKEY_LOCAL_MACHINE, agent2, kSharedAgent2Value,
                                            c.allow == DWORD_0   ? 0
                                            : c.allow == DWORD_1 ? 1
                                                                 : 2));
         }
         if (c.allow == STRING_1) {
-            ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, agent2, SHARED_AGENT2_VALUE, "1"));
+            ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, agent2, kSharedAgent2Value, "1"));
         }
         if (c.agentKey) {
-            ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, SHARED_AGENT_KEY, "x", "x"));
+            ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kSharedAgentKey, "x", "x"));
         }
         EXPECT_EQ(c.expected, ReadSharedMonitoringState(PREFS_TEST_DRIVER));
     }
@@ -113,7 +114,7 @@ TEST_F(SharedMonitoringTest, StateComesFromTheAgentOfTheLibraryInUse) {
 
 TEST_F(SharedMonitoringTest, NwlinkIsTheKeysExistence) {
     EXPECT_EQ(0, HasNwlinkProtocol());
-    ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, NWLINK_KEY, "x", "x"));
+    ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kNwlinkKey, "x", "x"));
     EXPECT_EQ(1, HasNwlinkProtocol());
 }
 
@@ -198,7 +199,7 @@ TEST_F(LibrarySetupRunTest, TheProgramGetsItsCommandLineAndAnswers) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.label);
         DeleteFileA(m_record.c_str());
-        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY, "InstallDir", directory + c.installDir));
+        ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kZbapiInfoKey, "InstallDir", directory + c.installDir));
         SetEnvironmentVariableA(SIM_SETUP_FAIL_ENV, c.fail ? "1" : nullptr);
 
         ASSERT_EQ(1, RunLibrarySetup(c.on, m_window, PREFS_TEST_PROFILE, m_setupFile.c_str()));
@@ -230,7 +231,7 @@ TEST_F(LibrarySetupRunTest, WithoutAnInstallDirTheWindowsDriveIsUsed) {
 }
 
 TEST_F(LibrarySetupRunTest, AProgramThatIsNotThereIsNotStarted) {
-    ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY, "InstallDir", m_dir + "\\missing"));
+    ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kZbapiInfoKey, "InstallDir", m_dir + "\\missing"));
     EXPECT_EQ(0, RunLibrarySetup(1, m_window, PREFS_TEST_PROFILE, m_setupFile.c_str()));
     // A setup file that names a program outside the directory by a quote.
     const std::string quoted = WriteSetupFile("quoted.ini", "[" PREFS_TEST_PROFILE "]\r\nZBAPISetup=a\" b.exe\r\n");

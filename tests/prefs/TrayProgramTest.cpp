@@ -202,7 +202,7 @@ TEST_F(CompanionTest, AutostartIsNamedByTheNetworkNameWithoutALocalName) {
 
     // Without either name the entry would be the Run key's default value.
     EXPECT_EQ(1, UpdateTrayAutostart(1, copy, "", "", "PX1"));
-    EXPECT_EQ("<missing>", ReadRegistryString(HKEY_CURRENT_USER, RUN_KEY, ""));
+    EXPECT_EQ("<missing>", ReadRegistryString(HKEY_CURRENT_USER, kRunKey, ""));
     EXPECT_TRUE(NewCommandFiles(SystemDirectory(), true).empty());
 }
 
@@ -237,7 +237,7 @@ TEST_F(CompanionTest, AutostartOffRemovesEveryFormOfEntry) {
         }
         HKEY key = nullptr;
         ASSERT_EQ(ERROR_SUCCESS,
-                  RegCreateKeyExA(HKEY_CURRENT_USER, RUN_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+                  RegCreateKeyExA(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
         const DWORD number = 1234;
         if (c.type == REG_DWORD)
             RegSetValueExA(key, "Office", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
@@ -250,7 +250,7 @@ TEST_F(CompanionTest, AutostartOffRemovesEveryFormOfEntry) {
         EXPECT_EQ(1, UpdateTrayAutostart(0, copy, "Office", "\\\\srv\\q", "PX1")) << c.label;
         EXPECT_STREQ("", copy) << c.label;
         key = nullptr;
-        RegOpenKeyExA(HKEY_CURRENT_USER, RUN_KEY, 0, KEY_READ, &key);
+        RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_READ, &key);
         EXPECT_NE(ERROR_SUCCESS, RegQueryValueExA(key, "Office", nullptr, nullptr, nullptr, nullptr)) << c.label;
         RegCloseKey(key);
         if (c.withFile) {

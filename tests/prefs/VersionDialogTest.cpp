@@ -80,7 +80,7 @@ protected:
         SetResourceInstance(m_resources);
         SetDriverKeyText(CRefString(PREFS_TEST_DRIVER_KEY));
 
-        m_companion = PlaceCopy("V_PICON2.EXE", COMPANION_PRESD_FILE);
+        m_companion = PlaceCopy("V_PICON2.EXE", kCompanionPresdFile);
         m_remote = PlaceCopy("pwjobsvc.exe", "pwremote.exe");
         SetUpState();
 
@@ -114,7 +114,7 @@ protected:
         RegisterSetupFile(m_setupFile);
         RegisterProgram("ModelID", PREFS_TEST_PROFILE);
         RegisterProgram("ZBAPI32", "ZBAPI.DLL");
-        RegisterProgram(COMPANION_PRESD_VALUE, m_companion);
+        RegisterProgram(kCompanionPresdValue, m_companion);
         RegisterProgram("V_PRCV", m_remote);
         ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY_NAME, "ZBAPIVersion", "2.20"));
         ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY_NAME, "Version", "2.00"));
@@ -226,7 +226,7 @@ TEST_F(VersionDialogTest, ClosingTheWindowGivesTwo) {
 }
 
 TEST_F(VersionDialogTest, MissingVersionsKeepTheTemplateText) {
-    const std::string unversioned = PlaceCopyWithoutVersion(COMPANION_TRAY_FILE, "noversion.exe");
+    const std::string unversioned = PlaceCopyWithoutVersion(kCompanionTrayFile, "noversion.exe");
     ExpectEachShown({
         {"no VKWVER in the model's section", [&] { WriteFile(m_setupFile, SetupText("")); }, 0, kTemplateText},
         {"VKWVER reads N/A", [&] { WriteFile(m_setupFile, SetupText("VKWVER=N/A\r\n")); }, 0, kTemplateText},
@@ -243,7 +243,7 @@ TEST_F(VersionDialogTest, MissingVersionsKeepTheTemplateText) {
              WriteRegistryString(HKEY_LOCAL_MACHINE, ZBAPI_INFO_KEY_NAME, "Version", "");
          },
          3, kTemplateText},
-        {"a companion program without a version resource", [&] { RegisterProgram(COMPANION_PRESD_VALUE, unversioned); },
+        {"a companion program without a version resource", [&] { RegisterProgram(kCompanionPresdValue, unversioned); },
          1, kTemplateText},
         {"no V_PRCV program", [&] { DeleteDriverValue("V_PRCV"); }, 4, kTemplateText},
     });
@@ -268,7 +268,7 @@ TEST_F(VersionDialogTest, ValuesOfAnyShape) {
         {"model ID not a string", [&] { WriteRegistryDword(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "ModelID", 1); },
          0, kTemplateText},
         {"V_PENV not a string: the installation directory's file",
-         [&] { WriteRegistryDword(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, COMPANION_PRESD_VALUE, 1); }, 1,
+         [&] { WriteRegistryDword(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, kCompanionPresdValue, 1); }, 1,
          Ver("2.0.1.0")},
     });
 }

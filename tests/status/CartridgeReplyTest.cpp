@@ -246,10 +246,10 @@ TEST(CartridgeInfoReply, ArgumentChecksLeaveTheRecordsUntouched) {
     EXPECT_STREQ("old", r[0].strLog);
 }
 
-// The vendor text keeps its first KTAG_LOG_SIZE - 1 characters; the rest of any
+// The vendor text keeps its first kKtagLogSize - 1 characters; the rest of any
 // longer text is stepped over to its ";", and the fields after it still decode.
 TEST(CartridgeInfoReply, VendorTextIsBounded) {
-    const int kept = KTAG_LOG_SIZE - 1;
+    const int kept = kKtagLogSize - 1;
     const struct {
         int length;
         const char* label;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -33,11 +34,11 @@ std::string MessageName(UINT message) {
     return text;
 }
 
-std::string Describe(UINT message, WPARAM wParam, LPARAM lParam) {
+std::string Describe(const LOGGED_MESSAGE& m) {
     char text[64];
-    snprintf(text, sizeof text, " wParam 0x%lx lParam 0x%lx", static_cast<unsigned long>(wParam),
-             static_cast<unsigned long>(lParam));
-    return MessageName(message) + text;
+    snprintf(text, sizeof text, " wParam 0x%lx lParam 0x%lx", static_cast<unsigned long>(m.wParam),
+             static_cast<unsigned long>(m.lParam));
+    return MessageName(m.message) + text + (m.bPosted ? " posted" : " sent");
 }
 
 std::string Describe(const EXPECTED_MESSAGE& m) {
@@ -55,6 +56,9 @@ std::string Describe(const EXPECTED_MESSAGE& m) {
         snprintf(part, sizeof part, " lParam 0x%lx", static_cast<unsigned long>(m.lParam));
         text += part;
     }
+    if (m.flags & MSG_SENT) text += " sent";
+    if (m.flags & MSG_POSTED) text += " posted";
+    if (m.flags & MSG_OPTIONAL) text += " (optional)";
     return text;
 }
 
@@ -63,6 +67,8 @@ bool Matches(const LOGGED_MESSAGE& actual, const EXPECTED_MESSAGE& expected) {
     if ((expected.flags & MSG_WPARAM) && actual.wParam != expected.wParam) return false;
     if ((expected.flags & MSG_LOWORD_WPARAM) && LOWORD(actual.wParam) != LOWORD(expected.wParam)) return false;
     if ((expected.flags & MSG_LPARAM) && actual.lParam != expected.lParam) return false;
+    if ((expected.flags & MSG_SENT) && actual.bPosted) return false;
+    if ((expected.flags & MSG_POSTED) && !actual.bPosted) return false;
     return true;
 }
 
@@ -95,7 +101,7 @@ LRESULT CALLBACK CMessageLog::GetProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && wParam == PM_REMOVE) {
         const MSG* msg = reinterpret_cast<const MSG*>(lParam);
         CLock lock(g_logLock);
-        g_log.push_back(LOGGED_MESSAGE{msg->hwnd, msg->message, msg->wParam, msg->lParam, 0});
+        g_log.push_back(LOGGED_MESSAGE{msg->hwnd, msg->message, msg->wParam, msg->lParam, 0, true});
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -120,18 +126,32 @@ void CMessageLog::Clear() {
 
 ::testing::AssertionResult MatchesSequence(const std::vector<LOGGED_MESSAGE>& actual,
                                            const std::vector<EXPECTED_MESSAGE>& expected) {
-    size_t first = 0;
-    while (first < actual.size() && first < expected.size() && Matches(actual[first], expected[first])) ++first;
-    if (first == actual.size() && first == expected.size()) return ::testing::AssertionSuccess();
+    // Pairs of (expected, actual) in step; an optional message that is not
+    // there pairs with nothing.
+    std::vector<std::pair<int, int>> rows;
+    size_t a = 0, e = 0;
+    while (e < expected.size()) {
+        if (a < actual.size() && Matches(actual[a], expected[e])) {
+            rows.emplace_back(static_cast<int>(e++), static_cast<int>(a++));
+        } else if (expected[e].flags & MSG_OPTIONAL) {
+            rows.emplace_back(static_cast<int>(e++), -1);
+        } else {
+            break;
+        }
+    }
+    if (a == actual.size() && e == expected.size()) return ::testing::AssertionSuccess();
 
+    const size_t first = a;
+    const size_t mismatch = rows.size();
     ::testing::AssertionResult failure = ::testing::AssertionFailure();
     failure << "the sequences differ at #" << first << "\n";
-    const size_t rows = actual.size() > expected.size() ? actual.size() : expected.size();
-    for (size_t i = 0; i < rows; ++i) {
-        const std::string want = i < expected.size() ? Describe(expected[i]) : std::string("(nothing)");
-        const std::string got =
-            i < actual.size() ? Describe(actual[i].message, actual[i].wParam, actual[i].lParam) : "(nothing)";
-        failure << (i == first ? "=> " : "   ") << "#" << i << " expected " << want << "\n"
+    while (e < expected.size() || a < actual.size())
+        rows.emplace_back(e < expected.size() ? static_cast<int>(e++) : -1,
+                          a < actual.size() ? static_cast<int>(a++) : -1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string want = rows[i].first >= 0 ? Describe(expected[rows[i].first]) : std::string("(nothing)");
+        const std::string got = rows[i].second >= 0 ? Describe(actual[rows[i].second]) : std::string("(nothing)");
+        failure << (i == mismatch ? "=> " : "   ") << "#" << i << " expected " << want << "\n"
                 << "      actual   " << got << "\n";
     }
     return failure;

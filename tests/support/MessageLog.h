@@ -2,8 +2,11 @@
 // that compares them with an expected sequence written as data:
 //
 //   EXPECT_TRUE(MatchesSequence(log.Sequence({WM_COMMAND, WM_USERDETAIL}, window),
-//                               {{WM_COMMAND, MSG_WPARAM, IDC_HANDOVER_DETAIL, 0}, {WM_USERDETAIL}}));
+//                               {{WM_COMMAND, MSG_SENT | MSG_WPARAM, IDC_HANDOVER_DETAIL, 0},
+//                                {WM_TIMER, MSG_POSTED | MSG_OPTIONAL}, {WM_USERDETAIL}}));
 //
+// as Wine's message tests write theirs (comctl32/tests/msg.h: sent, posted,
+// optional, wparam, lparam).
 // On a mismatch it prints the expected and the actual sequence side by side.
 #pragma once
 #include <windows.h>
@@ -17,7 +20,8 @@ struct LOGGED_MESSAGE {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
-    UINT posFlags;  // WM_WINDOWPOSCHANGING/CHANGED: the WINDOWPOS flags when it arrived
+    UINT posFlags;         // WM_WINDOWPOSCHANGING/CHANGED: the WINDOWPOS flags when it arrived
+    bool bPosted = false;  // taken from the queue (WH_GETMESSAGE), else sent (WH_CALLWNDPROC)
 };
 
 // Records the messages sent (WH_CALLWNDPROC) and posted (WH_GETMESSAGE) to the
@@ -48,6 +52,9 @@ enum : unsigned {
     MSG_WPARAM = 1,         // wParam must equal
     MSG_LPARAM = 2,         // lParam must equal
     MSG_LOWORD_WPARAM = 4,  // only the low word of wParam (a WM_COMMAND ID) must equal
+    MSG_SENT = 8,           // it must have been sent
+    MSG_POSTED = 16,        // it must have been posted
+    MSG_OPTIONAL = 32,      // it may be missing: the next expected one is tried instead
 };
 
 struct EXPECTED_MESSAGE {
@@ -57,6 +64,7 @@ struct EXPECTED_MESSAGE {
     LPARAM lParam = 0;
 };
 
-// Success when `actual` is `expected`, message for message.
+// Success when `actual` is `expected`, message for message, where an optional
+// expected message that does not match is passed over.
 ::testing::AssertionResult MatchesSequence(const std::vector<LOGGED_MESSAGE>& actual,
                                            const std::vector<EXPECTED_MESSAGE>& expected);

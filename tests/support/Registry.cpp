@@ -5,23 +5,10 @@
 #include <cstring>
 
 #include "foundation/Handle.h"
+#include "foundation/RegistryTree.h"
 #include "tests/support/TempFolder.h"
 
-void DeleteRegistryTree(HKEY root, const std::string& path) {
-    std::vector<std::string> children;
-    {
-        CRegKeyHandle key;
-        if (RegOpenKeyExA(root, path.c_str(), 0, KEY_ALL_ACCESS, key.Put()) != ERROR_SUCCESS) return;
-        char name[MAX_PATH];
-        for (DWORD i = 0;; ++i) {
-            DWORD length = sizeof name;
-            if (RegEnumKeyExA(key.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-            children.push_back(name);
-        }
-    }
-    for (const std::string& child : children) DeleteRegistryTree(root, path + "\\" + child);
-    RegDeleteKeyA(root, path.c_str());
-}
+void DeleteRegistryTree(HKEY root, const std::string& path) { DeleteRegistryTree(root, path.c_str()); }
 
 bool RegistryKeyExists(HKEY root, const std::string& path) {
     CRegKeyHandle key;

@@ -365,27 +365,6 @@ TEST_F(CommandTest, JobButtonsRequestTheJobCommandsAtTheMeter) {
     }
 }
 
-TEST(ProgressMeterRequest, ANewRequestReplacesThePendingOne) {
-    CProgressMeter meter;
-    EXPECT_EQ(JOB_REQUEST_NONE, meter.GetRequest().dwKind);
-    meter.RequestJobCommand(7, JOB_COMMAND_STOP);
-    meter.RequestPause(9);
-    JOB_REQUEST request = meter.GetRequest();
-    EXPECT_EQ(9u, request.dwJobId);
-    EXPECT_EQ(JOB_REQUEST_PAUSE, request.dwKind);
-    EXPECT_EQ(JOB_COMMAND_STOP, request.dwValue) << "pause keeps the value it found";
-    meter.RequestResume(11);
-    request = meter.GetRequest();
-    EXPECT_EQ(11u, request.dwJobId);
-    EXPECT_EQ(JOB_REQUEST_RESUME, request.dwKind);
-    EXPECT_EQ(JOB_COMMAND_STOP, request.dwValue);
-    meter.RequestJobCommand(12, 0xFFFF0000);
-    request = meter.GetRequest();
-    EXPECT_EQ(12u, request.dwJobId);
-    EXPECT_EQ(JOB_REQUEST_COMMAND, request.dwKind);
-    EXPECT_EQ(0xFFFF0000u, request.dwValue);
-}
-
 TEST_F(CommandTest, SupportButtonCallsTheInkReplacementUtility) {
     // Status 3 (ink low) offers the utility: its value 1 for a printer reached
     // over the network (the command channel's bit 15).

@@ -12,12 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "exports/ExportTypes.h"
 #include "tests/progress/RequestBlockBuilder.h"
 
 namespace {
-
-typedef int(__cdecl* PFN_PrStartView)(int, const char*, const char*, const char*, const char*, const char*, const char*,
-                                      void*, DWORD);
 
 bool g_shown = false;
 

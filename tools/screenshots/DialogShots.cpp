@@ -23,7 +23,7 @@
 #include "progress/ProgressWaitDialog.h"
 #include "resources/ProgressIds.h"
 #include "tools/screenshots/KtagShots.h"
-#include "tools/screenshots/PngWriter.h"
+#include "tools/screenshots/PngFile.h"
 #include "tools/screenshots/WindowCapture.h"
 
 namespace {
@@ -97,11 +97,7 @@ public:
 };
 
 bool WritePng(const std::string& path, const CAPTURED_IMAGE& image) {
-    const std::vector<uint8_t> png = EncodePng(image.nWidth, image.nHeight, image.rgb.data(), size_t(image.nWidth) * 3);
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const bool written = fwrite(png.data(), 1, png.size(), file) == png.size();
-    return fclose(file) == 0 && written;
+    return WritePngFile(path, image.nWidth, image.nHeight, image.rgb.data(), size_t(image.nWidth) * 3);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "status/StatusObject.h"
-#include "window/ProgressMeter.h"
+#include "window/CurrentJob.h"
 
 enum {
     SHOT_POPUP = 1 << 1,  // bit of each dialog type

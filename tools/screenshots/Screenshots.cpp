@@ -24,7 +24,7 @@
 #include "resources/DetailIds.h"
 #include "status/DialogCondition.h"
 #include "tools/screenshots/InkInfoShot.h"
-#include "tools/screenshots/PngWriter.h"
+#include "tools/screenshots/PngFile.h"
 #include "tools/screenshots/PreferenceShot.h"
 #include "tools/screenshots/ScreenshotStates.h"
 #include "tools/screenshots/WindowCapture.h"
@@ -136,13 +136,8 @@ bool Render(HINSTANCE resources, const SCREENSHOT_STATE& state, int type, CAPTUR
     return ok;
 }
 
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    CFileHandle file(
-        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    DWORD written = 0;
-    return WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-           written == bytes.size();
+bool WritePng(const std::string& path, const CAPTURED_IMAGE& image) {
+    return WritePngFile(path, image.nWidth, image.nHeight, image.rgb.data(), size_t(image.nWidth) * 3);
 }
 
 std::string FileName(const SCREENSHOT_STATE& state, int type) {
@@ -189,24 +184,18 @@ int main(int argc, char** argv) {
                 ++failed;
                 continue;
             }
-            const std::vector<uint8_t> png =
-                EncodePng(image.nWidth, image.nHeight, image.rgb.data(), size_t(image.nWidth) * 3);
-            if (!WriteFileBytes(arg + "\\" + name, png)) {
+            if (!WritePng(arg + "\\" + name, image)) {
                 printf("%s: cannot write\n", name.c_str());
                 ++failed;
                 continue;
             }
-            printf("%s  %dx%d  %u bytes\n", name.c_str(), image.nWidth, image.nHeight,
-                   static_cast<unsigned>(png.size()));
+            printf("%s  %dx%d\n", name.c_str(), image.nWidth, image.nHeight);
         }
     }
     CAPTURED_IMAGE inkInfo;
     if (RenderInkInfo(resources.Get(), arg, &inkInfo)) {
-        const std::vector<uint8_t> png =
-            EncodePng(inkInfo.nWidth, inkInfo.nHeight, inkInfo.rgb.data(), size_t(inkInfo.nWidth) * 3);
-        if (WriteFileBytes(arg + "\\" + kInkInfoShotName, png))
-            printf("%s  %dx%d  %u bytes\n", kInkInfoShotName, inkInfo.nWidth, inkInfo.nHeight,
-                   static_cast<unsigned>(png.size()));
+        if (WritePng(arg + "\\" + kInkInfoShotName, inkInfo))
+            printf("%s  %dx%d\n", kInkInfoShotName, inkInfo.nWidth, inkInfo.nHeight);
         else
             ++failed;
     } else {
@@ -215,9 +204,7 @@ int main(int argc, char** argv) {
     }
     SetResourceInstance(nullptr);
     CAPTURED_IMAGE preferences;
-    if (!RenderPreferences(&preferences) ||
-        !WriteFileBytes(arg + "\\preferences.png", EncodePng(preferences.nWidth, preferences.nHeight,
-                                                             preferences.rgb.data(), size_t(preferences.nWidth) * 3))) {
+    if (!RenderPreferences(&preferences) || !WritePng(arg + "\\preferences.png", preferences)) {
         printf("preferences.png: not rendered\n");
         ++failed;
     } else {

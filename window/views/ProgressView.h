@@ -7,7 +7,7 @@
 #include "foundation/dialog/BarCtrl.h"
 #include "foundation/dialog/FittedText.h"
 #include "foundation/dialog/PictureCtrl.h"
-#include "window/ProgressMeter.h"
+#include "window/CurrentJob.h"
 #include "window/views/ViewBase.h"
 
 class CProgressView : public CViewBase {

@@ -7,7 +7,7 @@
 #include "resources/DetailIds.h"
 #include "resources/StatusArtIds.h"
 #include "status/StatusObject.h"
-#include "window/ProgressMeter.h"
+#include "window/CurrentJob.h"
 
 namespace {
 

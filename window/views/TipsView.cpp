@@ -5,12 +5,13 @@
 #include <cstring>
 
 #include "foundation/RegistryKey.h"
+#include "foundation/WindowBarrier.h"
 #include "foundation/dialog/Subclass.h"
 #include "resources/DetailIds.h"
 #include "resources/StatusArtIds.h"
 #include "resources/StatusTextIds.h"
 #include "status/StatusObject.h"
-#include "window/ProgressMeter.h"
+#include "window/CurrentJob.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ LRESULT CALLBACK CTipsView::TipTextProc(HWND hwnd, UINT message, WPARAM wParam, 
     if (!self || !self->m_pfnTipTextProc) return DefWindowProcA(hwnd, message, wParam, lParam);
     const WNDPROC previous = self->m_pfnTipTextProc;
     try {
+        ProbeWindowHandler("CTipsView", message);
         switch (message) {
         case WM_TIMER:
             if (wParam == TIMER_TIP) {
@@ -166,6 +168,7 @@ LRESULT CALLBACK CTipsView::TipTextProc(HWND hwnd, UINT message, WPARAM wParam, 
             break;
         }
     } catch (...) {
+        TraceWindowException("CTipsView", message);
         // The control's own procedure still gets the message below.
     }
     return CallWindowProcA(previous, hwnd, message, wParam, lParam);

@@ -67,7 +67,7 @@ TEST_F(FittedTextTest, LabelSetsTheFittedTextOnlyWhenItWouldChange) {
     const std::string wide = "Annual report for the printer department.doc";
     ASSERT_GE(WidthIn(m_label, wide), kLabelWidth) << "precondition: too wide";
     CFittedLabel label;
-    CSetTextCounter sets(m_label);
+    CMessageCounter sets(m_label, WM_SETTEXT);
 
     label.Set(m_label, wide.c_str());
     const std::string fitted = TextOf(m_label);

@@ -35,31 +35,6 @@ HWND CTestHost::AddChild(const char* className, DWORD style, int x, int y, int w
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
 }
 
-namespace {
-
-const char kCounterProperty[] = "PwSetTextCounter";
-
-}  // namespace
-
-CSetTextCounter::CSetTextCounter(HWND hwnd) : m_hwnd(hwnd), m_pfnPrevious(nullptr), m_nCount(0) {
-    SetPropA(m_hwnd, kCounterProperty, this);
-    m_pfnPrevious =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
-}
-
-CSetTextCounter::~CSetTextCounter() {
-    if (!IsWindow(m_hwnd)) return;
-    SetWindowLongPtrA(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnPrevious));
-    RemovePropA(m_hwnd, kCounterProperty);
-}
-
-LRESULT CALLBACK CSetTextCounter::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    CSetTextCounter* self = static_cast<CSetTextCounter*>(GetPropA(hwnd, kCounterProperty));
-    if (!self) return DefWindowProcA(hwnd, message, wParam, lParam);
-    if (message == WM_SETTEXT) ++self->m_nCount;
-    return CallWindowProcA(self->m_pfnPrevious, hwnd, message, wParam, lParam);
-}
-
 void PaintNow(HWND hwnd) {
     RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     PumpMessages();

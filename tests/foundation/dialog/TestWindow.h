@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include "tests/support/MessageCounter.h"
 #include "tests/support/Wait.h"  // PumpMessages
 
 class CTestHost {
@@ -17,23 +18,6 @@ public:
 
 private:
     HWND m_hwnd;
-};
-
-// Counts the WM_SETTEXT messages a window gets while the counter lives (one
-// counter per window at a time).
-class CSetTextCounter {
-public:
-    explicit CSetTextCounter(HWND hwnd);
-    ~CSetTextCounter();
-    CSetTextCounter(const CSetTextCounter&) = delete;
-    CSetTextCounter& operator=(const CSetTextCounter&) = delete;
-    int Count() const { return m_nCount; }
-
-private:
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    HWND m_hwnd;
-    WNDPROC m_pfnPrevious;
-    int m_nCount;
 };
 
 // Paints whatever is pending for the window and its children.

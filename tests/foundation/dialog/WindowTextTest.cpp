@@ -28,7 +28,7 @@ TEST(WindowTextTest, SetsOnlyATextThatDiffers) {
     HWND label = host.AddChild("STATIC", SS_LEFT, 0, 0, 200, 20);
     for (const auto& c : cases) {
         SetWindowTextA(label, c.pszBefore);
-        CSetTextCounter sets(label);
+        CMessageCounter sets(label, WM_SETTEXT);
         EXPECT_TRUE(SetChangedText(label, c.pszAsked)) << c.pszLabel;
         EXPECT_EQ(c.bSet ? 1 : 0, sets.Count()) << c.pszLabel;
         EXPECT_EQ(std::string(c.pszAsked ? c.pszAsked : ""), std::string(WindowText(label))) << c.pszLabel;
@@ -42,7 +42,7 @@ TEST(WindowTextTest, LongTextsAndNoWindow) {
     ASSERT_TRUE(SetChangedText(label, longText.c_str()));
     EXPECT_EQ(longText, std::string(WindowText(label)));
     const std::string lastDiffers = longText.substr(0, 4999) + "y";
-    CSetTextCounter sets(label);
+    CMessageCounter sets(label, WM_SETTEXT);
     SetChangedText(label, longText.c_str());
     EXPECT_EQ(0, sets.Count()) << "5000 equal characters";
     SetChangedText(label, lastDiffers.c_str());

@@ -10,6 +10,7 @@
 
 #include "resources/DetailIds.h"
 #include "resources/StatusTextIds.h"
+#include "tests/support/MessageCounter.h"
 #include "foundation/dialog/DialogConstants.h"
 #include "tests/controls/ControlTestSupport.h"
 #include "window/views/PaperNames.h"
@@ -38,18 +39,6 @@ std::string Filled(std::string format, std::vector<unsigned> values) {
         i = end;
     }
     return out;
-}
-
-// Counts WM_SETTEXT on a control.
-struct SETTEXT_COUNTER {
-    WNDPROC previous;
-    int count;
-};
-SETTEXT_COUNTER g_setText = {nullptr, 0};
-
-LRESULT CALLBACK CountSetText(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SETTEXT) ++g_setText.count;
-    return CallWindowProcA(g_setText.previous, hwnd, message, wParam, lParam);
 }
 
 }  // namespace
@@ -218,38 +207,34 @@ TEST_F(ProgressViewTest, MediaNameOfTheSecondSettingsCode) {
 
 TEST_F(ProgressViewTest, SettingsTextIsSetOnlyWhenTheCodesAndTheTextChange) {
     HWND edit = Item(IDC_PROGRESS_SETTINGS);
-    g_setText.count = 0;
-    g_setText.previous =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountSetText)));
+    CMessageCounter setText(edit, WM_SETTEXT);
 
     PROGRESS_INFO info = Job(1, "doc");
     info.wPrintSettings[1] = 257;
     info.wPrintSettings[2] = 9;
     Show(info);
-    EXPECT_EQ(1, g_setText.count);
+    EXPECT_EQ(1, setText.Count());
     EXPECT_EQ(Settings(IDS_MEDIA_INKJET, String(IDS_PAPER_SIZE_UNKNOWN)), Text(IDC_PROGRESS_SETTINGS));
 
     // The same codes: nothing is built or set, even over a text changed since.
     SetWindowTextA(edit, "changed");
-    g_setText.count = 0;
+    setText.Reset();
     Show(info);
-    EXPECT_EQ(0, g_setText.count);
+    EXPECT_EQ(0, setText.Count());
     EXPECT_EQ("changed", Text(IDC_PROGRESS_SETTINGS));
 
     // Other codes whose text is the one shown: not set again.
     info.wPrintSettings[0] = 4;
     Show(info);
-    EXPECT_EQ(1, g_setText.count) << "the text differed from the control's";
-    g_setText.count = 0;
+    EXPECT_EQ(1, setText.Count()) << "the text differed from the control's";
+    setText.Reset();
     info.wPrintSettings[2] = 11;  // also unknown: the same text
     Show(info);
-    EXPECT_EQ(0, g_setText.count);
+    EXPECT_EQ(0, setText.Count());
     info.wPrintSettings[1] = 1;
     Show(info);
-    EXPECT_EQ(1, g_setText.count);
+    EXPECT_EQ(1, setText.Count());
     EXPECT_EQ(Settings(IDS_MEDIA_PLAIN, String(IDS_PAPER_SIZE_UNKNOWN)), Text(IDC_PROGRESS_SETTINGS));
-
-    SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_setText.previous));
 }
 
 TEST_F(ProgressViewTest, BarShowsThePositionInItsRange) {

@@ -8,6 +8,7 @@
 #include "foundation/AppContext.h"
 #include "resources/DetailIds.h"
 #include "resources/StatusTextIds.h"
+#include "tests/support/ThrowingHandlers.h"
 #include "tests/support/Wait.h"
 #include "tests/window/views/ViewFixture.h"
 #include "window/views/TipsView.h"
@@ -93,6 +94,14 @@ protected:
     bool m_hasSpecial = false;
     HINSTANCE m_savedInstance = nullptr;
 };
+
+TEST_F(TipsViewTest, TheTipTextsProcedureCatchesAndTracesAHandlersException) {
+    CTipsView view;
+    InitView(view);
+    CThrowingHandlers handlers;
+    ExpectBarrierHolds(handlers, Item(IDC_TIP_TEXT), "CTipsView");
+    view.Release();
+}
 
 TEST_F(TipsViewTest, TheLibraryCarriesTipsWithTopicsAndASpecialTip) {
     ASSERT_GE(TipCount(), 8) << "tips of the resource library";

@@ -12,7 +12,7 @@
 #include "status/StatusObject.h"
 #include "status/StatusReply.h"
 #include "tests/support/Registry.h"
-#include "window/ProgressMeter.h"
+#include "window/CurrentJob.h"
 
 class ViewTest : public ::testing::Test {
 protected:

@@ -1,5 +1,5 @@
 // The window's current job: the progress record of the job the status window
-// shows (the progress meter is progress/ProgressMeter.h).
+// shows, over the progress meter's record (progress/ProgressMeter.h).
 #pragma once
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "window/ProgressMeter.h"
+#include "window/CurrentJob.h"
 
 #include <cstring>
 
