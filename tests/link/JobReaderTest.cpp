@@ -181,7 +181,7 @@ TEST_F(JobReaderLocal, AStoppedReaderCallsNoOrdinalAndStillFreesTheLibrary) {
     CKernelHandle stop(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     ASSERT_TRUE(stop);
     reader.SetStopEvent(stop.Get());
-    ASSERT_NE(0u, reader.LoadLocal(JOB_PROVIDER_MODULE));
+    ASSERT_NE(0u, reader.LoadLocal(kJobProviderModule));
     const DWORD queue = reader.OpenJobQueue("PX-700", "", 1);
     ASSERT_NE(0u, queue);
     const DWORD job = reader.GetCurrentJob(queue);
@@ -202,7 +202,7 @@ TEST_F(JobReaderLocal, AStoppedReaderCallsNoOrdinalAndStillFreesTheLibrary) {
     EXPECT_EQ(0, reader.CloseJobQueue(queue));
     EXPECT_EQ(before, calls.Count()) << "no ordinal is called after the stop";
     EXPECT_EQ(1, reader.Unload(reader.GetModule())) << "the library is still freed";
-    EXPECT_EQ(nullptr, GetModuleHandleA(JOB_PROVIDER_MODULE));
+    EXPECT_EQ(nullptr, GetModuleHandleA(kJobProviderModule));
     reader.Release();
 }
 
