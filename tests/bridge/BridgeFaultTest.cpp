@@ -214,7 +214,7 @@ TEST_F(BridgeTest, SecondThreadWaitsForTheCallInFlight) {
     });
     ASSERT_TRUE(status.Join(10000));
     ASSERT_TRUE(timer.Join(10000));
-    EXPECT_EQ(0, status.Result());
+    EXPECT_EQ(1, status.Result()) << "a status delivered";
     EXPECT_EQ(7, timer.Result());
     EXPECT_GE(timerEnd, statusEnd) << "the second call was answered before the first";
     EXPECT_EQ(0, PrMonitoringEnd());

@@ -223,3 +223,20 @@ void BridgeTest::WriteTargetDword(const char* subkey, const char* name, DWORD va
     RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
     RegCloseKey(key);
 }
+
+bool BridgeTest::ReadTargetDword(const char* name, DWORD* value) const {
+    const std::string path = TargetKey();
+    DWORD bytes = sizeof(*value);
+    return !path.empty() &&
+           RegGetValueA(HKEY_CURRENT_USER, path.c_str(), name, RRF_RT_REG_DWORD, nullptr, value, &bytes) == ERROR_SUCCESS;
+}
+
+const char* BridgeTest::DefaultsFile() {
+    static const char kPath[] = "C:\\Printwatch\\Test\\defaults.ini";
+    WritePrivateProfileStringA(kProfile, "SoundNotifyEnable", "1", kPath);
+    WritePrivateProfileStringA(kProfile, "ITEMNUM", "2", kPath);
+    WritePrivateProfileStringA(kProfile, "ITEM012", "1", kPath);
+    WritePrivateProfileStringA(kProfile, "ITEM501", "0", kPath);
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, kPath);
+    return kPath;
+}

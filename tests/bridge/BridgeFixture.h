@@ -71,6 +71,9 @@ protected:
     // The printer's monitoring target key under HKEY_CURRENT_USER, empty when none.
     std::string TargetKey() const;
     void WriteTargetDword(const char* subkey, const char* name, DWORD value);
+    bool ReadTargetDword(const char* name, DWORD* value) const;
+    // A setup file of the test's own with the printer's defaults, for PrSetRegDefaultValue.
+    static const char* DefaultsFile();
 
     HMODULE m_hLibrary = nullptr;
     PFN_PrMonitoringStart PrMonitoringStart = nullptr;

@@ -68,13 +68,13 @@ TEST_F(BridgeTest, SessionThroughEveryExport) {
     WriteTargetDword(nullptr, "SoundNotifyEnable", 1);
     WriteTargetDword("Notify", "501", 1);
     int notify = -7, sound = -7, printState = -7, statusNo = -7, notifyClass = -7;
-    EXPECT_EQ(0, PrGetStatus(0, &notify, &sound, &printState, &statusNo, &notifyClass));
+    EXPECT_EQ(1, PrGetStatus(0, &notify, &sound, &printState, &statusNo, &notifyClass)) << "a status delivered";
     EXPECT_EQ(32, statusNo);
     EXPECT_EQ(13, notifyClass);
     EXPECT_EQ(1, notify);
     EXPECT_EQ(1, sound);
-    EXPECT_EQ(0, printState);
-    EXPECT_EQ(0, PrGetStatus(0, &notify, &sound, &printState, &statusNo, &notifyClass));
+    EXPECT_EQ(1, printState);
+    EXPECT_EQ(1, PrGetStatus(0, &notify, &sound, &printState, &statusNo, &notifyClass));
     EXPECT_EQ(32, statusNo);
     EXPECT_EQ(0, notify) << "the same once-only class again";
     EXPECT_EQ(0, sound);
@@ -113,8 +113,12 @@ TEST_F(BridgeTest, RegistryExportsReadTheInstallationsThirtyTwoBitView) {
         << "the 64-bit view has no driver key";
 
     LoadMonitor();
-    EXPECT_EQ(0, PrSetRegDefaultValue(kPrinter, kDriver, kPrinter, kProfile, kSetupFile));
-    EXPECT_FALSE(TargetKey().empty()) << "the monitoring target, under the shared HKEY_CURRENT_USER";
+    EXPECT_EQ(0, PrSetRegDefaultValue(kPrinter, kDriver, kPrinter, kProfile, DefaultsFile()));
+    DWORD sound = 0;
+    EXPECT_TRUE(ReadTargetDword("SoundNotifyEnable", &sound))
+        << "the monitoring target, under the shared HKEY_CURRENT_USER";
+    EXPECT_EQ(1u, sound) << "from the given setup file";
+    EXPECT_EQ(4, PrSetRegDefaultValue(kPrinter, kDriver, kPrinter, kProfile, nullptr)) << "without a setup file";
     EXPECT_EQ(0, PrReleaseRegistry(kPrinter, kDriver, kPrinter, kProfile));
     int network = 9;
     EXPECT_EQ(7, PrGetTimerValue(0x00000004, &network)) << "the driver key's timer";
@@ -185,7 +189,7 @@ TEST_F(BridgeTest, StatusWindowRunsInTheHelperUntilItCloses) {
 TEST_F(BridgeTest, PreferencesDialogRunsInTheHelper) {
     ApplyScenario(PrinterScenario(StatusLine("ST:04;")));
     LoadMonitor();
-    ASSERT_EQ(0, PrSetRegDefaultValue(kPrinter, kDriver, kPrinter, kProfile, kSetupFile));
+    ASSERT_EQ(0, PrSetRegDefaultValue(kPrinter, kDriver, kPrinter, kProfile, DefaultsFile()));
     PFN_PrStartPreference start = PrStartPreference;
     CCallThread dialog([=] { return start(kPrinter, kDriver, kPrinter, kProfile, nullptr, "PWRES.DLL"); });
     const DWORD helper = WaitForHelper(10000);

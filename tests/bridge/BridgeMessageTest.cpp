@@ -45,10 +45,16 @@ TEST(BridgeMessageTest, EveryLayoutRoundTrips) {
             ASSERT_TRUE(DecodeBridgeFields(layout, payload.data(), payload.size(), &got)) << op << " " << layout;
             int ints = 0, strings = 0;
             for (const char* k = layout; *k; ++k) {
-                if (*k == 'i') EXPECT_EQ(sent.anInt[ints], got.anInt[ints]) << layout, ++ints;
+                if (*k == 'i') {
+                    EXPECT_EQ(sent.anInt[ints], got.anInt[ints]) << layout;
+                    ++ints;
+                }
                 if (*k == 's') {
-                    if (!sent.apszString[strings]) EXPECT_EQ(nullptr, got.apszString[strings]) << layout;
-                    else EXPECT_STREQ(sent.apszString[strings], got.apszString[strings]) << layout;
+                    if (!sent.apszString[strings]) {
+                        EXPECT_EQ(nullptr, got.apszString[strings]) << layout;
+                    } else {
+                        EXPECT_STREQ(sent.apszString[strings], got.apszString[strings]) << layout;
+                    }
                     ++strings;
                 }
                 if (*k == 'b') {
