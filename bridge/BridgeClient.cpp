@@ -12,11 +12,11 @@ struct BRIDGE_PAIR {
     HANDLE hProcess;  // the helper
     HANDLE hJob;      // kills the helper when the last handle to it closes
     DWORD dwProcessId;
-    DWORD dwSerial;           // pipes made by this process so far
-    DWORD dwOwner;            // thread inside a call, 0 when none
-    unsigned char* pBuffer;   // the last reply's payload
+    DWORD dwSerial;          // pipes made by this process so far
+    DWORD dwOwner;           // thread inside a call, 0 when none
+    unsigned char* pBuffer;  // the last reply's payload
     size_t cbBuffer;
-    void* pData;              // the printer data handed out, HeapAlloc
+    void* pData;  // the printer data handed out, HeapAlloc
 };
 
 CRITICAL_SECTION s_lock;
@@ -107,8 +107,8 @@ bool TransferLocked(bool write, void* data, size_t size, DWORD bound, BRIDGE_WAI
         ResetEvent(ov.hEvent);
         const DWORD chunk = size > 0x10000 ? 0x10000 : static_cast<DWORD>(size);
         DWORD done = 0;
-        const BOOL ok = write ? WriteFile(s_pair.hPipe, at, chunk, nullptr, &ov)
-                              : ReadFile(s_pair.hPipe, at, chunk, nullptr, &ov);
+        const BOOL ok =
+            write ? WriteFile(s_pair.hPipe, at, chunk, nullptr, &ov) : ReadFile(s_pair.hPipe, at, chunk, nullptr, &ov);
         if (!ok && GetLastError() != ERROR_IO_PENDING) return false;
         if (!WaitIoLocked(&ov, bound, wait, &done) || done == 0 || done > chunk) return false;
         at += done;
@@ -218,11 +218,9 @@ bool StartHelperLocked() {
     startup.StartupInfo.cb = sizeof(startup);
     startup.lpAttributeList = listed ? list : nullptr;
     PROCESS_INFORMATION process = {};
-    const BOOL started =
-        s_pair.hEvent &&
-        CreateProcessA(path, command, nullptr, nullptr, TRUE,
-                       CREATE_SUSPENDED | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0), nullptr, nullptr,
-                       &startup.StartupInfo, &process);
+    const BOOL started = s_pair.hEvent && CreateProcessA(path, command, nullptr, nullptr, TRUE,
+                                                         CREATE_SUSPENDED | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0),
+                                                         nullptr, nullptr, &startup.StartupInfo, &process);
     if (listed) DeleteProcThreadAttributeList(list);
     if (list) HeapFree(GetProcessHeap(), 0, list);
     CloseHandle(client);

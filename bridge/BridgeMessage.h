@@ -57,7 +57,7 @@ struct BRIDGE_HEADER {
 struct BRIDGE_FIELDS {
     int32_t anInt[kBridgeMaxInts];
     const char* apszString[kBridgeMaxStrings];  // null: the caller passed none
-    const void* pBytes;                          // null: none (cbBytes 0)
+    const void* pBytes;                         // null: none (cbBytes 0)
     uint32_t cbBytes;
 };
 

@@ -36,8 +36,8 @@ void GetDeviceId(const HELPER_EXPORTS& x, const BRIDGE_FIELDS& in, CHelperReply*
         // The ID is a string: its bytes up to its NUL cross, not the whole buffer.
         const void* nul = std::memchr(buffer, '\0', static_cast<size_t>(capacity));
         out.pBytes = buffer;
-        out.cbBytes = nul ? static_cast<uint32_t>(static_cast<const char*>(nul) - buffer + 1)
-                          : static_cast<uint32_t>(capacity);
+        out.cbBytes =
+            nul ? static_cast<uint32_t>(static_cast<const char*>(nul) - buffer + 1) : static_cast<uint32_t>(capacity);
     }
 }
 
@@ -86,9 +86,8 @@ bool LoadHelperExports(HELPER_EXPORTS* x) {
     if (!x->hLibrary) return false;
     const HMODULE m = x->hLibrary;
     return ResolveExport(m, "PrMonitoringStart", &x->MonitoringStart) &&
-           ResolveExport(m, "PrMonitoringEnd", &x->MonitoringEnd) &&
-           ResolveExport(m, "PrGetChannel", &x->GetChannel) && ResolveExport(m, "PrGetDeviceID", &x->GetDeviceID) &&
-           ResolveExport(m, "PrGetStatus", &x->GetStatus) &&
+           ResolveExport(m, "PrMonitoringEnd", &x->MonitoringEnd) && ResolveExport(m, "PrGetChannel", &x->GetChannel) &&
+           ResolveExport(m, "PrGetDeviceID", &x->GetDeviceID) && ResolveExport(m, "PrGetStatus", &x->GetStatus) &&
            ResolveExport(m, "PrSendPrinterData", &x->SendPrinterData) &&
            ResolveExport(m, "PrGetPrinterData", &x->GetPrinterData) &&
            ResolveExport(m, "PrReleasePrinterData", &x->ReleasePrinterData) &&
@@ -119,9 +118,7 @@ void RunHelperCall(const HELPER_EXPORTS& x, uint16_t op, const BRIDGE_FIELDS& in
     case BRIDGE_MONITORING_START:
         out.anInt[0] = x.MonitoringStart(static_cast<DWORD>(in.anInt[0]), s[0], s[1], s[2], s[3], s[4], s[5], block);
         break;
-    case BRIDGE_MONITORING_END:
-        out.anInt[0] = x.MonitoringEnd();
-        break;
+    case BRIDGE_MONITORING_END: out.anInt[0] = x.MonitoringEnd(); break;
     case BRIDGE_GET_CHANNEL: {
         DWORD ids[2] = {};
         out.anInt[0] = x.GetChannel(in.anInt[0] ? &ids[0] : nullptr, in.anInt[1] ? &ids[1] : nullptr);
@@ -129,27 +126,13 @@ void RunHelperCall(const HELPER_EXPORTS& x, uint16_t op, const BRIDGE_FIELDS& in
         out.anInt[2] = static_cast<int32_t>(ids[1]);
         break;
     }
-    case BRIDGE_GET_DEVICE_ID:
-        GetDeviceId(x, in, reply);
-        break;
-    case BRIDGE_GET_STATUS:
-        GetStatus(x, in, reply);
-        break;
-    case BRIDGE_SEND_PRINTER_DATA:
-        ExchangePrinterData(x.SendPrinterData, in, reply);
-        break;
-    case BRIDGE_GET_PRINTER_DATA:
-        ExchangePrinterData(x.GetPrinterData, in, reply);
-        break;
-    case BRIDGE_RELEASE_PRINTER_DATA:
-        ReleasePrinterData(x, reply);
-        break;
-    case BRIDGE_SET_REG_DEFAULT_VALUE:
-        out.anInt[0] = x.SetRegDefaultValue(s[0], s[1], s[2], s[3], s[4]);
-        break;
-    case BRIDGE_RELEASE_REGISTRY:
-        out.anInt[0] = x.ReleaseRegistry(s[0], s[1], s[2], s[3]);
-        break;
+    case BRIDGE_GET_DEVICE_ID: GetDeviceId(x, in, reply); break;
+    case BRIDGE_GET_STATUS: GetStatus(x, in, reply); break;
+    case BRIDGE_SEND_PRINTER_DATA: ExchangePrinterData(x.SendPrinterData, in, reply); break;
+    case BRIDGE_GET_PRINTER_DATA: ExchangePrinterData(x.GetPrinterData, in, reply); break;
+    case BRIDGE_RELEASE_PRINTER_DATA: ReleasePrinterData(x, reply); break;
+    case BRIDGE_SET_REG_DEFAULT_VALUE: out.anInt[0] = x.SetRegDefaultValue(s[0], s[1], s[2], s[3], s[4]); break;
+    case BRIDGE_RELEASE_REGISTRY: out.anInt[0] = x.ReleaseRegistry(s[0], s[1], s[2], s[3]); break;
     case BRIDGE_GET_TIMER_VALUE: {
         int flag = 0;
         out.anInt[0] = x.GetTimerValue(static_cast<DWORD>(in.anInt[0]), in.anInt[1] ? &flag : nullptr);
@@ -157,14 +140,10 @@ void RunHelperCall(const HELPER_EXPORTS& x, uint16_t op, const BRIDGE_FIELDS& in
         break;
     }
     case BRIDGE_START_VIEW:
-        out.anInt[0] = x.StartView(in.anInt[0], s[0], s[1], s[2], s[3], s[4], s[5], block,
-                                   static_cast<DWORD>(in.anInt[1]));
+        out.anInt[0] =
+            x.StartView(in.anInt[0], s[0], s[1], s[2], s[3], s[4], s[5], block, static_cast<DWORD>(in.anInt[1]));
         break;
-    case BRIDGE_START_PREFERENCE:
-        out.anInt[0] = x.StartPreference(s[0], s[1], s[2], s[3], s[4], s[5]);
-        break;
-    default:
-        out.anInt[0] = kFailed;
-        break;
+    case BRIDGE_START_PREFERENCE: out.anInt[0] = x.StartPreference(s[0], s[1], s[2], s[3], s[4], s[5]); break;
+    default: out.anInt[0] = kFailed; break;
     }
 }

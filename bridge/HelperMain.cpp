@@ -107,11 +107,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     // The pipe's other end must be the host's: a handle value given by anyone
     // else names nothing of ours.
     ULONG serverId = 0;
-    if (GetFileType(s_pipe) != FILE_TYPE_PIPE || !GetNamedPipeServerProcessId(s_pipe, &serverId) ||
-        serverId != hostId)
+    if (GetFileType(s_pipe) != FILE_TYPE_PIPE || !GetNamedPipeServerProcessId(s_pipe, &serverId) || serverId != hostId)
         return 2;
-    HANDLE watcher = CreateThread(nullptr, 0, WatchHost, reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(host)), 0,
-                                  nullptr);
+    HANDLE watcher =
+        CreateThread(nullptr, 0, WatchHost, reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(host)), 0, nullptr);
     if (!watcher) return 2;
     CloseHandle(watcher);
 

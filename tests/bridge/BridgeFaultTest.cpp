@@ -46,8 +46,10 @@ int RunPeer(const std::string& arguments, HANDLE* started = nullptr) {
         return 0;
     }
     DWORD code = static_cast<DWORD>(-1);
-    if (WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
-    else TerminateProcess(process.hProcess, 1);
+    if (WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.hProcess, &code);
+    else
+        TerminateProcess(process.hProcess, 1);
     CloseHandle(process.hProcess);
     return static_cast<int>(code);
 }
@@ -90,9 +92,8 @@ TEST_F(BridgeTest, HelperKilledWhileItsStatusWindowRuns) {
     ApplyScenario(PrinterScenario(kReady));
     LoadMonitor();
     PFN_PrStartView startView = PrStartView;
-    CCallThread view([=] {
-        return startView(2, kPrinter, kDriver, kPrinter, kProfile, kSetupFile, "PWRES.DLL", nullptr, 9);
-    });
+    CCallThread view(
+        [=] { return startView(2, kPrinter, kDriver, kPrinter, kProfile, kSetupFile, "PWRES.DLL", nullptr, 9); });
     DWORD helper = 0;
     for (int i = 0; i < 200 && !helper; ++i, Sleep(50)) helper = OnlyHelper();
     ASSERT_NE(0u, helper);

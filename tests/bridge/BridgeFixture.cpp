@@ -26,8 +26,8 @@ bool WriteWholeFile(const char* path, const std::string& text) {
     HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
-    const bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                    written == text.size();
+    const bool ok =
+        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
     CloseHandle(file);
     return ok;
 }
@@ -137,7 +137,9 @@ CCallThread::~CCallThread() {
     CloseHandle(m_thread);
 }
 
-bool CCallThread::Join(DWORD timeoutMs) { return m_thread && WaitForSingleObject(m_thread, timeoutMs) == WAIT_OBJECT_0; }
+bool CCallThread::Join(DWORD timeoutMs) {
+    return m_thread && WaitForSingleObject(m_thread, timeoutMs) == WAIT_OBJECT_0;
+}
 
 DWORD WINAPI CCallThread::Run(void* self) {
     CCallThread* call = static_cast<CCallThread*>(self);
@@ -227,8 +229,8 @@ void BridgeTest::WriteTargetDword(const char* subkey, const char* name, DWORD va
 bool BridgeTest::ReadTargetDword(const char* name, DWORD* value) const {
     const std::string path = TargetKey();
     DWORD bytes = sizeof(*value);
-    return !path.empty() &&
-           RegGetValueA(HKEY_CURRENT_USER, path.c_str(), name, RRF_RT_REG_DWORD, nullptr, value, &bytes) == ERROR_SUCCESS;
+    return !path.empty() && RegGetValueA(HKEY_CURRENT_USER, path.c_str(), name, RRF_RT_REG_DWORD, nullptr, value,
+                                         &bytes) == ERROR_SUCCESS;
 }
 
 const char* BridgeTest::DefaultsFile() {

@@ -142,14 +142,15 @@ LRESULT CALLBACK CountStatusMessages(HWND window, UINT message, WPARAM wParam, L
 }  // namespace
 
 TEST_F(BridgeTest, NotifyWindowOfTheHostGetsTheLibrarysMessages) {
-    ApplyScenario(PrinterScenario("Step = 1500, status, @BDC ST\\r\\nST:04;\\f\nStep = 0, status, @BDC ST\\r\\nST:03;\\f\n"));
+    ApplyScenario(
+        PrinterScenario("Step = 1500, status, @BDC ST\\r\\nST:04;\\f\nStep = 0, status, @BDC ST\\r\\nST:03;\\f\n"));
     WNDCLASSA wc = {};
     wc.lpfnWndProc = CountStatusMessages;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "PwBridgeNotifyTest";
     RegisterClassA(&wc);
-    HWND window = CreateWindowA(wc.lpszClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance,
-                                nullptr);
+    HWND window =
+        CreateWindowA(wc.lpszClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(nullptr, window);
     LoadMonitor();
     // Window handles are 32-bit values in every process, whatever its bitness.
@@ -172,9 +173,8 @@ TEST_F(BridgeTest, StatusWindowRunsInTheHelperUntilItCloses) {
     ApplyScenario(PrinterScenario(StatusLine("ST:04;")));
     LoadMonitor();
     PFN_PrStartView startView = PrStartView;
-    CCallThread view([=] {
-        return startView(2, kPrinter, kDriver, kPrinter, kProfile, kSetupFile, "PWRES.DLL", nullptr, 9);
-    });
+    CCallThread view(
+        [=] { return startView(2, kPrinter, kDriver, kPrinter, kProfile, kSetupFile, "PWRES.DLL", nullptr, 9); });
     const DWORD helper = WaitForHelper(10000);
     ASSERT_NE(0u, helper);
     HWND window = WaitForDialog(helper, 10000);
@@ -229,9 +229,8 @@ TEST_F(BridgeTest, ThirtyTwoBitHostHandsItsJobToTheWindowOfThisHost) {
     ApplyScenario(PrinterScenario(StatusLine("ST:04;")));
     LoadMonitor();
     PFN_PrStartView startView = PrStartView;
-    CCallThread view([=] {
-        return startView(2, kPrinter, kDriver, kPrinter, kProfile, kSetupFile, "PWRES.DLL", nullptr, 9);
-    });
+    CCallThread view(
+        [=] { return startView(2, kPrinter, kDriver, kPrinter, kProfile, kSetupFile, "PWRES.DLL", nullptr, 9); });
     const DWORD helper = WaitForHelper(10000);
     ASSERT_NE(0u, helper);
     HWND window = WaitForDialog(helper, 10000);

@@ -86,7 +86,8 @@ int RunSend(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && (std::string(argv[1]) == "view" || std::string(argv[1]) == "viewcopies")) return RunView(argc, argv);
+    if (argc >= 2 && (std::string(argv[1]) == "view" || std::string(argv[1]) == "viewcopies"))
+        return RunView(argc, argv);
     if (argc >= 2 && std::string(argv[1]) == "send") return RunSend(argc, argv);
     return 90;
 }
