@@ -99,21 +99,38 @@ bool WaitIoLocked(OVERLAPPED* ov, DWORD bound, BRIDGE_WAIT wait, DWORD* done) {
     return false;
 }
 
-bool TransferLocked(bool write, void* data, size_t size, DWORD bound, BRIDGE_WAIT wait) {
-    unsigned char* at = static_cast<unsigned char*>(data);
+// One read or write of at most `size` bytes; the bytes moved, 0 when it failed.
+// An operation the pipe completes at once is not waited for.
+DWORD TransferOnceLocked(bool write, void* data, DWORD size, DWORD bound, BRIDGE_WAIT wait) {
+    OVERLAPPED ov = {};
+    ov.hEvent = s_pair.hEvent;
+    DWORD done = 0;
+    const BOOL ok =
+        write ? WriteFile(s_pair.hPipe, data, size, nullptr, &ov) : ReadFile(s_pair.hPipe, data, size, nullptr, &ov);
+    if (ok) return GetOverlappedResult(s_pair.hPipe, &ov, &done, FALSE) && done <= size ? done : 0;
+    if (GetLastError() != ERROR_IO_PENDING) return 0;
+    return WaitIoLocked(&ov, bound, wait, &done) && done <= size ? done : 0;
+}
+
+bool WriteAllLocked(const unsigned char* data, size_t size, DWORD bound) {
     while (size > 0) {
-        OVERLAPPED ov = {};
-        ov.hEvent = s_pair.hEvent;
-        ResetEvent(ov.hEvent);
         const DWORD chunk = size > 0x10000 ? 0x10000 : static_cast<DWORD>(size);
-        DWORD done = 0;
-        const BOOL ok =
-            write ? WriteFile(s_pair.hPipe, at, chunk, nullptr, &ov) : ReadFile(s_pair.hPipe, at, chunk, nullptr, &ov);
-        if (!ok && GetLastError() != ERROR_IO_PENDING) return false;
-        if (!WaitIoLocked(&ov, bound, wait, &done) || done == 0 || done > chunk) return false;
-        at += done;
+        const DWORD done =
+            TransferOnceLocked(true, const_cast<unsigned char*>(data), chunk, bound, BRIDGE_WAIT_BOUNDED);
+        if (done == 0) return false;
+        data += done;
         size -= done;
     }
+    return true;
+}
+
+bool GrowBufferLocked(size_t size) {
+    if (size <= s_pair.cbBuffer) return true;
+    void* grown =
+        s_pair.pBuffer ? HeapReAlloc(GetProcessHeap(), 0, s_pair.pBuffer, size) : HeapAlloc(GetProcessHeap(), 0, size);
+    if (!grown) return false;
+    s_pair.pBuffer = static_cast<unsigned char*>(grown);
+    s_pair.cbBuffer = size;
     return true;
 }
 
@@ -126,30 +143,38 @@ bool SendLocked(uint16_t op, const BRIDGE_FIELDS& fields, DWORD bound) {
     if (!message) return false;
     EncodeBridgeHeader(op, static_cast<uint32_t>(payload), message);
     EncodeBridgeFields(layout, fields, message + kBridgeHeaderSize);
-    const bool sent = TransferLocked(true, message, kBridgeHeaderSize + payload, bound, BRIDGE_WAIT_BOUNDED);
+    const bool sent = WriteAllLocked(message, kBridgeHeaderSize + payload, bound);
     HeapFree(GetProcessHeap(), 0, message);
     return sent;
 }
 
-// Reads the answer to `op` into the pair's buffer and decodes it.
+// Reads the answer to `op` into the pair's buffer and decodes it. The helper
+// answers one request with one message, so a read takes what has come, which
+// is most often the whole message at once.
 bool ReceiveLocked(uint16_t op, DWORD bound, BRIDGE_WAIT wait, BRIDGE_FIELDS* reply) {
-    unsigned char header[kBridgeHeaderSize];
-    BRIDGE_HEADER decoded = {};
-    if (!TransferLocked(false, header, sizeof(header), bound, wait)) return false;
-    if (!DecodeBridgeHeader(header, sizeof(header), &decoded) || decoded.wOp != (op | BRIDGE_REPLY)) return false;
-    if (decoded.dwLength > s_pair.cbBuffer) {
-        void* grown = s_pair.pBuffer ? HeapReAlloc(GetProcessHeap(), 0, s_pair.pBuffer, decoded.dwLength)
-                                     : HeapAlloc(GetProcessHeap(), 0, decoded.dwLength);
-        if (!grown) return false;
-        s_pair.pBuffer = static_cast<unsigned char*>(grown);
-        s_pair.cbBuffer = decoded.dwLength;
+    const size_t kFirstRead = 4096;
+    if (!GrowBufferLocked(kFirstRead)) return false;
+    size_t got = 0;
+    while (got < kBridgeHeaderSize) {
+        const DWORD done = TransferOnceLocked(false, s_pair.pBuffer + got, static_cast<DWORD>(kFirstRead - got),
+                                              got ? kBridgeCallBound : bound, got ? BRIDGE_WAIT_BOUNDED : wait);
+        if (done == 0) return false;
+        got += done;
     }
+    BRIDGE_HEADER header = {};
+    if (!DecodeBridgeHeader(s_pair.pBuffer, got, &header) || header.wOp != (op | BRIDGE_REPLY)) return false;
+    const size_t total = kBridgeHeaderSize + header.dwLength;
+    if (got > total || !GrowBufferLocked(total)) return false;
     // The rest of a message comes at once: its wait is bounded however long
     // the call took.
-    if (decoded.dwLength &&
-        !TransferLocked(false, s_pair.pBuffer, decoded.dwLength, kBridgeCallBound, BRIDGE_WAIT_BOUNDED))
-        return false;
-    return DecodeBridgeFields(BridgeLayout(op, true), s_pair.pBuffer, decoded.dwLength, reply);
+    while (got < total) {
+        const DWORD chunk = total - got > 0x10000 ? 0x10000 : static_cast<DWORD>(total - got);
+        const DWORD done =
+            TransferOnceLocked(false, s_pair.pBuffer + got, chunk, kBridgeCallBound, BRIDGE_WAIT_BOUNDED);
+        if (done == 0) return false;
+        got += done;
+    }
+    return DecodeBridgeFields(BridgeLayout(op, true), s_pair.pBuffer + kBridgeHeaderSize, header.dwLength, reply);
 }
 
 // A pipe of this process that nobody else can join: one instance, whose

@@ -65,32 +65,42 @@ DWORD WINAPI WatchHost(void* host) {
     ExitProcess(0);
 }
 
-// Serves requests until the pipe closes or a message is not ours.
+// Serves requests until the pipe closes or a message is not ours. The library
+// sends one request and waits for its answer, so a read takes what has come,
+// most often the whole request at once.
 int Serve(HELPER_EXPORTS& exports) {
-    unsigned char* payload = nullptr;
-    DWORD capacity = 0;
-    for (;;) {
-        unsigned char header[kBridgeHeaderSize];
-        BRIDGE_HEADER decoded = {};
-        if (!ReadAll(header, sizeof(header))) break;
-        if (!DecodeBridgeHeader(header, sizeof(header), &decoded) || (decoded.wOp & BRIDGE_REPLY) ||
-            decoded.wOp == BRIDGE_HELLO)
-            break;
-        if (decoded.dwLength > capacity) {
-            void* grown = payload ? HeapReAlloc(GetProcessHeap(), 0, payload, decoded.dwLength)
-                                  : HeapAlloc(GetProcessHeap(), 0, decoded.dwLength);
-            if (!grown) break;
-            payload = static_cast<unsigned char*>(grown);
-            capacity = decoded.dwLength;
+    const DWORD kFirstRead = 4096;
+    unsigned char* message = static_cast<unsigned char*>(HeapAlloc(GetProcessHeap(), 0, kFirstRead));
+    DWORD capacity = message ? kFirstRead : 0;
+    while (message) {
+        DWORD got = 0;
+        while (got < kBridgeHeaderSize) {
+            DWORD done = 0;
+            if (!ReadFile(s_pipe, message + got, kFirstRead - got, &done, nullptr) || done == 0) break;
+            got += done;
         }
-        if (decoded.dwLength && !ReadAll(payload, decoded.dwLength)) break;
+        BRIDGE_HEADER header = {};
+        if (got < kBridgeHeaderSize || !DecodeBridgeHeader(message, got, &header) || (header.wOp & BRIDGE_REPLY) ||
+            header.wOp == BRIDGE_HELLO)
+            break;
+        const DWORD total = static_cast<DWORD>(kBridgeHeaderSize + header.dwLength);
+        if (got > total) break;
+        if (total > capacity) {
+            void* grown = HeapReAlloc(GetProcessHeap(), 0, message, total);
+            if (!grown) break;
+            message = static_cast<unsigned char*>(grown);
+            capacity = total;
+        }
+        if (got < total && !ReadAll(message + got, total - got)) break;
         BRIDGE_FIELDS request;
-        if (!DecodeBridgeFields(BridgeLayout(decoded.wOp, false), payload, decoded.dwLength, &request)) break;
+        if (!DecodeBridgeFields(BridgeLayout(header.wOp, false), message + kBridgeHeaderSize, header.dwLength,
+                                &request))
+            break;
         CHelperReply reply;
-        RunHelperCall(exports, decoded.wOp, request, &reply);
-        if (!SendReply(decoded.wOp, reply.Fields())) break;
+        RunHelperCall(exports, header.wOp, request, &reply);
+        if (!SendReply(header.wOp, reply.Fields())) break;
     }
-    if (payload) HeapFree(GetProcessHeap(), 0, payload);
+    if (message) HeapFree(GetProcessHeap(), 0, message);
     return 0;
 }
 
