@@ -88,6 +88,43 @@ TEST_F(BridgeTest, HelperKilledInTheMiddleOfGetStatus) {
     EXPECT_EQ(0, PrMonitoringEnd());
 }
 
+// Suspends every thread of a process: it stops answering, as a hung one does.
+static bool Freeze(DWORD id) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof(entry);
+    int frozen = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != id) continue;
+        HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID);
+        if (thread && SuspendThread(thread) != static_cast<DWORD>(-1)) ++frozen;
+        if (thread) CloseHandle(thread);
+    }
+    CloseHandle(snapshot);
+    return frozen > 0;
+}
+
+TEST_F(BridgeTest, HelperThatStopsAnsweringIsEndedAfterTheBound) {
+    ApplyScenario(PrinterScenario(kReady));
+    LoadMonitor();
+    ASSERT_EQ(0, PrMonitoringStart(0, kPrinter, kDriver, kPrinter, kProfile, nullptr, "PWRES.DLL", nullptr));
+    const DWORD helper = OnlyHelper();
+    ASSERT_NE(0u, helper);
+    ASSERT_TRUE(Freeze(helper));
+    const DWORD start = GetTickCount();
+    int network = 9;
+    EXPECT_EQ(-1, PrGetTimerValue(0x00000004, &network)) << "PrGetTimerValue's failure code";
+    const DWORD waited = GetTickCount() - start;
+    EXPECT_GE(waited, 14000u) << "the bound is 15 s";
+    EXPECT_LT(waited, 20000u) << "the bound is 15 s";
+    EXPECT_EQ(9, network);
+    EXPECT_TRUE(Ends(helper, 2000)) << "the hung helper is ended";
+    EXPECT_EQ(0, PrMonitoringStart(0, kPrinter, kDriver, kPrinter, kProfile, nullptr, "PWRES.DLL", nullptr))
+        << "a new helper";
+    EXPECT_EQ(0, PrMonitoringEnd());
+}
+
 TEST_F(BridgeTest, HelperKilledWhileItsStatusWindowRuns) {
     ApplyScenario(PrinterScenario(kReady));
     LoadMonitor();
