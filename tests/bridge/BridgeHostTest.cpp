@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tests/bridge/BridgeFixture.h"
+#include "tests/progress/RequestBlockBuilder.h"
 #include "tools/host/JobAnnouncement.h"
 
 namespace {
@@ -242,4 +243,40 @@ TEST_F(BridgeTest, ThirtyTwoBitHostHandsItsJobToTheWindowOfThisHost) {
     PostMessageA(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(view.Join(10000));
     EXPECT_EQ(0, view.Result());
+}
+
+TEST_F(BridgeTest, JobBlockOfPrintToFileCrossesByValue) {
+    // A printer the job provider knows and the spooler does not list: its job is
+    // followed until the provider reports it finished.
+    ApplyScenario(PrinterScenario(StatusLine("ST:04;")) +
+                  "\n[Job]\nPrinter = FilePrinter\nJobId = 41\nDuration = 2500\n");
+    LoadMonitor();
+    std::vector<unsigned char> toFile =
+        BuildRequestBlock({{10, "41", false}, {11, "0", false}}, std::string("\x02\x07", 2));
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(
+        1, PrMonitoringStart(0, "FilePrinter", kDriver, "FilePrinter", kProfile, nullptr, "PWRES.DLL", toFile.data()));
+    const DWORD waited = GetTickCount() - start;
+    EXPECT_GE(waited, 2000u) << "returned before the job was through: the block did not arrive whole";
+    EXPECT_LT(waited, 10000u);
+    DWORD mainId = 7, subId = 7;
+    EXPECT_EQ(1, PrGetChannel(&mainId, &subId)) << "no session was started";
+
+    // Blocks that are no print-to-file job start a session, as in a 32-bit host.
+    std::vector<unsigned char> big = BuildRequestBlock({{10, "41", false}}, std::string("\x07", 1));
+    big[3] = 0x7F;  // a total size far past the block and the bound: no block
+    const struct {
+        std::vector<unsigned char> block;
+        const char* label;
+    } cases[] = {
+        {BuildRequestBlock({{10, "41", false}, {11, "0", false}}, std::string("\x02", 1)), "no byte 7"},
+        {std::vector<unsigned char>(24, 0), "total size 0"},
+        {big, "total size over the bound"},
+    };
+    for (const auto& c : cases) {
+        std::vector<unsigned char> block = c.block;
+        EXPECT_EQ(0, PrMonitoringStart(0, kPrinter, kDriver, kPrinter, kProfile, nullptr, "PWRES.DLL", block.data()))
+            << c.label;
+        EXPECT_EQ(0, PrMonitoringEnd()) << c.label;
+    }
 }
