@@ -50,7 +50,7 @@ bool HelperPath(char* path, DWORD size) {
         DWORD bytes = size - 1;
         const LONG rc = RegQueryValueExA(key, kHelperValue, nullptr, &type, reinterpret_cast<BYTE*>(path), &bytes);
         RegCloseKey(key);
-        if (rc == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ) && bytes > 1) {
+        if (rc == ERROR_SUCCESS && type == REG_SZ && bytes > 1) {
             path[bytes < size ? bytes : size - 1] = '\0';
             return true;
         }
