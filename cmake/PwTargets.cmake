@@ -19,12 +19,25 @@ if(PW_TARGET)
   # process that loads them (measured: 1.4 MB of the core library, 1 MB of the
   # resource library, 3.3 MB of the simulated ZBAPI.DLL).
   set(PW_PAGED_IMAGE -Wl,--file-alignment,0x1000)
-  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501)
+  # The 64-bit side runs on 64-bit Windows only, which is Vista or later.
+  if(PW_WIN64)
+    add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600)
+    set(PW_WINE_ARCH win64)
+  else()
+    add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501)
+    set(PW_WINE_ARCH win32)
+  endif()
   set(PW_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
   set(PW_WINE_DIR ${CMAKE_BINARY_DIR}/wine)
   configure_file(${CMAKE_SOURCE_DIR}/tests/wine-run.in ${PW_EMULATOR} @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PW_EMULATOR})
+  if(PW_WIN64)
+    set(PW_WIN32_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH "The 32-bit build whose programs the 64-bit tests use")
+    set(PW_DESKTOP_HOLDER ${PW_WIN32_BUILD}/bin/pw_desktop_holder.exe)
+  else()
+    set(PW_DESKTOP_HOLDER $<TARGET_FILE:pw_desktop_holder>)
+  endif()
 else()
   option(PW_SANITIZE "Build the native pure logic with ASan and UBSan" ON)
   if(PW_SANITIZE)
@@ -124,10 +137,12 @@ endfunction()
 # A Wine prefix of some tests' own (pw_test PREFIX name): <build>/wine-NAME, made
 # and removed by the fixture wine.NAME, with its own server and display; COST
 # puts its set-up among the first tests to start.
+# The prefix's architecture is the build's (PW_WINE_ARCH); the 64-bit build
+# takes the desktop holder of the 32-bit build (PW_WIN32_BUILD), which WoW64 runs.
 function(pw_wine_prefix name cost)
   set(dir ${CMAKE_BINARY_DIR}/wine-${name})
-  add_test(NAME wine.${name}.setup COMMAND ${CMAKE_SOURCE_DIR}/tests/wine-env.sh setup ${dir}
-           $<TARGET_FILE:pw_desktop_holder>)
+  add_test(NAME wine.${name}.setup COMMAND ${CMAKE_COMMAND} -E env PW_WINE_ARCH=${PW_WINE_ARCH}
+           ${CMAKE_SOURCE_DIR}/tests/wine-env.sh setup ${dir} ${PW_DESKTOP_HOLDER})
   add_test(NAME wine.${name}.cleanup COMMAND ${CMAKE_SOURCE_DIR}/tests/wine-env.sh cleanup ${dir})
   set_tests_properties(wine.${name}.setup PROPERTIES FIXTURES_SETUP wine.${name} TIMEOUT 120 COST ${cost})
   set_tests_properties(wine.${name}.cleanup PROPERTIES FIXTURES_CLEANUP wine.${name} TIMEOUT 60)

@@ -5,6 +5,7 @@ set -euo pipefail
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
+# The x86-64 compilers and 64-bit Wine build and test the 64-bit library (bridge/).
 # googletest gives the sources the Windows build compiles itself; the native build
 # finds the installed libraries (libgtest-dev). locales has the Japanese locale
 # source that the double-byte dialog font test builds. zip makes the release
@@ -14,7 +15,8 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok
 packages=(
   cmake ninja-build googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-i686-win32 mingw-w64-tools binutils-mingw-w64-i686
-  wine wine32:i386 fonts-wine xvfb xauth
+  g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64
+  wine wine32:i386 wine64 fonts-wine xvfb xauth
   clang libclang-rt-14-dev clang-format-14
   imagemagick x11-apps locales
   zip unzip llvm-14 lld-14

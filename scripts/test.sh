@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds both builds and runs every test: the Windows
-# build's tests under Wine, and beside them the native pure-logic tests, fuzz
+# Installs what is missing, builds the three builds and runs every test: the
+# Windows build's tests under Wine, the 64-bit side's under 64-bit Wine beside
+# them, and beside those the native pure-logic tests, fuzz
 # runs under ASan/UBSan and the format check (scripts/format.sh --check). Exits
 # non-zero when anything fails. Each phase's time is said on stderr.
 set -euo pipefail
@@ -20,6 +21,12 @@ if grep -qs 'g++-posix' build/CMakeFiles/*/CMakeCXXCompiler.cmake; then rm -rf b
 cmake --preset windows >/dev/null
 cmake --build build -j "$jobs"
 phase "Windows build"
+# The 64-bit side (bridge/): the 64-bit library and its tests, which use the
+# 32-bit build's helper, library and simulated world.
+if grep -qs 'g++-posix' build-win64/CMakeFiles/*/CMakeCXXCompiler.cmake; then rm -rf build-win64; fi
+cmake --preset windows64 >/dev/null
+cmake --build build-win64 -j "$jobs"
+phase "64-bit build"
 
 # The native build and its tests run beside the Wine tests, on the cores those
 # leave idle while they wait; the native tests one at a time, so that each fuzz
@@ -45,10 +52,21 @@ else
   native=$!
 fi
 
+# The 64-bit tests (their own 64-bit prefixes) run beside the 32-bit ones, which
+# mostly wait; their output follows the 32-bit tests'.
+win64_log=build-win64/wine-tests.log
+(cd build-win64 && ctest -j 4 --output-on-failure) >"$win64_log" 2>&1 &
+win64=$!
+
 wine_status=0
 wine_log=build/wine-tests.log
 (cd build && ctest -j "$wine_jobs" --output-on-failure) 2>&1 | tee "$wine_log" || wine_status=$?
 phase "Wine tests"
+win64_status=0
+wait "$win64" || win64_status=$?
+echo "--- 64-bit Wine tests ($win64_log) ---"
+cat "$win64_log"
+phase "wait for the 64-bit tests"
 native_status=0
 case $native in
   none) ;;
@@ -62,4 +80,5 @@ phase "wait for the native tests"
 echo "--- summary ---"
 echo "native: $(grep -E 'tests passed|tests failed' "$native_log" | tail -1 || echo 'did not run to its end')"
 echo "Wine:   $(grep -E 'tests passed|tests failed' "$wine_log" | tail -1 || echo 'did not run to its end')"
-[ "$wine_status" -eq 0 ] && [ "$native_status" -eq 0 ]
+echo "64-bit: $(grep -E 'tests passed|tests failed' "$win64_log" | tail -1 || echo 'did not run to its end')"
+[ "$wine_status" -eq 0 ] && [ "$native_status" -eq 0 ] && [ "$win64_status" -eq 0 ]

@@ -138,6 +138,7 @@ struct SIM_JOB {
 struct SIM_SCENARIO {
     std::string strSetupDir = "C:\\Printwatch\\Sim\\";
     uint32_t dwReceiveWait = 5000;  // ms, upper bound of every ZBReceive wait
+    uint32_t dwStatusDelay = 0;     // ms every ZBGetStatus takes before it answers
     // A channel with a status window gets its status from ZBGetStatus only
     // when it differs from the one the channel was last given; else no status.
     bool bStatusOnChange = false;

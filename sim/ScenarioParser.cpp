@@ -103,6 +103,8 @@ bool OnSetupDir(PARSE_STATE& st, const std::string& v) {
 
 bool OnReceiveWait(PARSE_STATE& st, const std::string& v) { return TakeMs(st, v, &st.pScenario->dwReceiveWait); }
 
+bool OnStatusDelay(PARSE_STATE& st, const std::string& v) { return TakeMs(st, v, &st.pScenario->dwStatusDelay); }
+
 bool OnStatusOnChange(PARSE_STATE& st, const std::string& v) {
     long long n = 0;
     if (!ParseNumber(v, 0, 1, &n)) return Fail(st, "StatusOnChange is 0 or 1");
@@ -467,6 +469,7 @@ const KEY_ENTRY kKeys[] = {
     // clang-format off
     {SECTION_WORLD,   "SetupDir",               OnSetupDir},
     {SECTION_WORLD,   "ReceiveWait",            OnReceiveWait},
+    {SECTION_WORLD,   "StatusDelay",            OnStatusDelay},
     {SECTION_WORLD,   "StatusOnChange",         OnStatusOnChange},
     {SECTION_WORLD,   "JobCallDelay",           OnJobCallDelay},
     {SECTION_WORLD,   "JobCallLog",             OnJobCallLog},

@@ -492,6 +492,15 @@ void CSimBidi::ForgetGivenLocked(int handle) {
 }
 
 int CSimBidi::GetStatus(int handle, void* buffer, int* size) {
+    // A slow printer: the wait is outside the lock, as a library's wait on
+    // its port would be.
+    DWORD delay = 0;
+    {
+        CLock lock(m_cs);
+        RefreshLocked();
+        delay = m_scenario.dwStatusDelay;
+    }
+    if (delay) Sleep(delay);
     SIM_ENTER_THEN("ZBGetStatus", ForgetGivenLocked(handle));
     if (!size) return ZBR_BAD_ARGUMENT;
     OPEN_CHANNEL* channel = FindChannelLocked(handle);

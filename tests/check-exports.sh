@@ -2,11 +2,12 @@
 # The built DLL exports exactly the names its .def file lists, no more, no fewer;
 # and the public header declares exactly those, each with a pointer type.
 #   check-exports.sh DLL DEF [HEADER]
+# OBJDUMP names the objdump of the DLL's machine (the 32-bit one when not given).
 dll=$1
 def=$2
 header=${3-}
 listed=$(sed -n '/^EXPORTS/,$p' "$def" | sed '1d; s/;.*//; s/[[:space:]]*@.*//; s/^[[:space:]]*//; s/[[:space:]]*$//' | grep -v '^$' | sort)
-built=$(i686-w64-mingw32-objdump -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\][[:space:]]*//p' | sort)
+built=$(${OBJDUMP:-i686-w64-mingw32-objdump} -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\][[:space:]]*//p' | sort)
 if [ -z "$listed" ]; then
   echo "$def lists no exports"
   exit 1

@@ -1,6 +1,9 @@
 #!/bin/sh
-# The Wine environment of a build: one 32-bit prefix, one persistent wineserver and
-# one Xvfb display, under DIR (normally <build>/wine).
+# The Wine environment of a build: one prefix, one persistent wineserver and one
+# Xvfb display, under DIR (normally <build>/wine). The prefix is 32-bit unless
+# PW_WINE_ARCH=win64 (the 64-bit build's prefixes, which run 32-bit programs
+# too, through WoW64); with 64-bit Wine installed a prefix made without a
+# WINEARCH would be 64-bit, so every prefix says which it is.
 #   wine-env.sh setup DIR [HOLDER]  make a fresh prefix and start the server and display
 #   wine-env.sh start DIR [HOLDER]  the same, but keep a prefix that an earlier setup made
 #   wine-env.sh cleanup DIR  stop this prefix's server and its display
@@ -10,7 +13,7 @@
 
 pw_wine_env() {
   export WINEPREFIX="$1/prefix"
-  export WINEARCH=win32
+  export WINEARCH="${PW_WINE_ARCH:-win32}"
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   if [ "${PW_WINE_SPOOLER-}" = 1 ]; then

@@ -47,9 +47,13 @@ DWORD CountHandles() {
         if (status != 0) return 0;
         break;
     }
+    // The entries follow the count at their own alignment: 4 bytes in a 32-bit
+    // process, 8 in a 64-bit one.
+    const size_t header = (sizeof(ULONG) + alignof(SYSTEM_HANDLE_ENTRY) - 1) / alignof(SYSTEM_HANDLE_ENTRY) *
+                          alignof(SYSTEM_HANDLE_ENTRY);
     ULONG entries = *reinterpret_cast<ULONG*>(buffer.data());
-    const SYSTEM_HANDLE_ENTRY* entry = reinterpret_cast<const SYSTEM_HANDLE_ENTRY*>(buffer.data() + sizeof(ULONG));
-    const size_t room = (buffer.size() - sizeof(ULONG)) / sizeof(SYSTEM_HANDLE_ENTRY);
+    const SYSTEM_HANDLE_ENTRY* entry = reinterpret_cast<const SYSTEM_HANDLE_ENTRY*>(buffer.data() + header);
+    const size_t room = (buffer.size() - header) / sizeof(SYSTEM_HANDLE_ENTRY);
     DWORD pid = GetCurrentProcessId();
     for (ULONG i = 0; i < entries && i < room; ++i)
         if (entry[i].ProcessId == pid) ++count;

@@ -2,6 +2,9 @@
 //   pwviewhelper view REQUEST LOCAL DRIVER PROFILE SETUP [JOB OPTION]
 //     runs PrStartView (with a request block for JOB and OPTION when given) and
 //     exits with its result, plus 100 when one of its windows was ever shown.
+//   pwviewhelper viewcopies REQUEST LOCAL DRIVER PROFILE SETUP [JOB OPTION]
+//     the same, plus 1000 when one of its windows received a WM_COPYDATA
+//     (another window handed it a request block).
 //   pwviewhelper send HWND malformed|valid
 //     sends request blocks to HWND in WM_COPYDATA and exits with the number of
 //     sends that did not come back within 5 seconds.
@@ -18,6 +21,7 @@
 namespace {
 
 bool g_shown = false;
+bool g_copied = false;
 
 // Top-level dialog windows only: child controls are shown while a dialog is made.
 bool IsTopLevelDialog(HWND hwnd) {
@@ -30,6 +34,7 @@ LRESULT CALLBACK WatchShows(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && IsTopLevelDialog(reinterpret_cast<const CWPSTRUCT*>(lParam)->hwnd)) {
         const CWPSTRUCT* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
         if (cwp->message == WM_SHOWWINDOW && cwp->wParam) g_shown = true;
+        if (cwp->message == WM_COPYDATA) g_copied = true;
         if (cwp->message == WM_WINDOWPOSCHANGING &&
             (reinterpret_cast<const WINDOWPOS*>(cwp->lParam)->flags & SWP_SHOWWINDOW))
             g_shown = true;
@@ -51,7 +56,7 @@ int RunView(int argc, char** argv) {
                            block.empty() ? nullptr : block.data(), 9);
     if (hook) UnhookWindowsHookEx(hook);
     FreeLibrary(library);
-    return result + (g_shown ? 100 : 0);
+    return result + (g_shown ? 100 : 0) + (std::string(argv[1]) == "viewcopies" && g_copied ? 1000 : 0);
 }
 
 int Send(HWND window, const std::vector<unsigned char>& bytes, size_t claimed) {
@@ -79,7 +84,8 @@ int RunSend(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::string(argv[1]) == "view") return RunView(argc, argv);
+    if (argc >= 2 && (std::string(argv[1]) == "view" || std::string(argv[1]) == "viewcopies"))
+        return RunView(argc, argv);
     if (argc >= 2 && std::string(argv[1]) == "send") return RunSend(argc, argv);
     return 90;
 }
