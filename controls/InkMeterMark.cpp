@@ -1,5 +1,6 @@
 #include "controls/InkMeterMark.h"
 #include "controls/ControlCodes.h"
+#include "foundation/DisplayDpi.h"
 #include "foundation/Handle.h"
 #include "foundation/dialog/DeviceContext.h"
 #include <cstdio>
@@ -11,6 +12,15 @@ constexpr int kInsideLabelX = 7;  // a label inside the tank starts here
 constexpr int kPointsPerInch = 72;
 
 HBITMAP LoadMarkBitmap(HINSTANCE module, int id) { return LoadBitmapA(module, MAKEINTRESOURCEA(id)); }
+
+// The first ID of a mark's four sizes: the set drawn for the display's
+// resolution when the module has one, else the 96-DPI set.
+int MarkBaseForDisplay(HINSTANCE module, int base) {
+    const int artDpi = ArtDpiFor(GetDisplayDpi());
+    if (artDpi == kBaseDpi) return base;
+    const int id = static_cast<int>(ArtIdFor(static_cast<UINT>(base), artDpi));
+    return FindResourceA(module, MAKEINTRESOURCEA(id), RT_BITMAP) ? id : base;
+}
 
 void ReadVariants(HINSTANCE module, int base, INK_MARK_VARIANT (&variants)[kInkMarkVariants]) {
     for (int k = 0; k < kInkMarkVariants; ++k) {
@@ -109,7 +119,8 @@ void DrawInkWarning(HDC dc, INKMETER_RECORD& r, const INK_DISPLAY& display, cons
     const InkWarning warning = InkWarningOfCode(r.nCode);
     if (!r.bEnabled || warning == InkWarning::None || !r.hBitmapModule) return;
     const HINSTANCE module = static_cast<HINSTANCE>(r.hBitmapModule);
-    const int base = warning == InkWarning::NearEnd ? kInkNearEndBitmapBase : kInkEndBitmapBase;
+    const int base =
+        MarkBaseForDisplay(module, warning == InkWarning::NearEnd ? kInkNearEndBitmapBase : kInkEndBitmapBase);
 
     INK_MARK_VARIANT variants[kInkMarkVariants];
     ReadVariants(module, base, variants);

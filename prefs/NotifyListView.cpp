@@ -4,6 +4,7 @@
 
 #include "prefs/CommonControls.h"
 #include "resources/PreferenceIds.h"
+#include "foundation/DisplayDpi.h"
 
 namespace {
 
@@ -28,8 +29,17 @@ bool CNotifyListView::Setup(HWND list, HINSTANCE resources) {
     if (!m_hWnd || !controls) return false;
     LoadStringA(resources, IDS_NOTIFY_ON, m_szOn, sizeof m_szOn);
     LoadStringA(resources, IDS_NOTIFY_OFF, m_szOff, sizeof m_szOff);
-    m_hImages = controls->pImageListLoadImage(resources, MAKEINTRESOURCEA(IDB_NOTIFY_STATES), kStateImageWidth, 0,
-                                              kStateMask, IMAGE_BITMAP, 0);
+    // The strip drawn for the next resolution at or above the display's; its
+    // images are square, as wide as the strip is high.
+    const int artDpi = ArtDpiFor(GetDisplayDpi());
+    UINT strip = ArtIdFor(IDB_NOTIFY_STATES, artDpi);
+    int imageWidth = ScaleForDpi(kStateImageWidth, artDpi);
+    if (!FindResourceA(resources, MAKEINTRESOURCEA(strip), RT_BITMAP)) {
+        strip = IDB_NOTIFY_STATES;
+        imageWidth = kStateImageWidth;
+    }
+    m_hImages =
+        controls->pImageListLoadImage(resources, MAKEINTRESOURCEA(strip), imageWidth, 0, kStateMask, IMAGE_BITMAP, 0);
     if (m_hImages) ListView_SetImageList(m_hWnd, m_hImages, LVSIL_SMALL);
 
     LONG style = GetWindowLongA(m_hWnd, GWL_STYLE);
