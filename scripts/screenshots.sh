@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the status window for a table of printer states (tools/screenshots,
 # pwshots.exe) under Xvfb in a Wine prefix of its own (build/screenshots) and
-# keeps the pictures in docs/screenshots/.
+# keeps the pictures in docs/screenshots/, and the same gallery with the display
+# at 144 DPI in docs/screenshots/144dpi/.
 #   scripts/screenshots.sh           build, render, write docs/screenshots/*.png
 #   scripts/screenshots.sh --check   render into a temporary folder and name the
 #                                    pictures that differ from the committed ones
@@ -30,28 +31,33 @@ pw_wine_start "$dir" >/dev/null
 trap 'pw_wine_cleanup "$dir"; rm -rf "$out"' EXIT
 pw_wine_env "$dir"
 (cd build/bin && wine pwshots.exe "$(winepath -w "$out")" </dev/null | tr -d '\r')
+mkdir -p "$out/144dpi"
+(cd build/bin && wine pwshots.exe --dpi 144 "$(winepath -w "$out/144dpi")" </dev/null | tr -d '\r')
 
 docs=docs/screenshots
-mkdir -p "$docs"
+mkdir -p "$docs/144dpi"
 changed=()
-for png in "$out"/*.png; do
-  name=$(basename "$png")
-  cmp -s "$png" "$docs/$name" || changed+=("$name")
-done
-for png in "$docs"/*.png; do
-  [ -e "$png" ] || continue
-  [ -e "$out/$(basename "$png")" ] || changed+=("$(basename "$png") (no longer rendered)")
+for sub in "" 144dpi/; do
+  for png in "$out/$sub"*.png; do
+    name=$sub$(basename "$png")
+    cmp -s "$png" "$docs/$name" || changed+=("$name")
+  done
+  for png in "$docs/$sub"*.png; do
+    [ -e "$png" ] || continue
+    [ -e "$out/$sub$(basename "$png")" ] || changed+=("$sub$(basename "$png") (no longer rendered)")
+  done
 done
 
 if [ "$mode" = check ]; then
   if [ ${#changed[@]} -eq 0 ]; then
-    echo "screenshots: all $(ls "$out"/*.png | wc -l) pictures as committed"
+    echo "screenshots: all $(ls "$out"/*.png "$out"/144dpi/*.png | wc -l) pictures as committed"
     exit 0
   fi
   echo "screenshots that changed:"
   printf '  %s\n' "${changed[@]}"
   exit 1
 fi
-rm -f "$docs"/*.png
+rm -f "$docs"/*.png "$docs"/144dpi/*.png
 cp "$out"/*.png "$docs"/
-echo "screenshots: $(ls "$docs"/*.png | wc -l) pictures in $docs (${#changed[@]} changed)"
+cp "$out"/144dpi/*.png "$docs"/144dpi/
+echo "screenshots: $(ls "$docs"/*.png "$docs"/144dpi/*.png | wc -l) pictures in $docs (${#changed[@]} changed)"
