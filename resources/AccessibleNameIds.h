@@ -15,5 +15,7 @@
 #define IDS_NAME_COLOR_NEAR_END 30694
 #define IDS_NAME_COLOR_END 30695
 
-// The job progress bar, formatted with the progress in percent.
+// The job progress bar, formatted with the progress in percent, and the
+// progress view's picture.
 #define IDS_NAME_PROGRESS 1712
+#define IDS_NAME_PRINTING_PICTURE 1713

@@ -84,6 +84,7 @@ int CProgressView::Init(HWND hwnd, HINSTANCE module, const char* setupFile, cons
     // most of its time without it.
     m_picture.SetPaused(m_bShown ? FALSE : TRUE);
     m_picture.SetBitmapSequence(ARRAYSIZE(kPictureSequence), kPictureSequence);
+    SetWindowName(Item(IDC_PROGRESS_PICTURE), LoadText(IDS_NAME_PRINTING_PICTURE));
     m_bar.SubclassControl(Item(IDC_PROGRESS_BAR));
     m_bar.SetBarColor(GetSysColor(COLOR_ACTIVECAPTION), FALSE);
     m_bar.SetBkColor(kBarBackground, TRUE);
@@ -213,15 +214,9 @@ void CProgressView::ShowProgress() {
     m_bar.SetRange(0, static_cast<int>(maximum), FALSE);
     m_bar.SetPos(static_cast<int>(position), TRUE);
 
-    // The bar's name says the progress in figures (a screen reader reads it);
-    // the bar paints over the static's text.
+    // The bar's name says the progress in figures (a screen reader reads it).
     const DWORD percent = static_cast<DWORD>(static_cast<unsigned long long>(position) * 100 / maximum);
-    const CRefString name = FormatNumbers(LoadText(IDS_NAME_PROGRESS), &percent, 1);
-    if (HWND bar = Item(IDC_PROGRESS_BAR)) {
-        char current[128] = "";
-        GetWindowTextA(bar, current, sizeof current);
-        if (std::strcmp(current, name) != 0) SetWindowTextA(bar, name);
-    }
+    SetWindowName(Item(IDC_PROGRESS_BAR), FormatNumbers(LoadText(IDS_NAME_PROGRESS), &percent, 1));
 }
 
 void CProgressView::ShowPauseState() {

@@ -224,6 +224,9 @@ int CStatusView::SetViewStatus(const CStatusObject* record, const CCurrentJob* j
         if (m_strStatusText != text) {
             m_strStatusText = text;
             SetItemText(IDC_STATUS_TEXT, text);
+            // The picture and the icon show the same state: they carry its name.
+            SetWindowName(Item(IDC_STATUS_PICTURE), text);
+            SetWindowName(Item(IDC_STATUS_ICON), text);
         }
 
         APPEARANCE_ROW appearance;
