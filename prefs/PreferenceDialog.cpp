@@ -9,6 +9,7 @@
 #include "foundation/RegistryKey.h"
 #include "foundation/RegistryPaths.h"
 #include "foundation/SetupFile.h"
+#include "foundation/dialog/WindowText.h"
 #include "foundation/Trace.h"
 #include "prefs/MonitoringTarget.h"
 #include "prefs/Notification.h"
@@ -22,6 +23,19 @@
 #include "resources/ResourceIds.h"
 
 namespace {
+
+// A picture beside a control carries that control's text as its name (for a
+// screen reader), without the mnemonic's '&' and a closing ':'.
+void NamePictureBy(HWND dialog, int picture, int label) {
+    std::string name = WindowText(GetDlgItem(dialog, label)).operator const char*();
+    std::string plain;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '&' && i + 1 < name.size()) ++i;
+        plain += name[i];
+    }
+    if (!plain.empty() && plain.back() == ':') plain.pop_back();
+    SetWindowName(GetDlgItem(dialog, picture), plain.c_str());
+}
 
 // A preview bitmap at its 96-DPI size scaled for the display: drawn from the
 // art of the next resolution up (or from the 96-DPI bitmap when the library
@@ -235,6 +249,9 @@ INT_PTR CPreferenceDialog::OnInitDialog() {
     SetCheckboxes();
 
     SetUpTrayIcons();
+    NamePictureBy(m_hWnd, IDC_SOUND_ICON, IDC_SOUND_CHECK);
+    NamePictureBy(m_hWnd, IDC_TRAY_AREA_ICON, IDC_TRAY_CHECK);
+    NamePictureBy(m_hWnd, IDC_TRAY_PREVIEW, IDC_PREVIEW_LABEL);
     if (m_bNoSound) {
         ShowWindow(GetDlgItem(m_hWnd, IDC_SOUND_CHECK), SW_HIDE);
         ShowWindow(GetDlgItem(m_hWnd, IDC_SOUND_ICON), SW_HIDE);
