@@ -124,9 +124,14 @@ endfunction()
 # A Wine prefix of some tests' own (pw_test PREFIX name): <build>/wine-NAME, made
 # and removed by the fixture wine.NAME, with its own server and display; COST
 # puts its set-up among the first tests to start.
+# A third argument sets the prefix's display resolution (LogPixels, dots per inch).
 function(pw_wine_prefix name cost)
   set(dir ${CMAKE_BINARY_DIR}/wine-${name})
-  add_test(NAME wine.${name}.setup COMMAND ${CMAKE_SOURCE_DIR}/tests/wine-env.sh setup ${dir}
+  set(env)
+  if(ARGC GREATER 2)
+    set(env ${CMAKE_COMMAND} -E env PW_WINE_DPI=${ARGV2})
+  endif()
+  add_test(NAME wine.${name}.setup COMMAND ${env} ${CMAKE_SOURCE_DIR}/tests/wine-env.sh setup ${dir}
            $<TARGET_FILE:pw_desktop_holder>)
   add_test(NAME wine.${name}.cleanup COMMAND ${CMAKE_SOURCE_DIR}/tests/wine-env.sh cleanup ${dir})
   set_tests_properties(wine.${name}.setup PROPERTIES FIXTURES_SETUP wine.${name} TIMEOUT 120 COST ${cost})
