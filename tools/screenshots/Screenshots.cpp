@@ -186,9 +186,9 @@ bool WriteLogPixels(const DWORD* value) {
     if (RegCreateKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
         ERROR_SUCCESS)
         return false;
-    const LONG result = value ? RegSetValueExA(key, kLogPixelsValue, 0, REG_DWORD,
-                                               reinterpret_cast<const BYTE*>(value), sizeof *value)
-                              : RegDeleteValueA(key, kLogPixelsValue);
+    const LONG result =
+        value ? RegSetValueExA(key, kLogPixelsValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(value), sizeof *value)
+              : RegDeleteValueA(key, kLogPixelsValue);
     RegCloseKey(key);
     return result == ERROR_SUCCESS || (!value && result == ERROR_FILE_NOT_FOUND);
 }
@@ -205,7 +205,8 @@ int RunAtDpi(int dpi, const std::string& dir) {
     }
     char self[MAX_PATH] = "";
     GetModuleFileNameA(nullptr, self, sizeof self);
-    std::string command = std::string("\"") + self + "\" " + kAtDpiFlag + " " + std::to_string(dpi) + " \"" + dir + "\"";
+    std::string command =
+        std::string("\"") + self + "\" " + kAtDpiFlag + " " + std::to_string(dpi) + " \"" + dir + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
