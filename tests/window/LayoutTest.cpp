@@ -1,8 +1,8 @@
 // The status window's layouts at the display's resolution: the program runs in
 // prefixes at 96, 120, 144 and 192 DPI (PW_EXPECTED_DPI says which). In every
 // layout of every state no two visible controls overlap, no text is wider than
-// its control, and each picture, icon and ink mark has its 96-DPI size scaled
-// for the resolution. The window is the real template 102 driven through its
+// its control, each picture, icon and ink mark has its 96-DPI size scaled for
+// the resolution, and every visible control has a name. The window is the real template 102 driven through its
 // view switcher, as the status window drives it (the screenshots' states).
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "resources/ArtDpiIds.h"
 #include "resources/DetailIds.h"
 #include "status/DialogCondition.h"
+#include "tests/support/ControlNames.h"
 #include "tools/screenshots/ScreenshotStates.h"
 #include "window/DialogView.h"
 
@@ -231,6 +232,9 @@ TEST_F(LayoutTest, EveryLayoutOfEveryStateFitsTheResolution) {
             ExpectNoOverlaps(layout.Window());
             ExpectTextsFit(layout.Window());
             ExpectPicturesScaled(layout.Window());
+            // What a screen reader finds in the layout (the progress bar and
+            // picture among them).
+            EXPECT_EQ(std::vector<std::string>(), UnnamedVisibleControls(layout.Window()));
         }
     }
 }
