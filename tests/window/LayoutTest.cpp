@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,11 @@
 #include "foundation/AppContext.h"
 #include "foundation/DisplayDpi.h"
 #include "foundation/Handle.h"
+#include "foundation/RegistryPaths.h"
+#include "prefs/PreferenceDialog.h"
 #include "resources/ArtDpiIds.h"
 #include "resources/DetailIds.h"
+#include "resources/PreferenceIds.h"
 #include "status/DialogCondition.h"
 #include "tests/support/ControlNames.h"
 #include "tools/screenshots/ScreenshotStates.h"
@@ -216,6 +221,46 @@ protected:
     int m_dpi = kBaseDpi;
 };
 
+// The preferences dialog of a printer set up for it: sounds on, the tray icon
+// on, four notification items.
+const char kPrefsProfile[] = "PWLAYOUT";
+const char kPrefsPrinter[] = "Layout Printer";
+const char kPrefsSetup[] =
+    "[Language]\r\nENGLISH=09,01\r\n"
+    "[ENGLISH]\r\nResDll=PWRES.DLL\r\nSOUND=1\r\n"
+    "[Install]\r\nDRVNAME=VESKA PWLAYOUT\r\n"
+    "[PWLAYOUT]\r\nSoundNotifyEnable=1\r\nTrayIconEnable=1\r\nTrayIconSelected=1\r\nITEMNUM=4\r\n"
+    "ITEM012=1\r\nITEM011=1\r\nITEM009=0\r\nITEM501=1\r\n";
+
+// The check runs on the dialog's own thread, from a thread timer its modal
+// loop dispatches; then the dialog is cancelled.
+std::function<void(HWND)>* g_prefsCheck = nullptr;
+HWND g_prefsDialog = nullptr;
+
+BOOL CALLBACK FindPrefsDialog(HWND hwnd, LPARAM) {
+    char title[MAX_PATH] = "";
+    GetWindowTextA(hwnd, title, sizeof title);
+    if (!IsWindowVisible(hwnd) || !std::strstr(title, kPrefsPrinter)) return TRUE;
+    g_prefsDialog = hwnd;
+    return FALSE;
+}
+
+void CALLBACK CheckPrefsDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+    g_prefsDialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindPrefsDialog, 0);
+    if (!g_prefsDialog) return;
+    KillTimer(nullptr, timer);
+    if (g_prefsCheck) (*g_prefsCheck)(g_prefsDialog);
+    PostMessageA(g_prefsDialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+std::string ProgramDirectory() {
+    char path[MAX_PATH] = "";
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string directory(path, length < sizeof path ? length : 0);
+    return directory.substr(0, directory.find_last_of('\\') + 1);
+}
+
 }  // namespace
 
 TEST_F(LayoutTest, EveryLayoutOfEveryStateFitsTheResolution) {
@@ -260,4 +305,47 @@ TEST_F(LayoutTest, InkWarningMarksComeInTheSizesOfTheResolution) {
         return;
     }
     FAIL() << "no black-ink-low state";
+}
+
+TEST_F(LayoutTest, PreferencesDialogFitsTheResolution) {
+    const std::string setupFile = ProgramDirectory() + "layout-prefs.ini";
+    {
+        CFileHandle file(
+            CreateFileA(setupFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        ASSERT_TRUE(file && WriteFile(file.Get(), kPrefsSetup, sizeof kPrefsSetup - 1, &written, nullptr));
+    }
+    HKEY profiles = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, kProfileKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                             &profiles, nullptr));
+    RegSetValueExA(profiles, kPrefsProfile, 0, REG_SZ, reinterpret_cast<const BYTE*>(setupFile.c_str()),
+                   static_cast<DWORD>(setupFile.size() + 1));
+
+    bool checked = false;
+    std::function<void(HWND)> check = [&](HWND dialog) {
+        checked = true;
+        ExpectNoOverlaps(dialog);
+        ExpectTextsFit(dialog);
+        EXPECT_EQ(std::vector<std::string>(), UnnamedVisibleControls(dialog));
+        // The tray icon preview: its 96-DPI bitmap's size scaled.
+        HWND preview = GetDlgItem(dialog, IDC_TRAY_PREVIEW);
+        HBITMAP shown = reinterpret_cast<HBITMAP>(SendMessageA(preview, STM_GETIMAGE, IMAGE_BITMAP, 0));
+        BITMAP bitmap = {};
+        ASSERT_TRUE(shown && GetObjectA(shown, sizeof bitmap, &bitmap)) << "the tray preview";
+        EXPECT_EQ(Scaled(110), bitmap.bmWidth) << "the tray preview";
+        EXPECT_EQ(Scaled(26), bitmap.bmHeight) << "the tray preview";
+    };
+    g_prefsCheck = &check;
+    {
+        CPreferenceDialog dialog("PWRES.DLL", kPrefsProfile);
+        ASSERT_TRUE(dialog.IsReady());
+        dialog.SetPrinterNames(kPrefsPrinter, kPrefsPrinter);
+        SetTimer(nullptr, 0, 200, CheckPrefsDialog);
+        dialog.DoModal();
+    }
+    g_prefsCheck = nullptr;
+    RegDeleteValueA(profiles, kPrefsProfile);
+    RegCloseKey(profiles);
+    DeleteFileA(setupFile.c_str());
+    EXPECT_TRUE(checked) << "the dialog did not come";
 }
