@@ -239,9 +239,9 @@ void SetInkMeterEnabled(INKMETER_RECORD& r, bool enabled) {
 
 INK_NAME InkNameOf(const INKMETER_RECORD& record) {
     const INK_DISPLAY display = InkDisplayOf(record);
-    INK_NAME name = {display.style == InkStyle::Striped || (display.style != InkStyle::Single && record.nInkIndex != 1),
-                     InkNameState::Keep, 0};
+    INK_NAME name = {false, InkNameState::Keep, 0};
     if (!display.bTank) return name;
+    name.bColour = display.style == InkStyle::Striped || (display.style != InkStyle::Single && record.nInkIndex != 1);
     const InkWarning warning = InkWarningOfCode(record.nCode);
     if (!record.bEnabled || display.bUnknown)
         name.state = InkNameState::Unknown;
