@@ -6,6 +6,7 @@
 // view switcher, as the status window drives it (the screenshots' states).
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -284,8 +285,9 @@ TEST_F(LayoutTest, EveryLayoutOfEveryStateFitsTheResolution) {
     }
 }
 
-// The warning mark comes from the set drawn for the resolution: at 96 DPI the
-// 32, 24, 16 and 12 pixel marks, above it their sizes scaled.
+// The warning mark comes from the set drawn for the next resolution at or above
+// the display's, at its 96-DPI size (32, 24, 16 or 12 pixels) scaled for the
+// display.
 TEST_F(LayoutTest, InkWarningMarksComeInTheSizesOfTheResolution) {
     for (int i = 0; i < ScreenshotStateCount(); ++i) {
         const SCREENSHOT_STATE& state = ScreenshotState(i);
@@ -301,7 +303,7 @@ TEST_F(LayoutTest, InkWarningMarksComeInTheSizesOfTheResolution) {
         EXPECT_EQ(base + variant * kInkMarkVariantStep, record->nMarkBitmapId) << "the mark of the resolution's set";
         ASSERT_TRUE(variant >= 0 && variant < kInkMarkVariants);
         const int sizes[kInkMarkVariants] = {32, 24, 16, 12};
-        EXPECT_EQ(ScaleForDpi(sizes[variant], artDpi), record->nMarkSize);
+        EXPECT_EQ(ScaleForDpi(sizes[variant], m_dpi), record->nMarkSize);
         return;
     }
     FAIL() << "no black-ink-low state";
@@ -327,6 +329,15 @@ TEST_F(LayoutTest, PreferencesDialogFitsTheResolution) {
         ExpectNoOverlaps(dialog);
         ExpectTextsFit(dialog);
         EXPECT_EQ(std::vector<std::string>(), UnnamedVisibleControls(dialog));
+        // The notification list's check images: 16 pixels scaled.
+        HIMAGELIST checks = reinterpret_cast<HIMAGELIST>(
+            SendMessageA(GetDlgItem(dialog, IDC_NOTIFY_LIST), LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+        ASSERT_NE(nullptr, checks) << "the check images";
+        EXPECT_EQ(2, ImageList_GetImageCount(checks)) << "the check images";
+        int cx = 0, cy = 0;
+        ImageList_GetIconSize(checks, &cx, &cy);
+        EXPECT_EQ(Scaled(16), cx) << "the check images";
+        EXPECT_EQ(Scaled(16), cy) << "the check images";
         // The tray icon preview: its 96-DPI bitmap's size scaled.
         HWND preview = GetDlgItem(dialog, IDC_TRAY_PREVIEW);
         HBITMAP shown = reinterpret_cast<HBITMAP>(SendMessageA(preview, STM_GETIMAGE, IMAGE_BITMAP, 0));
