@@ -5,8 +5,11 @@
 #include "controls/ControlCodes.h"
 #include "foundation/Handle.h"
 #include "controls/ControlPaint.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/RefString.h"
 #include "foundation/Trace.h"
 #include "foundation/WindowBarrier.h"
+#include "resources/AccessibleNameIds.h"
 #include "foundation/dialog/DeviceContext.h"
 
 namespace {
@@ -27,6 +30,42 @@ static_assert(sizeof(kInitialColours) / sizeof(kInitialColours[0]) ==
               "the record keeps every colour word a paint reads");
 
 void RepaintNow(HWND hwnd) { RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
+
+// The name's text by state, for the black and the colour cartridge.
+//   state, black, colour
+struct INK_NAME_ROW {
+    InkNameState state;
+    UINT nBlackId;
+    UINT nColourId;
+};
+const INK_NAME_ROW kNameTexts[] = {
+    {InkNameState::Level, IDS_NAME_BLACK_LEVEL, IDS_NAME_COLOR_LEVEL},
+    {InkNameState::Unknown, IDS_NAME_BLACK_UNKNOWN, IDS_NAME_COLOR_UNKNOWN},
+    {InkNameState::NearEnd, IDS_NAME_BLACK_NEAR_END, IDS_NAME_COLOR_NEAR_END},
+    {InkNameState::End, IDS_NAME_BLACK_END, IDS_NAME_COLOR_END},
+};
+
+// The window text follows what the meter shows; its texts come from the module
+// of the warning marks, the resource library. Without a module or a text the
+// name stays as it is. Setting the text changes nothing of the drawing.
+void UpdateName(HWND hwnd, const INKMETER_RECORD& info) {
+    if (!info.hBitmapModule) return;
+    const INK_NAME name = InkNameOf(info);
+    for (const INK_NAME_ROW& row : kNameTexts) {
+        if (row.state != name.state) continue;
+        CRefString format;
+        if (!format.LoadString(name.bColour ? row.nColourId : row.nBlackId,
+                               static_cast<HINSTANCE>(info.hBitmapModule)) ||
+            format.IsEmpty())
+            return;
+        const DWORD level = static_cast<DWORD>(name.nLevel);
+        const CRefString text = FormatNumbers(format, &level, 1);
+        char current[128] = "";
+        GetWindowTextA(hwnd, current, sizeof current);
+        if (std::strcmp(current, text) != 0) SetWindowTextA(hwnd, text);
+        return;
+    }
+}
 
 // The colour words and the client size as a paint would read them now; with
 // `store`, kept in the record as what the paint drew from. -> whether they are
@@ -73,6 +112,7 @@ LRESULT INKMETER_OnDestroy(HWND hwnd, INKMETER_RECORD* info) {
 LRESULT INKMETER_OnEnable(HWND hwnd, INKMETER_RECORD* info, BOOL enabled) {
     if (!info) return 0;
     SetInkMeterEnabled(*info, enabled != FALSE);
+    UpdateName(hwnd, *info);
     RepaintNow(hwnd);
     return 0;
 }
@@ -98,6 +138,7 @@ void INKMETER_OnUserCode(HWND hwnd, INKMETER_RECORD* info, int32_t code, const i
         CTraceScope scope("VKInkMeterLIB WM_USER");
         scope.Write("Code %d without its data block\n", code);
     }
+    UpdateName(hwnd, *info);
     if (std::memcmp(before, info, sizeof before) == 0 && MatchPaintedInputs(hwnd, *info, false)) return;
     RepaintNow(hwnd);
 }

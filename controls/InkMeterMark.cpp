@@ -1,5 +1,6 @@
 #include "controls/InkMeterMark.h"
 #include "controls/ControlCodes.h"
+#include "foundation/DisplayDpi.h"
 #include "foundation/Handle.h"
 #include "foundation/dialog/DeviceContext.h"
 #include <cstdio>
@@ -12,23 +13,56 @@ constexpr int kPointsPerInch = 72;
 
 HBITMAP LoadMarkBitmap(HINSTANCE module, int id) { return LoadBitmapA(module, MAKEINTRESOURCEA(id)); }
 
-void ReadVariants(HINSTANCE module, int base, INK_MARK_VARIANT (&variants)[kInkMarkVariants]) {
+// A mark's four sizes: the set drawn for the next resolution at or above the
+// display's when the module has one, else the 96-DPI set; and the resolution
+// it was drawn for, from which its sizes are scaled to the display's.
+struct MARK_SET {
+    int nBase;  // the first ID
+    int nArtDpi;
+    int nDpi;  // the display's
+};
+
+MARK_SET MarkSetForDisplay(HINSTANCE module, int base) {
+    const int dpi = GetDisplayDpi();
+    const int artDpi = ArtDpiFor(dpi);
+    if (artDpi != kBaseDpi) {
+        const int id = static_cast<int>(ArtIdFor(static_cast<UINT>(base), artDpi));
+        if (FindResourceA(module, MAKEINTRESOURCEA(id), RT_BITMAP)) return MARK_SET{id, artDpi, dpi};
+    }
+    return MARK_SET{base, kBaseDpi, dpi};
+}
+
+int ScaledMarkSize(const MARK_SET& set, int pixels) {
+    return set.nDpi == set.nArtDpi ? pixels : MulDiv(pixels, set.nDpi, set.nArtDpi);
+}
+
+void ReadVariants(HINSTANCE module, const MARK_SET& set, INK_MARK_VARIANT (&variants)[kInkMarkVariants]) {
     for (int k = 0; k < kInkMarkVariants; ++k) {
         variants[k] = INK_MARK_VARIANT{};
-        CGdiObject bitmap(LoadMarkBitmap(module, base + kInkMarkVariantStep * k));
+        CGdiObject bitmap(LoadMarkBitmap(module, set.nBase + kInkMarkVariantStep * k));
         BITMAP info = {};
         if (!bitmap || !GetObjectA(bitmap.Get(), sizeof info, &info)) continue;
-        variants[k] = INK_MARK_VARIANT{true, static_cast<int>(info.bmWidth), static_cast<int>(info.bmHeight)};
+        variants[k] = INK_MARK_VARIANT{true, ScaledMarkSize(set, static_cast<int>(info.bmWidth)),
+                                       ScaledMarkSize(set, static_cast<int>(info.bmHeight))};
     }
 }
 
-// One S by S blit of a bitmap of the module, loaded for it and deleted after.
+// One S by S blit of a bitmap of the module, loaded for it and deleted after;
+// a bitmap of another size (art of another resolution) is stretched pixel by
+// pixel, so that the mask stays black and white.
 void BlitMarkBitmap(HDC dc, HINSTANCE module, int id, int x, int y, int size, DWORD rop) {
     CGdiObject bitmap(LoadMarkBitmap(module, id));
     if (!bitmap) return;
     CMemoryDC memory(dc);
     if (!memory.Get()) return;
     CSelectObject select(memory.Get(), bitmap.Get());
+    BITMAP info = {};
+    if (GetObjectA(bitmap.Get(), sizeof info, &info) && (info.bmWidth != size || info.bmHeight != size)) {
+        const int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
+        StretchBlt(dc, x, y, size, size, memory.Get(), 0, 0, info.bmWidth, info.bmHeight, rop);
+        SetStretchBltMode(dc, oldMode);
+        return;
+    }
     BitBlt(dc, x, y, size, size, memory.Get(), 0, 0, rop);
 }
 
@@ -109,17 +143,18 @@ void DrawInkWarning(HDC dc, INKMETER_RECORD& r, const INK_DISPLAY& display, cons
     const InkWarning warning = InkWarningOfCode(r.nCode);
     if (!r.bEnabled || warning == InkWarning::None || !r.hBitmapModule) return;
     const HINSTANCE module = static_cast<HINSTANCE>(r.hBitmapModule);
-    const int base = warning == InkWarning::NearEnd ? kInkNearEndBitmapBase : kInkEndBitmapBase;
+    const MARK_SET set =
+        MarkSetForDisplay(module, warning == InkWarning::NearEnd ? kInkNearEndBitmapBase : kInkEndBitmapBase);
 
     INK_MARK_VARIANT variants[kInkMarkVariants];
-    ReadVariants(module, base, variants);
+    ReadVariants(module, set, variants);
     const INK_MARK_PLACEMENT placed =
         PlaceInkMark(t, r.bBottomAligned != 0, warning == InkWarning::NearEnd, client.top, client.bottom, variants);
     r.nPlacement = placed.nCode;
     r.nLabelTop = placed.nLabelTop;
     r.nBitmapTop = placed.nBitmapTop;
     if (!placed.nPass) return;
-    r.nMarkBitmapId = base + kInkMarkVariantStep * placed.nVariant;
+    r.nMarkBitmapId = set.nBase + kInkMarkVariantStep * placed.nVariant;
     r.nMarkSize = placed.nSize;
 
     const int S = placed.nSize;

@@ -236,3 +236,21 @@ void SetInkMeterEnabled(INKMETER_RECORD& r, bool enabled) {
     if (!enabled)
         for (int32_t i = 1; i <= 6; ++i) SetLevel(r, i, 0);
 }
+
+INK_NAME InkNameOf(const INKMETER_RECORD& record) {
+    const INK_DISPLAY display = InkDisplayOf(record);
+    INK_NAME name = {false, InkNameState::Keep, 0};
+    if (!display.bTank) return name;
+    name.bColour = display.style == InkStyle::Striped || (display.style != InkStyle::Single && record.nInkIndex != 1);
+    const InkWarning warning = InkWarningOfCode(record.nCode);
+    if (!record.bEnabled || display.bUnknown)
+        name.state = InkNameState::Unknown;
+    else if (warning == InkWarning::NearEnd)
+        name.state = InkNameState::NearEnd;
+    else if (warning == InkWarning::End)
+        name.state = InkNameState::End;
+    else
+        name.state = InkNameState::Level;
+    name.nLevel = display.nLevel;
+    return name;
+}

@@ -103,3 +103,19 @@ void InitInkMeterRecord(INKMETER_RECORD& record, const CONTROL_RECT& client);
 bool ApplyInkMeterCode(INKMETER_RECORD& record, int32_t code, const int32_t* block);
 // WM_ENABLE.
 void SetInkMeterEnabled(INKMETER_RECORD& record, bool enabled);
+
+// What a meter's name says (its window text, which a screen reader reads): which
+// cartridge, and its level or state. A meter that draws no tank keeps its name.
+enum class InkNameState {
+    Keep,     // no tank: the name stays as it is
+    Level,    // "about n %" (black), "lowest n %" (colour)
+    Unknown,  // greyed, or a level the printer could not measure
+    NearEnd,
+    End
+};
+struct INK_NAME {
+    bool bColour;  // the colour cartridge (striped, or a selected ink other than black)
+    InkNameState state;
+    int nLevel;  // with Level: 0..100
+};
+INK_NAME InkNameOf(const INKMETER_RECORD& record);

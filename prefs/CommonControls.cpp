@@ -19,7 +19,8 @@ const COMMON_CONTROLS* Load() {
         !Resolve(module, "ImageList_ReplaceIcon", &functions.pImageListReplaceIcon) ||
         !Resolve(module, "ImageList_Destroy", &functions.pImageListDestroy) ||
         !Resolve(module, "ImageList_Draw", &functions.pImageListDraw) ||
-        !Resolve(module, "ImageList_GetIconSize", &functions.pImageListGetIconSize))
+        !Resolve(module, "ImageList_GetIconSize", &functions.pImageListGetIconSize) ||
+        !Resolve(module, "ImageList_AddMasked", &functions.pImageListAddMasked))
         return nullptr;  // the module stays: another call finds it loaded
     INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_LISTVIEW_CLASSES};
     if (!initialise(&classes)) return nullptr;

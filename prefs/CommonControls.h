@@ -14,6 +14,7 @@ struct COMMON_CONTROLS {
     BOOL(WINAPI* pImageListDestroy)(HIMAGELIST list);
     BOOL(WINAPI* pImageListDraw)(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
     BOOL(WINAPI* pImageListGetIconSize)(HIMAGELIST list, int* cx, int* cy);
+    int(WINAPI* pImageListAddMasked)(HIMAGELIST list, HBITMAP images, COLORREF mask);
 };
 
 // The functions, with the list view class registered; null when comctl32

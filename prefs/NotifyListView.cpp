@@ -4,6 +4,8 @@
 
 #include "prefs/CommonControls.h"
 #include "resources/PreferenceIds.h"
+#include "foundation/DisplayDpi.h"
+#include "foundation/Handle.h"
 
 namespace {
 
@@ -17,6 +19,32 @@ const char kColumnPadding[] = "HH";
 
 CNotifyListView::CNotifyListView() : m_hWnd(nullptr), m_hImages(nullptr), m_szOn(), m_szOff(), m_szColumns() {}
 
+// The two state images at 16 pixels scaled for the display: the strip drawn
+// for the next resolution at or above it (its images square, as wide as the
+// strip is high), stretched where the display's resolution lies between.
+HIMAGELIST CNotifyListView::LoadStateImages(HINSTANCE resources, const COMMON_CONTROLS* controls) {
+    const int dpi = GetDisplayDpi();
+    const int artDpi = ArtDpiFor(dpi);
+    UINT strip = ArtIdFor(IDB_NOTIFY_STATES, artDpi);
+    int artWidth = ScaleForDpi(kStateImageWidth, artDpi);
+    if (!FindResourceA(resources, MAKEINTRESOURCEA(strip), RT_BITMAP)) {
+        strip = IDB_NOTIFY_STATES;
+        artWidth = kStateImageWidth;
+    }
+    const int width = ScaleForDpi(kStateImageWidth, dpi);
+    if (width == artWidth)
+        return controls->pImageListLoadImage(resources, MAKEINTRESOURCEA(strip), width, 0, kStateMask, IMAGE_BITMAP, 0);
+    // Stretched pixel by pixel, so that the mask colour stays exact.
+    CGdiObject images(LoadImageA(resources, MAKEINTRESOURCEA(strip), IMAGE_BITMAP, 2 * width, width, 0));
+    if (!images) return nullptr;
+    HIMAGELIST list = controls->pImageListCreate(width, width, ILC_COLOR24 | ILC_MASK, 2, 0);
+    if (list && controls->pImageListAddMasked(list, static_cast<HBITMAP>(images.Get()), kStateMask) < 0) {
+        controls->pImageListDestroy(list);
+        list = nullptr;
+    }
+    return list;
+}
+
 CNotifyListView::~CNotifyListView() {
     const COMMON_CONTROLS* controls = GetCommonControls();
     if (m_hImages && controls) controls->pImageListDestroy(m_hImages);
@@ -28,8 +56,7 @@ bool CNotifyListView::Setup(HWND list, HINSTANCE resources) {
     if (!m_hWnd || !controls) return false;
     LoadStringA(resources, IDS_NOTIFY_ON, m_szOn, sizeof m_szOn);
     LoadStringA(resources, IDS_NOTIFY_OFF, m_szOff, sizeof m_szOff);
-    m_hImages = controls->pImageListLoadImage(resources, MAKEINTRESOURCEA(IDB_NOTIFY_STATES), kStateImageWidth, 0,
-                                              kStateMask, IMAGE_BITMAP, 0);
+    m_hImages = LoadStateImages(resources, controls);
     if (m_hImages) ListView_SetImageList(m_hWnd, m_hImages, LVSIL_SMALL);
 
     LONG style = GetWindowLongA(m_hWnd, GWL_STYLE);

@@ -35,6 +35,7 @@ public:
     HWND Handle() const { return m_hWnd; }
 
 private:
+    static HIMAGELIST LoadStateImages(HINSTANCE resources, const struct COMMON_CONTROLS* controls);
     int StringWidth(const char* text) const;
 
     HWND m_hWnd;

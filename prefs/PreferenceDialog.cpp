@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <new>
 
+#include "foundation/DisplayDpi.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/RegistryPaths.h"
 #include "foundation/SetupFile.h"
+#include "foundation/dialog/WindowText.h"
 #include "foundation/Trace.h"
 #include "prefs/MonitoringTarget.h"
 #include "prefs/Notification.h"
@@ -21,6 +23,36 @@
 #include "resources/ResourceIds.h"
 
 namespace {
+
+// A picture beside a control carries that control's text as its name (for a
+// screen reader), without the mnemonic's '&' and a closing ':'.
+void NamePictureBy(HWND dialog, int picture, int label) {
+    std::string name = WindowText(GetDlgItem(dialog, label)).operator const char*();
+    std::string plain;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '&' && i + 1 < name.size()) ++i;
+        plain += name[i];
+    }
+    if (!plain.empty() && plain.back() == ':') plain.pop_back();
+    SetWindowName(GetDlgItem(dialog, picture), plain.c_str());
+}
+
+// A preview bitmap at its 96-DPI size scaled for the display: drawn from the
+// art of the next resolution up (or from the 96-DPI bitmap when the library
+// has none), stretched where the display's resolution lies between.
+HBITMAP LoadPreview(HINSTANCE resources, UINT bitmapId) {
+    const int dpi = GetDisplayDpi();
+    HBITMAP base = LoadBitmapA(resources, MAKEINTRESOURCEA(bitmapId));
+    if (!base || dpi == kBaseDpi) return base;
+    BITMAP info = {};
+    const bool sized = GetObjectA(base, sizeof info, &info) != 0;
+    DeleteObject(base);
+    if (!sized) return nullptr;
+    UINT id = ArtIdFor(bitmapId, ArtDpiFor(dpi));
+    if (!FindResourceA(resources, MAKEINTRESOURCEA(id), RT_BITMAP)) id = bitmapId;
+    return static_cast<HBITMAP>(LoadImageA(resources, MAKEINTRESOURCEA(id), IMAGE_BITMAP,
+                                           ScaleForDpi(info.bmWidth, dpi), ScaleForDpi(info.bmHeight, dpi), 0));
+}
 
 // Shown when the resource library cannot be loaded: there are no texts then.
 const char kNoResourcesText[] = "Cannot link Resource Dll";
@@ -45,7 +77,7 @@ bool IsLivePreferenceWindow(HWND window) {
 const int kTrayIconCount = 3;
 const int kPreviewOff = 3;  // index of the preview without the tray icon
 const UINT kPreviewIds[] = {IDB_TRAY_PREVIEW_0, IDB_TRAY_PREVIEW_1, IDB_TRAY_PREVIEW_2, IDB_TRAY_PREVIEW_OFF};
-const int kSmallIcon = 16;
+const int kSmallIcon = 16;  // at 96 DPI
 // String 1000 names the number of items; a resource library is not trusted to
 // keep it to what a list can show.
 const int kMaxNotifyItems = 256;
@@ -203,12 +235,16 @@ INT_PTR CPreferenceDialog::OnInitDialog() {
     SetCheckboxes();
 
     SetUpTrayIcons();
+    NamePictureBy(m_hWnd, IDC_SOUND_ICON, IDC_SOUND_CHECK);
+    NamePictureBy(m_hWnd, IDC_TRAY_AREA_ICON, IDC_TRAY_CHECK);
+    NamePictureBy(m_hWnd, IDC_TRAY_PREVIEW, IDC_PREVIEW_LABEL);
     if (m_bNoSound) {
         ShowWindow(GetDlgItem(m_hWnd, IDC_SOUND_CHECK), SW_HIDE);
         ShowWindow(GetDlgItem(m_hWnd, IDC_SOUND_ICON), SW_HIDE);
     } else {
-        m_hSoundIcon.Reset(static_cast<HICON>(LoadImageA(m_hResource.Get(), MAKEINTRESOURCEA(IDI_PREF_SOUND),
-                                                         IMAGE_ICON, kSmallIcon, kSmallIcon, LR_DEFAULTCOLOR)));
+        m_hSoundIcon.Reset(
+            static_cast<HICON>(LoadImageA(m_hResource.Get(), MAKEINTRESOURCEA(IDI_PREF_SOUND), IMAGE_ICON,
+                                          ScaleToDisplay(kSmallIcon), ScaleToDisplay(kSmallIcon), LR_DEFAULTCOLOR)));
         SendDlgItemMessageA(m_hWnd, IDC_SOUND_ICON, STM_SETICON, reinterpret_cast<WPARAM>(m_hSoundIcon.Get()), 0);
     }
 
@@ -318,10 +354,11 @@ void CPreferenceDialog::LoadNotifyItems() {
 void CPreferenceDialog::SetUpTrayIcons() {
     m_traySelector.Setup(m_hResource.Get());
     m_traySelector.Switch(m_nTrayIconEnabled != 0, m_nTrayIconSelected);
-    for (int i = 0; i < 4; ++i) m_hPreviews[i].Reset(LoadBitmapA(m_hResource.Get(), MAKEINTRESOURCEA(kPreviewIds[i])));
+    for (int i = 0; i < 4; ++i) m_hPreviews[i].Reset(LoadPreview(m_hResource.Get(), kPreviewIds[i]));
     ShowTrayPreview();
-    m_hTrayAreaIcon.Reset(static_cast<HICON>(LoadImageA(m_hResource.Get(), MAKEINTRESOURCEA(IDI_PREF_TRAY_AREA),
-                                                        IMAGE_ICON, kSmallIcon, kSmallIcon, LR_DEFAULTCOLOR)));
+    m_hTrayAreaIcon.Reset(
+        static_cast<HICON>(LoadImageA(m_hResource.Get(), MAKEINTRESOURCEA(IDI_PREF_TRAY_AREA), IMAGE_ICON,
+                                      ScaleToDisplay(kSmallIcon), ScaleToDisplay(kSmallIcon), LR_DEFAULTCOLOR)));
     SendDlgItemMessageA(m_hWnd, IDC_TRAY_AREA_ICON, STM_SETICON, reinterpret_cast<WPARAM>(m_hTrayAreaIcon.Get()), 0);
 }
 

@@ -1,5 +1,6 @@
 #include "prefs/TrayIconSelector.h"
 
+#include "foundation/DisplayDpi.h"
 #include "foundation/Handle.h"
 #include "foundation/WindowBarrier.h"
 #include "foundation/dialog/Subclass.h"
@@ -8,6 +9,7 @@
 
 namespace {
 
+// The icons' size at 96 DPI; they take it scaled at the display's resolution.
 const int kIconSize = 32;
 const UINT kTrayIcons[] = {IDI_TRAY_ICON_0, IDI_TRAY_ICON_1, IDI_TRAY_ICON_2};
 const int kIconCount = sizeof kTrayIcons / sizeof kTrayIcons[0];
@@ -17,6 +19,8 @@ const int kOneRowLimit = 4;
 // the chosen icon while the control has the focus, 3 and 4 always.
 const int kFrameBoxes = 5;
 const int kAlwaysHighlighted = 3;
+
+int IconSize() { return ScaleToDisplay(kIconSize); }
 
 COLORREF Average(COLORREF a, COLORREF b) {
     return RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2, (GetBValue(a) + GetBValue(b)) / 2);
@@ -50,12 +54,13 @@ bool CTrayIconSelector::Setup(HINSTANCE resources) {
     SetWindowLongA(m_hWnd, GWL_STYLE, style);
 
     // A mask besides the colours, so that the icons keep their transparency.
-    m_hImages = controls->pImageListCreate(kIconSize, kIconSize, ILC_COLOR32 | ILC_MASK, 5, 1);
+    const int size = IconSize();
+    m_hImages = controls->pImageListCreate(size, size, ILC_COLOR32 | ILC_MASK, 5, 1);
     if (!m_hImages) return false;
     m_nIcons = 0;
     for (UINT id : kTrayIcons) {
-        CIconHandle icon(static_cast<HICON>(
-            LoadImageA(resources, MAKEINTRESOURCEA(id), IMAGE_ICON, kIconSize, kIconSize, LR_DEFAULTCOLOR)));
+        CIconHandle icon(
+            static_cast<HICON>(LoadImageA(resources, MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
         if (icon && controls->pImageListReplaceIcon(m_hImages, -1, icon.Get()) >= 0) ++m_nIcons;
     }
     ListView_SetImageList(m_hWnd, m_hImages, LVSIL_NORMAL);
@@ -99,9 +104,10 @@ void CTrayIconSelector::PlaceIcons(int count) {
     GetWindowRect(m_hWnd, &window);
     const int width = window.right - window.left;
     const int height = window.bottom - window.top;
-    const int gap = (width - count * kIconSize) / (count + 1);
-    const int y = (height - kIconSize) / 2;
-    for (int i = 0; i < count; ++i) ListView_SetItemPosition(m_hWnd, i, gap + i * (gap + kIconSize), y);
+    const int size = IconSize();
+    const int gap = (width - count * size) / (count + 1);
+    const int y = (height - size) / 2;
+    for (int i = 0; i < count; ++i) ListView_SetItemPosition(m_hWnd, i, gap + i * (gap + size), y);
 }
 
 int CTrayIconSelector::GetItemImage(int index) const {
@@ -135,7 +141,7 @@ void CTrayIconSelector::PaintFrames() {
     CGdiObject highlight(CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT)));
     CGdiObject window(CreateSolidBrush(GetSysColor(COLOR_WINDOW)));
     if (!highlight || !window) return;
-    int iconWidth = kIconSize, iconHeight = kIconSize;
+    int iconWidth = IconSize(), iconHeight = IconSize();
     if (m_hImages) controls->pImageListGetIconSize(m_hImages, &iconWidth, &iconHeight);
 
     RECT selectedOuter = {};

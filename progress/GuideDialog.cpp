@@ -4,6 +4,7 @@
 
 #include "foundation/RefString.h"
 #include "resources/ProgressIds.h"
+#include "foundation/DisplayDpi.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ int CGuideDialog::OnInitDialog() {
         return 1;
     }
     m_picture.SetModule(m_hTemplateModule);
-    m_picture.SetIconSize(kPictureWidth, kPictureHeight);
+    m_picture.SetIconSize(ScaleToDisplay(kPictureWidth), ScaleToDisplay(kPictureHeight));
     SetWindowTextA(m_hWnd, m_guide.GetCaption().c_str());
     ShowWindow(m_hWnd, SW_SHOW);
     // A page that gives a button the focus keeps it: the dialog manager would

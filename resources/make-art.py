@@ -46,7 +46,22 @@ INK_TOP, INK_BOTTOM = rgb(76, 90, 116), rgb(24, 29, 40)
 BULB = (rgb(255, 238, 150), rgb(252, 196, 40), rgb(200, 142, 0))
 DIM = rgb(200, 207, 215)
 
-ICON_SIZES = (16, 32, 48)
+# 16, 32 and 48 at 96 DPI; 24, 48 and 64 are the small and large icons at 144
+# and 192 DPI, which the system picks from the same file.
+ICON_SIZES = (16, 24, 32, 48, 64)
+# The resolutions the pictures are drawn for, with the offset of their bitmap
+# IDs (resources/ArtDpiIds.h) and the suffix of their files.
+ART_DPIS = ((96, 0, ""), (144, 20000, "-144"), (192, 40000, "-192"))
+
+
+def scaled(n, dpi):
+    """A size given for 96 DPI at dpi, rounded as MulDiv rounds it."""
+    return (n * dpi + 48) // 96
+
+
+def dpi_canvas(w, h, dpi):
+    """A picture of w x h design units (pixels at 96 DPI) drawn for dpi."""
+    return Canvas(scaled(w, dpi), scaled(h, dpi), dpi / 96.0)
 
 
 def icon_canvas(size):
@@ -214,8 +229,9 @@ PICTURE_W, PICTURE_H = 75, 60
 
 
 def background(c):
-    c.fill(rect(0, 0, c.w, c.h), BACK_EDGE)
-    c.fill(rect(1, 1, c.w - 1, c.h - 1), vgrad(0, c.h, BACK_TOP, BACK_BOTTOM))
+    w, h = c.w / c.scale, c.h / c.scale  # in design units
+    c.fill(rect(0, 0, w, h), BACK_EDGE)
+    c.fill(rect(1, 1, w - 1, h - 1), vgrad(0, h, BACK_TOP, BACK_BOTTOM))
 
 
 def printer_scene(c, x, y, s, led, rear_sheet=True, out_sheet=0.0, led_on=True, lid_gap=False):
@@ -287,8 +303,8 @@ def printer_scene(c, x, y, s, led, rear_sheet=True, out_sheet=0.0, led_on=True, 
             c.fill(R(35.5, bottom_y - 4.4, 42.5, bottom_y - 1.6, 0.6), rgb(252, 196, 40))
 
 
-def status_picture(led, **kw):
-    c = Canvas(PICTURE_W, PICTURE_H)
+def status_picture(led, dpi=96, **kw):
+    c = dpi_canvas(PICTURE_W, PICTURE_H, dpi)
     background(c)
     printer_scene(c, 0, 0, 1.0, led, **kw)
     return c
@@ -297,15 +313,15 @@ def status_picture(led, **kw):
 def overlay_from(base, changed):
     """An overlay icon image: the pixels where the changed picture differs from
     the base picture, opaque; every other pixel transparent."""
-    out = Canvas(base.w, base.h)
+    out = Canvas(base.w, base.h, base.scale)
     for i in range(base.w * base.h):
         if (abs(base.r[i] - changed.r[i]) + abs(base.g[i] - changed.g[i]) + abs(base.b[i] - changed.b[i])) > 1.5 / 255:
             out.r[i], out.g[i], out.b[i], out.a[i] = changed.r[i], changed.g[i], changed.b[i], 1.0
     return out
 
 
-def paper_out_picture():
-    c = status_picture(STATE["red"], rear_sheet=False)
+def paper_out_picture(dpi=96):
+    c = status_picture(STATE["red"], dpi, rear_sheet=False)
     red = STATE["red"][1]
     for d in dashes([(24.2, 19), (25, 2.5), (50, 2.5), (50.8, 19)], 3.0, 2.0):
         c.fill(stroke(d, 1.4, caps=False), red)
@@ -315,13 +331,13 @@ def paper_out_picture():
     return c
 
 
-def check_printer_picture():
-    c = status_picture(STATE["red"], lid_gap=True)
+def check_printer_picture(dpi=96):
+    c = status_picture(STATE["red"], dpi, lid_gap=True)
     top, mid, edge = STATE["amber"]
     outline = [(9, 17), (66, 17), (71.5, 26), (71.5, 48.5), (67, 53), (8, 53), (3.5, 48.5), (3.5, 26)]
     c.fill(stroke(outline, 2.0, closed=True), mid)
     # a small attention tag at the top left
-    tag = Canvas(c.w, c.h)
+    tag = Canvas(c.w, c.h, c.scale)
     warning_triangle(tag, STATE["amber"], 0.5, 2.5, 1.5)
     c.over(tag)
     return c
@@ -332,8 +348,8 @@ def check_printer_picture():
 PROGRESS_W, PROGRESS_H = 100, 85
 
 
-def progress_picture(step):
-    c = Canvas(PROGRESS_W, PROGRESS_H)
+def progress_picture(step, dpi=96):
+    c = dpi_canvas(PROGRESS_W, PROGRESS_H, dpi)
     background(c)
     # The paused icon is drawn at (32, 0) to (64, 32) over this picture: the
     # printer stands below that corner, its sheet at the back to the right.
@@ -347,7 +363,7 @@ ICONS = [
     # (resource ID, file, drawing, sizes)
     (621, "../detail.ico", icon_detail, ICON_SIZES),
     (640, "progress-paused.ico", icon_paused, ICON_SIZES),
-    (641, "tips.ico", icon_tips, (16, 18, 32, 48)),
+    (641, "tips.ico", icon_tips, (16, 18, 27, 32, 36, 48, 64)),  # the button's 18 at 96, 144, 192 DPI
     (750, "status-communication.ico", icon_communication, ICON_SIZES),
     (752, "status-paper-jam.ico", icon_paper_jam, ICON_SIZES),
     (758, "status-warning.ico", icon_warning, ICON_SIZES),
@@ -408,34 +424,42 @@ def main():
         previews.append(("%d %s" % (rid, os.path.basename(name)[:-4]),
                          strip([on_checker(i) for i in images] + [zoom(on_checker(big), 2)], 8)))
 
-    pictures = {510: ("status-warning.bmp", status_picture(STATE["amber"])),
-                511: ("status-normal.bmp", status_picture(STATE["green"])),
-                512: ("status-error.bmp", status_picture(STATE["red"]))}
-    for rid, (name, c) in sorted(pictures.items()):
-        rows = c.rgba8()
-        write(os.path.join(ART, name), bmp_bytes(rows))
-        previews.append(("%d %s (x2)" % (rid, name[:-4]), zoom(rows, 2)))
+    pictures = {510: ("status-warning", STATE["amber"]), 511: ("status-normal", STATE["green"]),
+                512: ("status-error", STATE["red"])}
+    for dpi, offset, suffix in ART_DPIS:
+        for rid, (name, led) in sorted(pictures.items()):
+            rows = status_picture(led, dpi).rgba8()
+            write(os.path.join(ART, name + suffix + ".bmp"), bmp_bytes(rows))
+            if dpi == 96:
+                previews.append(("%d %s (x2)" % (rid, name), zoom(rows, 2)))
+            elif dpi == 192:
+                previews.append(("%d %s (192 DPI)" % (rid + offset, name), rows))
 
-    base = pictures[512][1]
-    overlays = [(770, "overlay-paper-out.ico", paper_out_picture(), icon_paper_out_small),
-                (776, "overlay-check-printer.ico", check_printer_picture(), icon_check_printer_small)]
-    for rid, name, changed, small in overlays:
-        images = [overlay_from(base, changed).rgba8()]
-        for size in (16, 32):
+    base = status_picture(STATE["red"])
+    overlays = [(770, "overlay-paper-out.ico", paper_out_picture, icon_paper_out_small),
+                (776, "overlay-check-printer.ico", check_printer_picture, icon_check_printer_small)]
+    for rid, name, picture, small in overlays:
+        # The overlay at the picture's size for each resolution: the picture
+        # control loads it at the size it draws the picture at.
+        images = [overlay_from(status_picture(STATE["red"], dpi), picture(dpi)).rgba8() for dpi, _, _ in ART_DPIS]
+        for size in (16, 24, 32, 48, 64):
             c = icon_canvas(size)
             small(c)
             images.append(c.rgba8())
         write(os.path.join(ART, name), ico_bytes(images))
+        changed = picture()
         shown = base.copy()
         shown.over(overlay_from(base, changed))
         previews.append(("%d %s (over 512, x2)" % (rid, name[:-4]),
-                         strip([zoom(shown.rgba8(), 2)] + [on_checker(i) for i in images[1:]])))
+                         strip([zoom(shown.rgba8(), 2)] + [on_checker(i) for i in images[3:6]])))
 
     frames = []
-    for step in range(3):
-        rows = progress_picture(step).rgba8()
-        write(os.path.join(ART, "progress-%d.bmp" % (step + 1)), bmp_bytes(rows))
-        frames.append(rows)
+    for dpi, offset, suffix in ART_DPIS:
+        for step in range(3):
+            rows = progress_picture(step, dpi).rgba8()
+            write(os.path.join(ART, "progress-%d%s.bmp" % (step + 1, suffix)), bmp_bytes(rows))
+            if dpi == 96:
+                frames.append(rows)
     previews.append(("589-591 progress", strip(frames)))
     paused = progress_picture(2)
     pause = Canvas(PROGRESS_W, PROGRESS_H, 1.0, 32, 0)

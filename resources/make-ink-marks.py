@@ -10,6 +10,9 @@ import struct
 
 SIZES = [32, 24, 16, 12]          # variant k = 0 (largest) to 3
 NEAR_END_BASE, END_BASE = 15000, 15001
+# The same marks drawn for 144 and 192 DPI, their IDs the 96-DPI IDs plus an
+# offset (ArtDpiIds.h): (dpi, ID offset).
+ART_DPIS = ((96, 0), (144, 20000), (192, 40000))
 WHITE, BLACK = (255, 255, 255), (0, 0, 0)
 AMBER, AMBER_EDGE = (255, 200, 0), (130, 85, 0)
 RED, RED_EDGE = (210, 30, 30), (110, 0, 0)
@@ -85,14 +88,20 @@ def disc(n):
 def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "inkmarks")
     os.makedirs(out, exist_ok=True)
-    for base, make in ((NEAR_END_BASE, triangle), (END_BASE, disc)):
-        for k, n in enumerate(SIZES):
-            shape = make(n)
-            image_id = base + 4 * k
-            write_bmp(os.path.join(out, "mark%d.bmp" % image_id), n,
-                      lambda x, y: shape(x, y) or WHITE)
-            write_bmp(os.path.join(out, "mark%d.bmp" % (image_id + 2)), n,
-                      lambda x, y: WHITE if shape(x, y) is None else BLACK)
+    for dpi, offset in ART_DPIS:
+        for base, make in ((NEAR_END_BASE, triangle), (END_BASE, disc)):
+            write_marks(out, base + offset, make, [(n * dpi + 48) // 96 for n in SIZES])
+
+
+def write_marks(out, base, make, sizes):
+    """One mark in its four sizes, each image with its mask two IDs above it."""
+    for k, n in enumerate(sizes):
+        shape = make(n)
+        image_id = base + 4 * k
+        write_bmp(os.path.join(out, "mark%d.bmp" % image_id), n,
+                  lambda x, y: shape(x, y) or WHITE)
+        write_bmp(os.path.join(out, "mark%d.bmp" % (image_id + 2)), n,
+                  lambda x, y: WHITE if shape(x, y) is None else BLACK)
 
 
 main()

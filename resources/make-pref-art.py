@@ -89,7 +89,18 @@ def sound(c):
         c.fill(stroke(points, 2.0), BLUE[1])
 
 
-def icon(draw, sizes=(16, 32)):
+# The resolutions the bitmaps are drawn for, with the offset of their IDs
+# (ArtDpiIds.h) and the suffix of their files. The icons hold every size:
+# 16 and 32 at 96 DPI, 24 and 48 at 144, 32 and 64 at 192.
+ART_DPIS = ((96, 0, ""), (144, 20000, "-144"), (192, 40000, "-192"))
+
+
+def scaled(n, dpi):
+    """A size given for 96 DPI at dpi, rounded as MulDiv rounds it."""
+    return (n * dpi + 48) // 96
+
+
+def icon(draw, sizes=(16, 24, 32, 48, 64)):
     images = []
     for size in sizes:
         c = Canvas(size, size, size / 32.0)
@@ -101,10 +112,11 @@ def icon(draw, sizes=(16, 32)):
 PREVIEW_W, PREVIEW_H = 110, 26
 
 
-def preview(draw):
+def preview(draw, dpi=96):
     """The right end of a taskbar: a generic program icon, the notification area
     with the chosen icon at 16 pixels (or none) and the clock's digits."""
-    c = Canvas(PREVIEW_W, PREVIEW_H)
+    k = dpi / 96.0
+    c = Canvas(scaled(PREVIEW_W, dpi), scaled(PREVIEW_H, dpi), k)
     c.fill(rect(0, 0, PREVIEW_W, PREVIEW_H), vgrad(0, PREVIEW_H, rgb(222, 228, 236), rgb(184, 194, 208)))
     c.fill(rect(0, 0, PREVIEW_W, 1), WHITE)
     c.fill(rrect(3, 4, 33, 22, 2), rgb(160, 172, 188))
@@ -114,7 +126,7 @@ def preview(draw):
     # a speaker-like system icon that every notification area has
     c.fill(poly([(48, 11), (51, 11), (55, 7), (55, 19), (51, 15), (48, 15)]), rgb(120, 132, 148))
     if draw:
-        icon_canvas = Canvas(PREVIEW_W, PREVIEW_H, 0.5, 61, 5)
+        icon_canvas = Canvas(c.w, c.h, 0.5 * k, 61 * k, 5 * k)
         draw(icon_canvas)
         c.over(icon_canvas)
     # the clock: two digit blocks and a colon
@@ -128,26 +140,27 @@ def preview(draw):
 
 
 def state_image(c, on):
-    """One 16 x 16 state image: a box, ticked when the item is on."""
+    """One 16 x 16 state image (in design units): a box, ticked when the item is on."""
     c.fill(rrect(1.5, 1.5, 14.5, 14.5, 2), OUTLINE)
     c.fill(rrect(2.5, 2.5, 13.5, 13.5, 1.5), WHITE if not on else rgb(236, 248, 238))
     if on:
         c.fill(stroke([(4.2, 8.2), (7, 11), (12, 4.8)], 2.2), GREEN[1])
 
 
-def state_strip():
-    """Bitmap 400: image 0 (off) and image 1 (on), 16 pixels each. The mask
-    colour must be exact, so every pixel is either the mask or opaque."""
-    rows = [[MASK + (255,)] * 32 for _ in range(16)]
+def state_strip(dpi=96):
+    """Bitmap 400: image 0 (off) and image 1 (on), 16 pixels each at 96 DPI. The
+    mask colour must be exact, so every pixel is either the mask or opaque."""
+    n = scaled(16, dpi)
+    rows = [[MASK + (255,)] * (2 * n) for _ in range(n)]
     for index in (0, 1):
-        c = Canvas(16, 16)
+        c = Canvas(n, n, dpi / 96.0)
         state_image(c, index == 1)
         for y, row in enumerate(c.rgba8()):
             for x, (r, g, b, a) in enumerate(row):
                 if a >= 128:
                     k = a / 255.0
-                    rows[y][16 * index + x] = (int(r * k + 255 * (1 - k)), int(g * k + 255 * (1 - k)),
-                                               int(b * k + 255 * (1 - k)), 255)
+                    rows[y][n * index + x] = (int(r * k + 255 * (1 - k)), int(g * k + 255 * (1 - k)),
+                                              int(b * k + 255 * (1 - k)), 255)
     return rows
 
 
@@ -163,10 +176,11 @@ def main():
     write("tray-icon-2.ico", icon(tray_drop))
     write("pref-tray-area.ico", icon(tray_area))
     write("pref-sound.ico", icon(sound))
-    write("tray-preview-off.bmp", bmp_bytes(preview(None)))
-    for index, draw in enumerate((tray_printer, tray_watch, tray_drop)):
-        write("tray-preview-%d.bmp" % index, bmp_bytes(preview(draw)))
-    write("pref-states.bmp", bmp_bytes(state_strip()))
+    for dpi, _, suffix in ART_DPIS:
+        write("tray-preview-off%s.bmp" % suffix, bmp_bytes(preview(None, dpi)))
+        for index, draw in enumerate((tray_printer, tray_watch, tray_drop)):
+            write("tray-preview-%d%s.bmp" % (index, suffix), bmp_bytes(preview(draw, dpi)))
+        write("pref-states%s.bmp" % suffix, bmp_bytes(state_strip(dpi)))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the status window for a table of printer states (tools/screenshots,
 # pwshots.exe) under Xvfb in a Wine prefix of its own (build/screenshots) and
-# keeps the pictures in docs/screenshots/.
+# keeps the pictures in docs/screenshots/, and the same gallery with the display
+# at 144 DPI in docs/screenshots/144dpi/.
 #   scripts/screenshots.sh           build, render, write docs/screenshots/*.png
 #   scripts/screenshots.sh --check   render into a temporary folder and name the
 #                                    pictures whose pixels differ from the committed
@@ -33,26 +34,31 @@ pw_wine_start "$dir" >/dev/null
 trap 'pw_wine_cleanup "$dir"; rm -rf "$out"' EXIT
 pw_wine_env "$dir"
 (cd build/bin && wine pwshots.exe "$(winepath -w "$out")" </dev/null | tr -d '\r')
+mkdir -p "$out/144dpi"
+(cd build/bin && wine pwshots.exe --dpi 144 "$(winepath -w "$out/144dpi")" </dev/null | tr -d '\r')
 
 docs=docs/screenshots
-mkdir -p "$docs"
+mkdir -p "$docs/144dpi"
 docs_dir=$(pwd)/$docs
 changed=()
 differing=()
-while IFS= read -r name; do
-  [ -n "$name" ] && differing+=("$name")
-done < <(cd build/bin && wine pwpngcompare.exe "$(winepath -w "$out")" "$(winepath -w "$docs_dir")" </dev/null |
-         tr -d '\r')
-changed+=("${differing[@]}")
 gone=()
-for png in "$docs"/*.png; do
-  [ -e "$png" ] || continue
-  [ -e "$out/$(basename "$png")" ] || { gone+=("$(basename "$png")"); changed+=("$(basename "$png") (no longer rendered)"); }
+for sub in "" 144dpi/; do
+  mkdir -p "$out/$sub"
+  while IFS= read -r name; do
+    [ -n "$name" ] && differing+=("$sub$name")
+  done < <(cd build/bin && wine pwpngcompare.exe "$(winepath -w "$out/$sub")" "$(winepath -w "$docs_dir/$sub")" </dev/null |
+           tr -d '\r')
+  for png in "$docs/$sub"*.png; do
+    [ -e "$png" ] || continue
+    [ -e "$out/$sub$(basename "$png")" ] || { gone+=("$sub$(basename "$png")"); changed+=("$sub$(basename "$png") (no longer rendered)"); }
+  done
 done
+changed+=("${differing[@]}")
 
 if [ "$mode" = check ]; then
   if [ ${#changed[@]} -eq 0 ]; then
-    echo "screenshots: all $(ls "$out"/*.png | wc -l) pictures as committed"
+    echo "screenshots: all $(ls "$out"/*.png "$out"/144dpi/*.png | wc -l) pictures as committed"
     exit 0
   fi
   echo "screenshots that changed:"
@@ -61,4 +67,4 @@ if [ "$mode" = check ]; then
 fi
 for name in "${gone[@]}"; do rm -f "$docs/$name"; done
 for name in "${differing[@]}"; do cp "$out/$name" "$docs/$name"; done
-echo "screenshots: $(ls "$docs"/*.png | wc -l) pictures in $docs (${#changed[@]} changed)"
+echo "screenshots: $(ls "$docs"/*.png "$docs"/144dpi/*.png | wc -l) pictures in $docs (${#changed[@]} changed)"

@@ -2,6 +2,7 @@
 #include "foundation/dialog/Subclass.h"
 #include "foundation/WindowBarrier.h"
 #include "foundation/AppContext.h"
+#include "foundation/DisplayDpi.h"
 #include "foundation/dialog/DeviceContext.h"
 #include "foundation/dialog/DialogConstants.h"
 #include "foundation/dialog/PackedDib.h"
@@ -27,7 +28,7 @@ bool IsPaletteScreen(HDC dc) {
 CPictureCtrl::CPictureCtrl()
     : m_hWnd(nullptr), m_nIconWidth(0), m_nIconHeight(0), m_nBitmapId(0), m_pDib(nullptr), m_nSequenceIndex(0),
       m_nSequenceCount(0), m_nTimerId(0), m_bPaused(FALSE), m_bResumeTimer(FALSE), m_hModule(nullptr), m_secondIcon(),
-      m_bSecondIconVisible(FALSE), m_nBlinkIconId(0), m_bBlinkPhase(FALSE), m_pfnPrevProc(nullptr) {}
+      m_bSecondIconVisible(FALSE), m_nBlinkIconId(0), m_bBlinkPhase(FALSE), m_nDpi(0), m_pfnPrevProc(nullptr) {}
 
 CPictureCtrl::~CPictureCtrl() {
     StopTimer();
@@ -214,18 +215,38 @@ void CPictureCtrl::BuildPalette(const PACKED_DIB& dib) {
     }
 }
 
-bool CPictureCtrl::PaintBitmap(HDC dc) {
-    m_pDib = nullptr;
+const BYTE* CPictureCtrl::LockBitmap(UINT bitmapId, PACKED_DIB& dib) const {
     const HINSTANCE module = IconModule();
-    HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(m_nBitmapId), RT_BITMAP);
-    if (!resource) return false;
+    HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(bitmapId), RT_BITMAP);
+    if (!resource) return nullptr;
     const DWORD size = SizeofResource(module, resource);
     HGLOBAL loaded = LoadResource(module, resource);
-    m_pDib = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
-    PACKED_DIB dib;
-    if (!m_pDib || !ReadPackedDib(m_pDib, size, dib)) return false;
+    const BYTE* data = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+    if (!data || !ReadPackedDib(data, size, dib)) return nullptr;
+    return data;
+}
 
-    FitClientTo(dib.nWidth, dib.nHeight);
+bool CPictureCtrl::PaintBitmap(HDC dc) {
+    PACKED_DIB dib;
+    m_pDib = LockBitmap(m_nBitmapId, dib);
+    if (!m_pDib) return false;
+
+    // The bitmap's own size is its size at 96 DPI; at another resolution the
+    // picture takes that size scaled, drawn from the art made for the next
+    // resolution up (or from this one, scaled, when the library has none).
+    const int dpi = m_nDpi > 0 ? m_nDpi : GetDisplayDpi();
+    const int width = ScaleForDpi(dib.nWidth, dpi);
+    const int height = ScaleForDpi(dib.nHeight, dpi);
+    const int artDpi = ArtDpiFor(dpi);
+    if (artDpi != kBaseDpi) {
+        PACKED_DIB art;
+        if (const BYTE* data = LockBitmap(ArtIdFor(m_nBitmapId, artDpi), art)) {
+            m_pDib = data;
+            dib = art;
+        }
+    }
+
+    FitClientTo(width, height);
     if (dib.nColourEntries == kPaletteColours && IsPaletteScreen(dc)) BuildPalette(dib);
     CGdiObject palette;
     if (m_pLogPalette) palette.Reset(CreatePalette(reinterpret_cast<LOGPALETTE*>(m_pLogPalette.get())));
@@ -235,7 +256,14 @@ bool CPictureCtrl::PaintBitmap(HDC dc) {
         CMemoryDC source(dc);
         if (bitmap && source.Get()) {
             CSelectObject selectBitmap(source.Get(), bitmap.Get());
-            BitBlt(dc, 0, 0, m_nIconWidth, m_nIconHeight, source.Get(), 0, 0, SRCCOPY);
+            if (dib.nWidth == width && dib.nHeight == height) {
+                BitBlt(dc, 0, 0, m_nIconWidth, m_nIconHeight, source.Get(), 0, 0, SRCCOPY);
+            } else {
+                const int oldMode = SetStretchBltMode(dc, HALFTONE);
+                SetBrushOrgEx(dc, 0, 0, nullptr);
+                StretchBlt(dc, 0, 0, width, height, source.Get(), 0, 0, dib.nWidth, dib.nHeight, SRCCOPY);
+                SetStretchBltMode(dc, oldMode);
+            }
         }
     }
     m_pLogPalette.reset();

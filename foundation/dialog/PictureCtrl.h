@@ -40,6 +40,10 @@ public:
     // there on resuming. Settings made while paused take effect then.
     void SetPaused(BOOL paused);
 
+    // The resolution the picture is drawn for; 0 (the default) means the
+    // display's. A bitmap's own size is its size at 96 DPI.
+    void SetDpi(int dpi) { m_nDpi = dpi; }
+
     HWND GetHwnd() const { return m_hWnd; }
     UINT GetBitmapId() const { return m_nBitmapId; }
 
@@ -51,6 +55,8 @@ private:
     void OnPaint();
     void OnTimer();
     bool PaintBitmap(HDC dc);
+    // The bitmap resource, locked and checked; null when missing or malformed.
+    const BYTE* LockBitmap(UINT bitmapId, struct PACKED_DIB& dib) const;
     void PaintIcons(HDC dc);
     void FitClientTo(int width, int height);
     HINSTANCE IconModule() const;
@@ -77,5 +83,6 @@ private:
     UINT m_nBlinkIconId;
     BOOL m_bBlinkPhase;
     CIconHandle m_blinkIcon;
+    int m_nDpi;  // 0: the display's
     WNDPROC m_pfnPrevProc;
 };

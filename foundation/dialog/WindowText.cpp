@@ -13,6 +13,13 @@ CRefString WindowText(HWND window) {
     return text;
 }
 
+void SetWindowName(HWND window, const char* name) {
+    if (!window) return;
+    if (!name) name = "";
+    if (WindowText(window) == name) return;
+    DefWindowProcA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name));
+}
+
 bool SetChangedText(HWND window, const char* text) {
     if (!window) return false;
     if (!text) text = "";

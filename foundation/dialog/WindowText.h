@@ -12,3 +12,9 @@ CRefString WindowText(HWND window);
 // Sets the text unless the window shows exactly that already. -> true when the
 // window shows the text afterwards.
 bool SetChangedText(HWND window, const char* text);
+
+// The name of a control that draws a picture or a bar over its own text (a
+// screen reader reads it as the window text): stored by the window system
+// alone, when it changed, so that the control neither repaints for it nor
+// takes it as the name of an icon resource.
+void SetWindowName(HWND window, const char* name);

@@ -17,6 +17,7 @@
 #include "link/CommandChannel.h"
 #include "resources/InkInfoIds.h"
 #include "tests/cartridge/InkInfoTestSupport.h"
+#include "tests/support/ControlNames.h"
 #include "tests/window/ResourceWindowTest.h"
 
 namespace {
@@ -290,4 +291,21 @@ TEST_F(InkInfoDialogTest, WithoutAChannelToOpenTheCellsShowNoDataAtOnce) {
         ASSERT_TRUE(m_thread->Join(3000)) << label;
         EXPECT_EQ(2, m_thread->Result()) << label;
     }
+}
+
+// What a screen reader finds: every visible control named, before the cells
+// are filled and after.
+TEST_F(InkInfoDialogTest, EveryVisibleControlHasAName) {
+    HWND window = Open("Reply = ii, 0, " + std::string(kTwoCartridges) + "\n");
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ(std::vector<std::string>(), UnnamedVisibleControls(window)) << "before the cells are filled";
+    EXPECT_TRUE(CellsBecome(
+        window,
+        {"2003-11", Text(IDS_INKINFO_BLACK_TEXT1 + 1), Text(IDS_INKINFO_BLACK_TEXT2 + 1),
+         Text(IDS_INKINFO_BLACK_TEXT3 + 1), "VESKA", Text(IDS_INKINFO_EMPTY), Text(IDS_INKINFO_COLOR_TEXT1 + 0),
+         Text(IDS_INKINFO_COLOR_TEXT2 + 0), Text(IDS_INKINFO_COLOR_TEXT3 + 0), "Generic Ink Co"},
+        4000));
+    EXPECT_EQ(std::vector<std::string>(), UnnamedVisibleControls(window)) << "with the cells filled";
+    PressClose(window);
+    ExpectEndsWithTwo("named controls");
 }

@@ -332,3 +332,55 @@ TEST(InkMeterModelTest, CodeSeventeenTurnsTheLabelOff) {
 }
 
 }  // namespace
+
+// The meter's name (its window text) says which cartridge and what the tank
+// shows: its level, that it is unknown or greyed, near end or empty; a meter
+// without a tank keeps the name it had.
+TEST(InkMeterModelTest, NameFollowsTheCartridgeAndWhatTheTankShows) {
+    struct Case {
+        const char* label;
+        std::vector<STEP> steps;
+        bool disable;
+        bool colour;
+        InkNameState state;
+        int level;  // with Level
+    } cases[] = {
+        {"black 8", {{0, Elements({{0, 7}})}, {1, Elements({{1, 8}})}}, false, false, InkNameState::Level, 8},
+        {"black 0", {{0, Elements({{0, 7}})}, {1, Elements({{1, 0}})}}, false, false, InkNameState::Level, 0},
+        {"black 100", {{0, Elements({{0, 7}})}, {1, Elements({{1, 100}})}}, false, false, InkNameState::Level, 100},
+        {"black near end",
+         {{0, Elements({{0, 7}})}, {1, Elements({{1, 8}})}, {2, kNoBlock}},
+         false,
+         false,
+         InkNameState::NearEnd,
+         0},
+        {"black end",
+         {{0, Elements({{0, 7}})}, {1, Elements({{1, 8}})}, {3, kNoBlock}},
+         false,
+         false,
+         InkNameState::End,
+         0},
+        {"black greyed", {{0, Elements({{0, 7}})}, {1, Elements({{1, 50}})}}, true, false, InkNameState::Unknown, 0},
+        {"colour lowest 20",
+         {{5, Elements({{0, 7}})}, {6, Elements({{2, 60}, {3, 20}, {4, 90}, {5, 45}, {6, 70}, {7, 55}})}},
+         false,
+         true,
+         InkNameState::Level,
+         20},
+        {"colour near end", {{5, Elements({{0, 7}})}, {7, kNoBlock}}, false, true, InkNameState::NearEnd, 0},
+        {"colour greyed", {{5, Elements({{0, 7}})}, {6, Elements({{2, 60}})}}, true, true, InkNameState::Unknown, 0},
+        {"selected black", {{9, Elements({{0, 1}})}, {10, Elements({{1, 30}})}}, false, false, InkNameState::Level, 30},
+        {"selected cyan", {{9, Elements({{0, 2}})}, {10, Elements({{2, 30}})}}, false, true, InkNameState::Level, 30},
+        {"no tank", {{0, Elements({{0, 7}})}, {4, kNoBlock}}, false, false, InkNameState::Keep, 0},
+    };
+    for (const Case& c : cases) {
+        INKMETER_RECORD record = Apply(c.steps);
+        if (c.disable) SetInkMeterEnabled(record, false);
+        const INK_NAME name = InkNameOf(record);
+        EXPECT_EQ(c.colour, name.bColour) << c.label;
+        EXPECT_EQ(c.state, name.state) << c.label;
+        if (c.state == InkNameState::Level) {
+            EXPECT_EQ(c.level, name.nLevel) << c.label;
+        }
+    }
+}

@@ -6,6 +6,7 @@
 #include "prefs/WindowTable.h"
 #include "tests/controls/ControlTestSupport.h"
 #include "tests/prefs/PreferenceDialogFixture.h"
+#include "tests/support/ControlNames.h"
 #include "tests/support/Registry.h"
 
 namespace {
@@ -453,4 +454,18 @@ TEST_F(PreferenceDialogTest, AFirstOpeningFillsTheNotifyKeyFromEveryItemLine) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(expected[i], NotifyValue(kValueNames[i])) << kValueNames[i];
     EXPECT_EQ((std::vector<int>{1, 0, 0, 1}), Images(Rows(dialog)));
     EXPECT_EQ(1, CloseWith(dialog, IDCANCEL));
+}
+
+// What a screen reader finds: every visible control named (the list and the
+// tray icon choice by the label before them), with the tray icon on and off.
+TEST_F(PreferenceDialogTest, EveryVisibleControlHasAName) {
+    for (DWORD tray : {0u, 1u}) {
+        SCOPED_TRACE(tray ? "tray icon on" : "tray icon off");
+        SetUpPrinterWithTarget(kPrinterDefaults);
+        WriteTargetDword(nullptr, "TrayIconEnable", tray);
+        HWND dialog = Open();
+        ASSERT_NE(nullptr, dialog);
+        EXPECT_EQ(std::vector<std::string>(), UnnamedVisibleControls(dialog));
+        EXPECT_EQ(1, CloseWith(dialog, IDCANCEL));
+    }
 }

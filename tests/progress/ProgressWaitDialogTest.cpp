@@ -8,6 +8,7 @@
 #include "progress/ProgressWaitDialog.h"
 #include "resources/ProgressIds.h"
 #include "tests/progress/WaitDialogFixture.h"
+#include "tests/support/ControlNames.h"
 
 namespace {
 
@@ -249,3 +250,16 @@ TEST_F(ProgressWaitDialogTest, AQuitFromAnOuterLoopGivesTheMeterBackAndIsPassedO
 }
 
 }  // namespace
+
+// What a screen reader finds in the notice: every visible control named.
+TEST_F(ProgressWaitDialogTest, EveryVisibleControlOfTheNoticeHasAName) {
+    std::vector<std::string> unnamed = {"not shown"};
+    size_t controls = 0;
+    RunWaitDialog(Library(), WAIT_REASON_NOTICE, kJob, [&](HWND dialog) {
+        unnamed = UnnamedVisibleControls(dialog);
+        controls = VisibleControls(dialog).size();
+        Click(dialog, IDC_WAIT_CLOSE_BTN);
+    });
+    EXPECT_GE(controls, 3u) << "the notice and its two buttons";
+    EXPECT_EQ(std::vector<std::string>(), unnamed);
+}

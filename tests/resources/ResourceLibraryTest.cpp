@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "controls/ControlCodes.h"
+#include "resources/ArtDpiIds.h"
 #include "resources/DetailIds.h"
 #include "resources/ResourceIds.h"
 #include "resources/StatusArtIds.h"
@@ -216,6 +217,9 @@ enum ICON_LOOK {
 };
 
 const SIZE kPictureSize = {75, 60};  // the status picture, and its overlay icons
+// The same at 144 and 192 DPI: the overlay icons carry an image of each.
+const SIZE kPictureSize144 = {113, 90};
+const SIZE kPictureSize192 = {150, 120};
 
 struct ICON_NEED {
     UINT id;
@@ -224,7 +228,8 @@ struct ICON_NEED {
     const char* use;
 };
 
-const std::vector<SIZE> kIconSizes = {{16, 16}, {32, 32}, {48, 48}};
+// 16, 32 and 48 at 96 DPI; the small and large icons at 144 (24, 48) and 192 DPI (32, 64).
+const std::vector<SIZE> kIconSizes = {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
 
 const ICON_NEED kIcons[] = {
     {IDI_DETAIL, kIconSizes, LOOK_PICTOGRAM, "window icon, big and small"},
@@ -235,10 +240,19 @@ const ICON_NEED kIcons[] = {
     {IDI_STATUS_ERROR, kIconSizes, LOOK_PICTOGRAM, "status icon: error"},
     {IDI_STATUS_INK, kIconSizes, LOOK_PICTOGRAM, "status icon: ink"},
     {IDI_STATUS_BLINK_OFF, kIconSizes, LOOK_EMPTY, "status icon: the empty blink phase"},
-    {IDI_OVERLAY_PAPER_OUT, {kPictureSize, {16, 16}, {32, 32}}, LOOK_OVERLAY, "overlay: paper out"},
-    {IDI_OVERLAY_CHECK_PRINTER, {kPictureSize, {16, 16}, {32, 32}}, LOOK_OVERLAY, "overlay: cover or cassette"},
+    {IDI_OVERLAY_PAPER_OUT,
+     {kPictureSize, kPictureSize144, kPictureSize192, {16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}},
+     LOOK_OVERLAY,
+     "overlay: paper out"},
+    {IDI_OVERLAY_CHECK_PRINTER,
+     {kPictureSize, kPictureSize144, kPictureSize192, {16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}},
+     LOOK_OVERLAY,
+     "overlay: cover or cassette"},
     {IDI_PROGRESS_PAUSED, kIconSizes, LOOK_PICTOGRAM, "second icon of a paused job"},
-    {IDI_TIPS, {{18, 18}, {16, 16}, {32, 32}, {48, 48}}, LOOK_PICTOGRAM, "tips toggle button"},
+    {IDI_TIPS,
+     {{18, 18}, {27, 27}, {36, 36}, {16, 16}, {32, 32}, {48, 48}, {64, 64}},
+     LOOK_PICTOGRAM,
+     "tips toggle button (18 at 96, 27 at 144, 36 at 192 DPI)"},
 };
 
 struct ALPHA_COUNT {
@@ -297,7 +311,7 @@ TEST_F(ResourceLibraryTest, EveryIconHasA32BitImageWithAlphaAtEachSize) {
             EXPECT_EQ(32, header->biBitCount) << at;
             const ALPHA_COUNT alpha = CountAlpha(header, imageSize);
             ASSERT_GT(alpha.total, 0) << at << ": image cut short";
-            const bool overPicture = wanted.cx == kPictureSize.cx && wanted.cy == kPictureSize.cy;
+            const bool overPicture = wanted.cx >= kPictureSize.cx;
             if (need.look == LOOK_EMPTY) {
                 EXPECT_EQ(alpha.total, alpha.transparent) << at << ": not empty";
             } else if (need.look == LOOK_OVERLAY && overPicture) {
@@ -350,9 +364,25 @@ struct BITMAP_NEED {
 };
 
 const BITMAP_NEED kBitmaps[] = {
-    {IDB_STATUS_WARNING, 75, 60, "status picture: warning"}, {IDB_STATUS_NORMAL, 75, 60, "status picture: normal"},
-    {IDB_STATUS_ERROR, 75, 60, "status picture: error"},     {IDB_PROGRESS_1, 100, 85, "progress frame 1"},
-    {IDB_PROGRESS_2, 100, 85, "progress frame 2"},           {IDB_PROGRESS_3, 100, 85, "progress frame 3"},
+    {IDB_STATUS_WARNING, 75, 60, "status picture: warning"},
+    {IDB_STATUS_NORMAL, 75, 60, "status picture: normal"},
+    {IDB_STATUS_ERROR, 75, 60, "status picture: error"},
+    {IDB_PROGRESS_1, 100, 85, "progress frame 1"},
+    {IDB_PROGRESS_2, 100, 85, "progress frame 2"},
+    {IDB_PROGRESS_3, 100, 85, "progress frame 3"},
+    // The same drawn for 144 and 192 DPI.
+    {IDB_STATUS_WARNING + ART_ID_OFFSET_144, 113, 90, "status picture: warning, 144 DPI"},
+    {IDB_STATUS_NORMAL + ART_ID_OFFSET_144, 113, 90, "status picture: normal, 144 DPI"},
+    {IDB_STATUS_ERROR + ART_ID_OFFSET_144, 113, 90, "status picture: error, 144 DPI"},
+    {IDB_PROGRESS_1 + ART_ID_OFFSET_144, 150, 128, "progress frame 1, 144 DPI"},
+    {IDB_PROGRESS_2 + ART_ID_OFFSET_144, 150, 128, "progress frame 2, 144 DPI"},
+    {IDB_PROGRESS_3 + ART_ID_OFFSET_144, 150, 128, "progress frame 3, 144 DPI"},
+    {IDB_STATUS_WARNING + ART_ID_OFFSET_192, 150, 120, "status picture: warning, 192 DPI"},
+    {IDB_STATUS_NORMAL + ART_ID_OFFSET_192, 150, 120, "status picture: normal, 192 DPI"},
+    {IDB_STATUS_ERROR + ART_ID_OFFSET_192, 150, 120, "status picture: error, 192 DPI"},
+    {IDB_PROGRESS_1 + ART_ID_OFFSET_192, 200, 170, "progress frame 1, 192 DPI"},
+    {IDB_PROGRESS_2 + ART_ID_OFFSET_192, 200, 170, "progress frame 2, 192 DPI"},
+    {IDB_PROGRESS_3 + ART_ID_OFFSET_192, 200, 170, "progress frame 3, 192 DPI"},
 };
 
 // A 24-bit bottom-up DIB with a BITMAPINFOHEADER and no colour table, which
@@ -392,46 +422,51 @@ TEST_F(ResourceLibraryTest, EveryBitmapIsA24BitPictureOfItsSize) {
 // the image by SRCAND: the mask must be black and white only, and the image
 // white wherever the mask lets the tank show through, or the tank is tinted.
 TEST_F(ResourceLibraryTest, InkMarksComeLargestFirstAndAreWhiteWhereTheirMaskIsOpen) {
-    const int kMarkSizes[kInkMarkVariants] = {32, 24, 16, 12};
-    for (int base : {kInkNearEndBitmapBase, kInkEndBitmapBase}) {
-        for (int k = 0; k < kInkMarkVariants; ++k) {
-            const int id = base + kInkMarkVariantStep * k;
-            const int size = kMarkSizes[k];
-            SCOPED_TRACE("mark " + std::to_string(id));
-            DWORD imageSize = 0, maskSize = 0;
-            const BYTE* imageData = Resource(id, RT_BITMAP, &imageSize);
-            const BYTE* maskData = Resource(id + kInkMarkMaskOffset, RT_BITMAP, &maskSize);
-            ASSERT_NE(nullptr, Dib24(imageData, imageSize, size, size)) << "image of " << size << " pixels";
-            ASSERT_NE(nullptr, Dib24(maskData, maskSize, size, size)) << "mask of " << size << " pixels";
-            HBITMAP loaded = LoadBitmapA(m_module, MAKEINTRESOURCEA(id));  // as the meter loads it
-            EXPECT_NE(nullptr, loaded);
-            if (loaded) DeleteObject(loaded);
+    // At 96 DPI, and the sets drawn for 144 and 192 DPI.
+    const struct {
+        int offset;
+        int sizes[kInkMarkVariants];
+    } sets[] = {{0, {32, 24, 16, 12}}, {ART_ID_OFFSET_144, {48, 36, 24, 18}}, {ART_ID_OFFSET_192, {64, 48, 32, 24}}};
+    for (const auto& set : sets)
+        for (int base : {kInkNearEndBitmapBase + set.offset, kInkEndBitmapBase + set.offset}) {
+            for (int k = 0; k < kInkMarkVariants; ++k) {
+                const int id = base + kInkMarkVariantStep * k;
+                const int size = set.sizes[k];
+                SCOPED_TRACE("mark " + std::to_string(id));
+                DWORD imageSize = 0, maskSize = 0;
+                const BYTE* imageData = Resource(id, RT_BITMAP, &imageSize);
+                const BYTE* maskData = Resource(id + kInkMarkMaskOffset, RT_BITMAP, &maskSize);
+                ASSERT_NE(nullptr, Dib24(imageData, imageSize, size, size)) << "image of " << size << " pixels";
+                ASSERT_NE(nullptr, Dib24(maskData, maskSize, size, size)) << "mask of " << size << " pixels";
+                HBITMAP loaded = LoadBitmapA(m_module, MAKEINTRESOURCEA(id));  // as the meter loads it
+                EXPECT_NE(nullptr, loaded);
+                if (loaded) DeleteObject(loaded);
 
-            const BYTE* imageBits = imageData + sizeof(BITMAPINFOHEADER);
-            const BYTE* maskBits = maskData + sizeof(BITMAPINFOHEADER);
-            const int stride = (size * 3 + 3) & ~3;
-            int covered = 0, tinted = 0, grey = 0, coloured = 0;
-            for (int y = 0; y < size; ++y) {
-                for (int x = 0; x < size; ++x) {
-                    const BYTE* mp = maskBits + y * stride + x * 3;
-                    const BYTE* ip = imageBits + y * stride + x * 3;
-                    const bool black = mp[0] == 0 && mp[1] == 0 && mp[2] == 0;
-                    const bool white = mp[0] == 255 && mp[1] == 255 && mp[2] == 255;
-                    if (!black && !white) ++grey;
-                    if (black) {
-                        ++covered;
-                        if (ip[0] != ip[1] || ip[1] != ip[2]) ++coloured;
-                    } else if (ip[0] != 255 || ip[1] != 255 || ip[2] != 255) {
-                        ++tinted;
+                const BYTE* imageBits = imageData + sizeof(BITMAPINFOHEADER);
+                const BYTE* maskBits = maskData + sizeof(BITMAPINFOHEADER);
+                const int stride = (size * 3 + 3) & ~3;
+                int covered = 0, tinted = 0, grey = 0, coloured = 0;
+                for (int y = 0; y < size; ++y) {
+                    for (int x = 0; x < size; ++x) {
+                        const BYTE* mp = maskBits + y * stride + x * 3;
+                        const BYTE* ip = imageBits + y * stride + x * 3;
+                        const bool black = mp[0] == 0 && mp[1] == 0 && mp[2] == 0;
+                        const bool white = mp[0] == 255 && mp[1] == 255 && mp[2] == 255;
+                        if (!black && !white) ++grey;
+                        if (black) {
+                            ++covered;
+                            if (ip[0] != ip[1] || ip[1] != ip[2]) ++coloured;
+                        } else if (ip[0] != 255 || ip[1] != 255 || ip[2] != 255) {
+                            ++tinted;
+                        }
                     }
                 }
+                EXPECT_EQ(0, grey) << "mask pixels neither black nor white";
+                EXPECT_EQ(0, tinted) << "image pixels not white outside the mask";
+                EXPECT_GT(covered, size * size / 4) << "the mask covers hardly anything";
+                EXPECT_GT(coloured, 0) << "the image under the mask has no colour";
             }
-            EXPECT_EQ(0, grey) << "mask pixels neither black nor white";
-            EXPECT_EQ(0, tinted) << "image pixels not white outside the mask";
-            EXPECT_GT(covered, size * size / 4) << "the mask covers hardly anything";
-            EXPECT_GT(coloured, 0) << "the image under the mask has no colour";
         }
-    }
 }
 
 // The appearance table of the status records names pictures and icons: each is

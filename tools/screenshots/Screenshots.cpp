@@ -6,6 +6,9 @@
 //
 //   pwshots DIR          writes DIR\STATE-TYPE.png for every state, and
 //                        DIR\inkinfo.png, the ink information dialog
+//   pwshots --dpi N DIR  the same with the display at N dots per inch: the
+//                        prefix's LogPixels is set to N for a second run of
+//                        this program, and put back after it
 //   pwshots --list       prints the file names and captions, writes nothing
 //
 // Timers are never dispatched here: blinking icons and animations stay in
@@ -13,11 +16,13 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
 #include "controls/ControlClasses.h"
 #include "foundation/AppContext.h"
+#include "foundation/DisplayDpi.h"
 #include "foundation/Handle.h"
 #include "foundation/RegistryPaths.h"
 #include "prefs/MonitoringTarget.h"
@@ -154,12 +159,89 @@ int List() {
     return 0;
 }
 
+// Where the display's resolution is kept; a process reads it as it starts.
+const char kDesktopKey[] = "Control Panel\\Desktop";
+const char kLogPixelsValue[] = "LogPixels";
+const char kAtDpiFlag[] = "--at-dpi";  // the second run, with the resolution set
+const DWORD kDpiRunMs = 300000;
+
+bool ReadLogPixels(DWORD* value) {
+    DWORD size = sizeof *value, type = 0;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    const bool read = RegQueryValueExA(key, kLogPixelsValue, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) ==
+                          ERROR_SUCCESS &&
+                      type == REG_DWORD;
+    RegCloseKey(key);
+    return read;
+}
+
+bool WriteLogPixels(const DWORD* value) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    const LONG result =
+        value ? RegSetValueExA(key, kLogPixelsValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(value), sizeof *value)
+              : RegDeleteValueA(key, kLogPixelsValue);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS || (!value && result == ERROR_FILE_NOT_FOUND);
+}
+
+// Runs this program again for DIR with the display at `dpi`, and puts the
+// prefix's resolution back after it. -> the second run's exit code.
+int RunAtDpi(int dpi, const std::string& dir) {
+    DWORD old = 0;
+    const bool hadOld = ReadLogPixels(&old);
+    const DWORD wanted = static_cast<DWORD>(dpi);
+    if (!WriteLogPixels(&wanted)) {
+        printf("cannot set the display to %d DPI\n", dpi);
+        return 1;
+    }
+    char self[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string command =
+        std::string("\"") + self + "\" " + kAtDpiFlag + " " + std::to_string(dpi) + " \"" + dir + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    DWORD code = 1;
+    if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        if (WaitForSingleObject(process.hProcess, kDpiRunMs) == WAIT_OBJECT_0)
+            GetExitCodeProcess(process.hProcess, &code);
+        else
+            printf("the run at %d DPI did not end\n", dpi);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    } else {
+        printf("cannot start the run at %d DPI (error %lu)\n", dpi, static_cast<unsigned long>(GetLastError()));
+    }
+    WriteLogPixels(hadOld ? &old : nullptr);
+    return static_cast<int>(code);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IONBF, 0);
+    if (argc == 4 && (std::string(argv[1]) == "--dpi" || std::string(argv[1]) == kAtDpiFlag)) {
+        const int dpi = std::atoi(argv[2]);
+        if (dpi < 48 || dpi > 480) {
+            printf("pwshots: --dpi takes 48 to 480\n");
+            return 2;
+        }
+        if (GetDisplayDpi() != dpi) {
+            if (std::string(argv[1]) == kAtDpiFlag) {
+                printf("the display is at %d DPI, not %d\n", GetDisplayDpi(), dpi);
+                return 1;
+            }
+            return RunAtDpi(dpi, argv[3]);
+        }
+        argv[1] = argv[3];
+        argc = 2;
+    }
     if (argc != 2 || argv[1][0] == '\0') {
-        printf("usage: pwshots DIR | --list\n");
+        printf("usage: pwshots [--dpi N] DIR | --list\n");
         return 2;
     }
     const std::string arg = argv[1];

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "resources/AccessibleNameIds.h"
 #include "resources/DetailIds.h"
 #include "resources/StatusArtIds.h"
 #include "resources/StatusTextIds.h"
@@ -10,6 +11,7 @@
 #include "foundation/dialog/WindowText.h"
 #include "foundation/NumberFormat.h"
 #include "window/views/PaperNames.h"
+#include "foundation/DisplayDpi.h"
 
 namespace {
 
@@ -77,11 +79,12 @@ int CProgressView::Init(HWND hwnd, HINSTANCE module, const char* setupFile, cons
     SetControls(kControls);
     m_picture.SetModule(module);
     m_picture.SubclassControl(Item(IDC_PROGRESS_PICTURE));
-    m_picture.SetIconSize(kPictureWidth, kPictureHeight);
+    m_picture.SetIconSize(ScaleToDisplay(kPictureWidth), ScaleToDisplay(kPictureHeight));
     // The animation runs while the band is shown: the status window spends
     // most of its time without it.
     m_picture.SetPaused(m_bShown ? FALSE : TRUE);
     m_picture.SetBitmapSequence(ARRAYSIZE(kPictureSequence), kPictureSequence);
+    SetWindowName(Item(IDC_PROGRESS_PICTURE), LoadText(IDS_NAME_PRINTING_PICTURE));
     m_bar.SubclassControl(Item(IDC_PROGRESS_BAR));
     m_bar.SetBarColor(GetSysColor(COLOR_ACTIVECAPTION), FALSE);
     m_bar.SetBkColor(kBarBackground, TRUE);
@@ -210,6 +213,10 @@ void CProgressView::ShowProgress() {
     if (position > maximum) position = maximum;
     m_bar.SetRange(0, static_cast<int>(maximum), FALSE);
     m_bar.SetPos(static_cast<int>(position), TRUE);
+
+    // The bar's name says the progress in figures (a screen reader reads it).
+    const DWORD percent = static_cast<DWORD>(static_cast<unsigned long long>(position) * 100 / maximum);
+    SetWindowName(Item(IDC_PROGRESS_BAR), FormatNumbers(LoadText(IDS_NAME_PROGRESS), &percent, 1));
 }
 
 void CProgressView::ShowPauseState() {
@@ -219,6 +226,16 @@ void CProgressView::ShowPauseState() {
     const CRefString caption = LoadText(paused ? IDS_BUTTON_RESUME : IDS_BUTTON_PAUSE);
     if (WindowText(pause) == caption) return;
     SetWindowTextA(pause, caption);
-    m_picture.SetSecondIcon(paused ? &kPausedIcon : nullptr);
+    if (paused) {
+        // The paused icon's place and size are given for 96 DPI.
+        SECOND_ICON icon = kPausedIcon;
+        icon.dwX = static_cast<DWORD>(ScaleToDisplay(static_cast<int>(icon.dwX)));
+        icon.dwY = static_cast<DWORD>(ScaleToDisplay(static_cast<int>(icon.dwY)));
+        icon.dwWidth = static_cast<DWORD>(ScaleToDisplay(static_cast<int>(icon.dwWidth)));
+        icon.dwHeight = static_cast<DWORD>(ScaleToDisplay(static_cast<int>(icon.dwHeight)));
+        m_picture.SetSecondIcon(&icon);
+    } else {
+        m_picture.SetSecondIcon(nullptr);
+    }
     if (!IsWindowEnabled(pause) && IsWindowEnabled(Item(IDC_PRNSTOP_BTN)) && m_bActive) EnableItem(IDC_PRNPAUSE_BTN, 1);
 }

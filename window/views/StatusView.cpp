@@ -8,6 +8,7 @@
 #include "resources/StatusArtIds.h"
 #include "status/StatusObject.h"
 #include "window/CurrentJob.h"
+#include "foundation/DisplayDpi.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ int CStatusView::Init(HWND hwnd, HINSTANCE module, const char* setupFile, const 
     // A control is subclassed once; a second Init keeps it.
     if (!m_picture.GetHwnd()) m_picture.SubclassControl(Item(IDC_STATUS_PICTURE));
     m_picture.SetModule(module);
-    m_picture.SetIconSize(kPictureWidth, kPictureHeight);
+    m_picture.SetIconSize(ScaleToDisplay(kPictureWidth), ScaleToDisplay(kPictureHeight));
     if (!m_statusIcon.GetHwnd()) m_statusIcon.SubclassControl(Item(IDC_STATUS_ICON));
     m_statusIcon.SetIconModule(module);
 
@@ -223,12 +224,15 @@ int CStatusView::SetViewStatus(const CStatusObject* record, const CCurrentJob* j
         if (m_strStatusText != text) {
             m_strStatusText = text;
             SetItemText(IDC_STATUS_TEXT, text);
+            // The picture and the icon show the same state: they carry its name.
+            SetWindowName(Item(IDC_STATUS_PICTURE), text);
+            SetWindowName(Item(IDC_STATUS_ICON), text);
         }
 
         APPEARANCE_ROW appearance;
         std::memset(&appearance, 0, sizeof(appearance));
         record->GetAppearance(&appearance);
-        m_picture.SetIconSize(kPictureWidth, kPictureHeight);
+        m_picture.SetIconSize(ScaleToDisplay(kPictureWidth), ScaleToDisplay(kPictureHeight));
         m_picture.SetBitmap(static_cast<UINT>(appearance.nPicture));
         const int icon = appearance.nIcon ? appearance.nIcon : IDI_STATUS_COMMUNICATION;
         const int restart = appearance.nOverlayIcon != m_nLastOverlay || (icon != m_nLastIcon && appearance.nFlag == 1);

@@ -12,6 +12,7 @@
 #include "resources/StatusTextIds.h"
 #include "status/StatusObject.h"
 #include "window/CurrentJob.h"
+#include "foundation/DisplayDpi.h"
 
 namespace {
 
@@ -95,7 +96,8 @@ int CTipsView::Init(HWND hwnd, HINSTANCE module, const char* setupFile, const ch
     if (IsBoundElsewhere(toggle, &m_toggle) || IsBoundElsewhere(text, this)) return 0;
     // A second Init on the same button must not subclass it twice.
     if (toggle && toggle != m_toggle.GetHwnd()) m_toggle.SubclassControl(toggle);
-    m_toggle.SetIcon(MAKEINTRESOURCEA(IDI_TIPS), kToggleIconSize, kToggleIconSize, kToggleIconMargin);
+    const int iconSize = ScaleToDisplay(kToggleIconSize);
+    m_toggle.SetIcon(MAKEINTRESOURCEA(IDI_TIPS), iconSize, iconSize, ScaleToDisplay(kToggleIconMargin));
     m_toggle.SetCaption(IDS_BUTTON_TIPS);
     if (toggle) InvalidateRect(toggle, nullptr, FALSE);
 

@@ -274,6 +274,31 @@ TEST_F(ProgressViewTest, BarShowsThePositionInItsRange) {
     EXPECT_EQ(0xFFFFFFu, pixels.At(pixels.Width() - 1, pixels.Height() / 2) & 0xFFFFFF);
 }
 
+// The bar's name (its window text, which a screen reader reads) gives the
+// progress in whole percent; the drawing stays as above.
+TEST_F(ProgressViewTest, BarIsNamedByItsProgressInPercent) {
+    const struct {
+        DWORD dwProgress;
+        DWORD dwProgressMax;
+        const char* name;
+    } kCases[] = {
+        {45, 100, "Progress: 45 %"},
+        {30, 120, "Progress: 25 %"},
+        {50, 0, "Progress: 0 %"},
+        {20, 10, "Progress: 100 %"},
+        {0x80000000, 0xFFFFFFFF, "Progress: 50 %"},
+    };
+    for (const auto& c : kCases) {
+        PROGRESS_INFO info = Job(1, "doc");
+        info.dwProgress = c.dwProgress;
+        info.dwProgressMax = c.dwProgressMax;
+        Show(info);
+        char text[64] = "";
+        GetWindowTextA(Item(IDC_PROGRESS_BAR), text, sizeof text);
+        EXPECT_STREQ(c.name, text) << c.dwProgress << " of " << c.dwProgressMax;
+    }
+}
+
 TEST_F(ProgressViewTest, ThePictureAnimatesOnlyWhileTheBandIsShown) {
     HWND picture = Item(IDC_PROGRESS_PICTURE);
     // KillTimer answers whether the picture's timer ran (and ends it).
