@@ -587,6 +587,8 @@ int Run(const OPTIONS& options, const EXPORTS& pr) {
 
 int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IONBF, 0);
+    // Before any thread of ours starts: the spooler behind the simulated one.
+    SimLoadSpooler();
     OPTIONS options;
     if (!ParseOptions(argc, argv, &options)) {
         Usage();
