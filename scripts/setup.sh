@@ -13,7 +13,7 @@ packages=(
   g++-mingw-w64-i686-win32 mingw-w64-tools binutils-mingw-w64-i686
   wine wine32:i386 fonts-wine xvfb xauth
   clang libclang-rt-14-dev clang-format-14
-  imagemagick x11-apps locales
+  imagemagick x11-apps locales nlohmann-json3-dev
 )
 for p in "${packages[@]}"; do have_pkg "$p" || need+=("$p"); done
 [ ${#need[@]} -eq 0 ] && exit 0

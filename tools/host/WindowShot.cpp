@@ -1,0 +1,35 @@
+#include "tools/host/WindowShot.h"
+
+#include <cstdio>
+
+#include "foundation/Handle.h"
+#include "tools/screenshots/PngWriter.h"
+#include "tools/screenshots/WindowCapture.h"
+
+bool SaveWindowShot(HWND window, const std::string& path, std::string* error) {
+    DWORD_PTR answer = 0;
+    const UINT kAnswerMs = 1000;
+    if (!SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &answer)) {
+        *error = "the window does not answer";
+        return false;
+    }
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    // What the window's thread paints after the redraw is posted to it: a moment for it.
+    Sleep(150);
+    CAPTURED_IMAGE image;
+    if (!CaptureWindow(window, &image)) {
+        *error = "the window could not be captured";
+        return false;
+    }
+    const std::vector<uint8_t> png = EncodePng(image.nWidth, image.nHeight, image.rgb.data(), size_t(image.nWidth) * 3);
+    CFileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD written = 0;
+    if (!file || !WriteFile(file.Get(), png.data(), static_cast<DWORD>(png.size()), &written, nullptr) ||
+        written != png.size()) {
+        char text[64];
+        snprintf(text, sizeof text, "cannot write the file (error %lu)", static_cast<unsigned long>(GetLastError()));
+        *error = text;
+        return false;
+    }
+    return true;
+}
