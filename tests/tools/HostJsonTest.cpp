@@ -117,7 +117,8 @@ TEST_F(HostJson, AScenarioStreamsOneObjectPerPollAndPerEvent) {
     const std::string scenario = m_temp.Path("json.scn");
     ASSERT_TRUE(WriteWholeFile(scenario, kScenario));
     std::string output;
-    const int code = RunHost(m_temp, "--json --scenario \"" + scenario + "\" --view 2 --polls 7 --interval 700", &output);
+    const int code =
+        RunHost(m_temp, "--json --scenario \"" + scenario + "\" --view 2 --polls 7 --interval 700", &output);
     EXPECT_EQ(0, code) << output;
     const std::vector<json> lines = ParseLines(output);
     ASSERT_FALSE(lines.empty()) << output;
@@ -136,7 +137,8 @@ TEST_F(HostJson, AScenarioStreamsOneObjectPerPollAndPerEvent) {
         if (type == "event") {
             const std::string name = line.at("event").get<std::string>();
             events.push_back(name);
-            if (name == "button pressed" && line.at("caption") == "Resume") pressedResume = line.at("taken").get<bool>();
+            if (name == "button pressed" && line.at("caption") == "Resume")
+                pressedResume = line.at("taken").get<bool>();
             continue;
         }
         ++polls;

@@ -22,7 +22,8 @@ const QUOTE_CASE kCases[] = {
     {"line ends and tabs", "one\r\ntwo\tthree\f\b", "one\r\ntwo\tthree\f\b"},
     {"every control character", std::string("\x01\x02\x1b\x1f\x7f", 5), std::string("\x01\x02\x1b\x1f\x7f", 5)},
     {"an embedded NUL", std::string("a\0b", 3), std::string("a\0b", 3)},
-    {"UTF-8 Japanese", "\xe3\x83\x97\xe3\x83\xaa\xe3\x83\xb3\xe3\x82\xbf", "\xe3\x83\x97\xe3\x83\xaa\xe3\x83\xb3\xe3\x82\xbf"},
+    {"UTF-8 Japanese", "\xe3\x83\x97\xe3\x83\xaa\xe3\x83\xb3\xe3\x82\xbf",
+     "\xe3\x83\x97\xe3\x83\xaa\xe3\x83\xb3\xe3\x82\xbf"},
     {"UTF-8 four bytes and U+2028", "\xf0\x9f\x96\xa8 \xe2\x80\xa8", "\xf0\x9f\x96\xa8 \xe2\x80\xa8"},
     // Shift-JIS bytes of "purinta" taken as they are: not UTF-8, each bad byte one U+FFFD.
     {"double-byte ANSI bytes", "\x83\x76\x83\x8a\x83\x93\x83\x5e",

@@ -692,9 +692,8 @@ int Run(const OPTIONS& options, const EXPORTS& pr, CHostReport& report) {
     bool pressed = false;  // pressed while the button shows; again once it has gone and come back
     const bool followJob = options.hasJob && view.IsRunning() && pr.StartView;
     bool announced = false, jobShown = false, jobEnded = false;
-    std::string jobLine;
+    std::string jobLine, lastShown;
     int lastStatus = -1, shots = 0;
-    DWORD lastPages = 0, lastTotal = 0;
     bool lastSpooled = false;
     for (int poll = 0; poll < options.polls; ++poll) {
         if (poll > 0) {
@@ -705,6 +704,7 @@ int Run(const OPTIONS& options, const EXPORTS& pr, CHostReport& report) {
                 if (!followJob || !announced) continue;
                 ReportWindowJob(view, start, &jobLine, &jobEnded, report);
                 jobShown = jobShown || !jobLine.empty();
+                if (!jobLine.empty()) lastShown = jobLine;
                 if (options.press) AnswerWaitNotice(view, start, report);
             }
         }
@@ -716,10 +716,6 @@ int Run(const OPTIONS& options, const EXPORTS& pr, CHostReport& report) {
             record.strDocument = options.job.strDocument;
             record.bJobSpooled =
                 SpooledJob(options.localName, options.job.dwJobId, &record.dwPagesPrinted, &record.dwTotalPages);
-            if (record.bJobSpooled) {
-                lastPages = record.dwPagesPrinted;
-                lastTotal = record.dwTotalPages;
-            }
             lastSpooled = lastSpooled || record.bJobSpooled;
         }
         if (followJob && !announced && record.bJobSpooled) {
@@ -780,17 +776,14 @@ int Run(const OPTIONS& options, const EXPORTS& pr, CHostReport& report) {
         jobEnd = text;
         if (!lastSpooled)
             jobEnd += "never spooled during the polls";
-        else {
-            snprintf(text, sizeof text, "%lu of %lu pages printed at the last poll",
-                     static_cast<unsigned long>(lastPages), static_cast<unsigned long>(lastTotal));
-            jobEnd += text;
-            if (jobEnded)
-                jobEnd += "; the window showed it to its end";
-            else if (jobShown)
-                jobEnd += "; the window still showed it at the end";
-            else if (announced)
-                jobEnd += "; announced to the window, which did not show its progress";
-        }
+        else if (jobEnded)
+            jobEnd += "the window followed it to its end (last shown: " + lastShown + ")";
+        else if (jobShown)
+            jobEnd += "the window still showed it at the end (" + lastShown + ")";
+        else if (announced)
+            jobEnd += "announced to the window, which did not show its progress";
+        else
+            jobEnd += "spooled; no window followed it";
     }
     report.Summary(jobEnd);
     return 0;

@@ -61,8 +61,8 @@ void CHostReport::Say(const char* format, ...) {
     fflush(stdout);
 }
 
-void CHostReport::Introduction(const std::string& printer, const std::string& scenario, bool builtIn,
-                               int viewRequest, const std::string& shotsDir) {
+void CHostReport::Introduction(const std::string& printer, const std::string& scenario, bool builtIn, int viewRequest,
+                               const std::string& shotsDir) {
     if (m_bJson) return;
     Say("Printwatch demo: this program (pwhost) drives the status monitor library V_PMON02.DLL the\n"
         "way a printer driver does: it starts a monitoring session, reads the printer's status once per\n"
@@ -85,7 +85,9 @@ void CHostReport::Introduction(const std::string& printer, const std::string& sc
             "on your screen: the host reads what it shows, presses its buttons as a user would, and\n",
             viewRequest);
         if (!shotsDir.empty())
-            Say("saves a picture of it at each change of state in %s.\n", shotsDir.c_str());
+            Say("saves a picture of it at each change of state in %s\n"
+                "(Wine's drive Z: is the Linux root).\n",
+                shotsDir.c_str());
         else
             Say("reports it (--shots DIR saves a picture of it at each change of state).\n");
     }
@@ -141,7 +143,8 @@ void CHostReport::Poll(const HOST_POLL& poll) {
             CJsonObject job;
             job.Number("id", poll.dwJobId).Text("document", AnsiToUtf8(poll.strDocument));
             job.Bool("spooled", poll.bJobSpooled);
-            if (poll.bJobSpooled) job.Number("pagesPrinted", poll.dwPagesPrinted).Number("totalPages", poll.dwTotalPages);
+            if (poll.bJobSpooled)
+                job.Number("pagesPrinted", poll.dwPagesPrinted).Number("totalPages", poll.dwTotalPages);
             o.Object("job", job);
         } else {
             o.Null("job");
@@ -165,8 +168,10 @@ void CHostReport::Poll(const HOST_POLL& poll) {
                     window.Null("job");
                 std::vector<CJsonObject> buttons;
                 for (const HOST_BUTTON& b : w.buttons)
-                    buttons.push_back(
-                        CJsonObject().Number("id", b.nId).Text("caption", AnsiToUtf8(b.strCaption)).Bool("enabled", b.bEnabled));
+                    buttons.push_back(CJsonObject()
+                                          .Number("id", b.nId)
+                                          .Text("caption", AnsiToUtf8(b.strCaption))
+                                          .Bool("enabled", b.bEnabled));
                 window.Objects("buttons", buttons);
             }
             o.Object("window", window);

@@ -23,9 +23,9 @@ struct HOST_WINDOW {
     bool bOpen = false;     // the window exists
     bool bVisible = false;  // and is shown (a popup of a ready printer stays hidden)
     std::string strTitle;
-    std::string strStatus;                                  // its status text, when its status view shows
+    std::string strStatus;                                // its status text, when its status view shows
     std::string strJobDocument, strJobPages, strJobTime;  // its progress view, when that shows a job
-    std::vector<HOST_BUTTON> buttons;                       // the visible buttons
+    std::vector<HOST_BUTTON> buttons;                     // the visible buttons
 };
 
 // One PrGetStatus call and what stood around it.
