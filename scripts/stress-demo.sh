@@ -63,7 +63,9 @@ for i in $(seq 1 "$runs"); do
     failed+=("$i")
     printf 'run %2d: ended in %s s with exit code %d, without the session end (log %s)\n' "$i" "$took" "$code" "$log"
   else
-    printf 'run %2d: ended in %s s\n' "$i" "$took"
+    # A quit lost to a wait notice that came up during the close (the host asks again).
+    again=$(tr -d '\r' <"$log" | sed -n 's/.*(after \([0-9]*\) WM_QUIT posts).*/ (the window needed \1 quits)/p')
+    printf 'run %2d: ended in %s s%s\n' "$i" "$took" "$again"
   fi
 done
 echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

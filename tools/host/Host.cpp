@@ -361,8 +361,10 @@ public:
     // A wait notice that comes up meanwhile runs a loop of its own inside the
     // window's: it is answered with its close button, and the asks are made
     // again until the thread ends, as a user would repeat them. -> false when
-    // the window's thread has not ended within kCloseMs (it is then left).
-    bool Close() {
+    // the window's thread has not ended within kCloseMs (it is then left);
+    // *quits: how many WM_QUIT were posted.
+    bool Close(int* quits = nullptr) {
+        int posted = 0;
         const DWORD kCloseMs = 20000, kQuitAfterMs = 3000, kRepeatMs = 1000;
         const DWORD start = GetTickCount();
         DWORD lastAsk = 0;
@@ -376,14 +378,14 @@ public:
                                         &answer);
                 }
                 if (HWND window = FindWindow()) PostMessageA(window, WM_CLOSE, 0, 0);
-                if (now >= kQuitAfterMs && m_threadId) PostThreadMessageA(m_threadId, WM_QUIT, 2, 0);
+                if (now >= kQuitAfterMs && m_threadId && PostThreadMessageA(m_threadId, WM_QUIT, 2, 0)) ++posted;
                 asked = true;
                 lastAsk = now;
             }
             Sleep(50);
         }
-        if (!m_thread.Join(m_done ? INFINITE : 0)) return false;
-        return true;
+        if (quits) *quits = posted;
+        return m_thread.Join(m_done ? INFINITE : 0);
     }
 
 private:
@@ -751,14 +753,22 @@ int Run(const OPTIONS& options, const EXPORTS& pr, CHostReport& report) {
     }
 
     if (view.IsRunning()) {
-        if (!view.Close()) {
+        int quits = 0;
+        if (!view.Close(&quits)) {
             // Its thread still runs in the library: the process ends here,
             // before the library could be freed under it.
             report.Error("the status window did not end within 20 s of being asked to close");
             ExitProcess(1);
         }
-        report.Event(Seconds(start), "window closed", CJsonObject().Number("result", view.Result()),
-                     "status window closed: PrStartView returned " + std::to_string(view.Result()));
+        // A window that shows a job has its close box disabled: its message
+        // loop is ended instead (once; more than once when a quit was lost to
+        // a wait notice that came up meanwhile).
+        report.Event(
+            Seconds(start), "window closed", CJsonObject().Number("result", view.Result()).Number("quitsPosted", quits),
+            "status window closed: PrStartView returned " + std::to_string(view.Result()) +
+                (quits == 0   ? std::string()
+                 : quits == 1 ? std::string(" (its message loop ended: the close box is disabled during a job)")
+                              : " (after " + std::to_string(quits) + " WM_QUIT posts)"));
     }
     markers.Join(INFINITE);
 
