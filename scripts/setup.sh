@@ -18,7 +18,7 @@ packages=(
   g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64
   wine wine32:i386 wine64 fonts-wine xvfb xauth
   clang libclang-rt-14-dev clang-format-14
-  imagemagick x11-apps locales
+  imagemagick x11-apps locales nlohmann-json3-dev
   zip unzip llvm-14 lld-14
 )
 for p in "${packages[@]}"; do have_pkg "$p" || need+=("$p"); done

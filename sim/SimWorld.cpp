@@ -410,3 +410,13 @@ int SimReadSentCommands(const char* scenarioPath, std::vector<SIM_SENT_COMMAND>*
         return Fail("out of memory");
     }
 }
+
+void SimLoadSpooler() {
+    // Only ours exports PwSimSpooler; with Wine's own spooler there is nothing
+    // to do (the program's import loaded it before main).
+    typedef HMODULE(WINAPI * PFN_SIM_SPOOLER)();
+    HMODULE spooler = GetModuleHandleA("winspool.drv");
+    PFN_SIM_SPOOLER load =
+        spooler ? reinterpret_cast<PFN_SIM_SPOOLER>(GetProcAddress(spooler, "PwSimSpooler")) : nullptr;
+    if (load) load();
+}

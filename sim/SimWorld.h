@@ -61,4 +61,11 @@ std::string SimCommandLogPath(const char* scenarioPath);
 int SimReadSentCommands(const char* scenarioPath, std::vector<SIM_SENT_COMMAND>* out);
 
 // Why the last failing call of this header failed.
+// Loads Wine's spooler library behind our winspool.drv (when ours is the one
+// loaded) on the calling thread. A program that starts threads calls it first,
+// on its main thread, as the real spooler is loaded with the program: Wine's
+// library sets up its spooler in its DllMain, under the loader lock, which
+// must not happen while other threads of the process paint or load libraries.
+void SimLoadSpooler();
+
 const char* SimLastError();

@@ -7,15 +7,40 @@
 namespace {
 
 HMODULE volatile g_builtin = nullptr;
+LONG volatile g_refusedLoads = 0;
 
 // The exception a call to a missing entry point raises (STATUS_ENTRYPOINT_NOT_FOUND).
 const DWORD kEntryPointNotFound = 0xC0000139;
+
+// Whether this thread holds the loader lock: it runs inside a DllMain or a
+// load. The process's loader lock is the critical section that the PEB names
+// (offset 0xA0 on x86; Wine keeps it there too).
+bool HoldsLoaderLock() {
+    const BYTE* peb = nullptr;
+    asm volatile("movl %%fs:0x30, %0" : "=r"(peb));
+    const RTL_CRITICAL_SECTION* loader = peb ? *reinterpret_cast<RTL_CRITICAL_SECTION* const*>(peb + 0xA0) : nullptr;
+    return loader && reinterpret_cast<ULONG_PTR>(loader->OwningThread) == GetCurrentThreadId();
+}
 
 }  // namespace
 
 HMODULE WspBuiltin() {
     HMODULE builtin = g_builtin;
     if (builtin) return builtin;
+    // Wine's library sets up its whole spooler in its DllMain (spoolss.dll,
+    // localspl.dll, the printers' registry, a wait on a mutex that other
+    // processes share), all under the loader lock. Started from another
+    // library's DllMain, that work runs inside a load that already holds the
+    // lock, and every other thread that starts, ends or loads a library waits
+    // for it, which a window thread painting at that moment may never get
+    // out of. So it is never loaded under the loader lock: the call fails as
+    // with no spooler, and the next call from ordinary code loads it.
+    if (HoldsLoaderLock()) {
+        InterlockedIncrement(&g_refusedLoads);
+        OutputDebugStringA("simulated spooler: Wine's winspool.drv is not loaded under the loader lock\n");
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
     char path[MAX_PATH];
     const char kFile[] = "\\winspool.drv";
     UINT n = GetSystemDirectoryA(path, sizeof path);
@@ -31,6 +56,8 @@ HMODULE WspBuiltin() {
     }
     return builtin;
 }
+
+LONG WspRefusedLoads() { return g_refusedLoads; }
 
 FARPROC WspBuiltinEntry(const char* name) {
     HMODULE builtin = WspBuiltin();

@@ -177,6 +177,36 @@ TEST_F(Spooler, ThisProgramHasOursWithWinesBesideIt) {
     EXPECT_EQ(static_cast<void*>(ours), ModuleOfImport(dialogs.Get(), "winspool.drv"));
 }
 
+// Wine's winspool.drv sets up its spooler in its own DllMain; loaded from
+// another library's DllMain, under the loader lock, that work held up every
+// thread of the host that started, ended or loaded a library (the demo hung).
+// A fresh process whose library calls the spooler in its DllMain: ours answers
+// without loading Wine's there, and loads it on the next ordinary call.
+TEST_F(Spooler, WinesLibraryIsNeverLoadedUnderTheLoaderLock) {
+    char temp[MAX_PATH];
+    DWORD n = GetTempPathA(sizeof temp, temp);
+    ASSERT_TRUE(n && n < sizeof temp);
+    std::string output = std::string(temp) + "spoolattach_" + std::to_string(GetCurrentProcessId()) + ".txt";
+    DeleteFileA(output.c_str());
+    std::string program = ProgramDirectory() + "spoolattachprobe.exe";
+    std::string line = "\"" + program + "\" \"" + output + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    ASSERT_TRUE(
+        CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+        << GetLastError();
+    CKernelHandle process(info.hProcess);
+    CKernelHandle thread(info.hThread);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.Get(), 30000));
+    std::string text;
+    ASSERT_TRUE(ReadFileText(output.c_str(), &text)) << output;
+    DeleteFileA(output.c_str());
+    // attach: ours alone, the attach's open failed as with no spooler
+    // (ERROR_MOD_NOT_FOUND); after: Wine's beside ours.
+    EXPECT_EQ("loaded=1\nattach=1\nopen=0,126\nours=1\nbuiltin=1\nafter=2\n", text);
+}
+
 TEST_F(Spooler, PrintersOpenAndReadThroughWinesSpooler) {
     CSpoolerHandle printer = Open(kLocal);
     ASSERT_TRUE(printer);
