@@ -39,8 +39,9 @@ args=()
 while [ $# -gt 0 ]; do
   if [ "$1" = "--shots" ]; then
     if [ $# -lt 2 ]; then echo "run-host.sh: --shots needs a folder" >&2; exit 2; fi
-    mkdir -p "$2"
-    shots=$(cd "$2" && pwd)
+    # Made once the prefix is there: a first run makes the prefix anew, and
+    # with it the folder it lies in.
+    shots=$(realpath -m "$2")
     args+=(--shots "Z:${shots//\//\\}")
     shift 2
   else
@@ -53,6 +54,7 @@ done
 dir="$build/demo"
 pw_wine_start "$dir" >/dev/null
 trap 'pw_wine_cleanup "$dir"' EXIT
+[ -z "${shots-}" ] || mkdir -p "$shots"
 # Our own spooler library (bin/winspool.drv) in place of Wine's: the host and
 # every program it starts see the scenario's print jobs.
 PW_WINE_SPOOLER=1 pw_wine_env "$dir"
