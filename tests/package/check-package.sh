@@ -92,11 +92,11 @@ for bin in win32/bin/V_PMON02.DLL win32/bin/V_PMON32.EXE win64/bin/V_PMON02.DLL;
   $tools-objdump -h "$pkg/$bin" >"$work/sections"
   grep -q ' \.debug_' "$work/sections" && fail "the packaged $bin keeps debug sections"
   grep -q ' \.gnu_debuglink' "$work/sections" || fail "the packaged $bin has no .gnu_debuglink"
-  rm -f "$work/debuglink"
+  : >"$work/debuglink"
   $tools-objcopy --dump-section .gnu_debuglink="$work/debuglink" "$pkg/$bin" "$work/scratch" 2>/dev/null
-  link=$(tr '\0' '\n' <"$work/debuglink" 2>/dev/null | head -1)
+  link=$(tr '\0' '\n' <"$work/debuglink" | head -1)
   [ "$link" = "$name.debug" ] || fail "the debug link of $bin names \"$link\""
-  [ "$(tail -c4 "$work/debuglink" 2>/dev/null | hex)" = "$(gzip -c "$debug" | tail -c8 | head -c4 | hex)" ] ||
+  [ "$(tail -c4 "$work/debuglink" | hex)" = "$(gzip -c "$debug" | tail -c8 | head -c4 | hex)" ] ||
     fail "the debug link of $bin does not match ${debug#"$pkg/"}"
   $tools-objdump -h "$debug" | grep -q ' \.debug_info' || fail "${debug#"$pkg/"} has no .debug_info"
 done
