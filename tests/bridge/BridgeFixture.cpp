@@ -32,11 +32,6 @@ bool WriteWholeFile(const char* path, const std::string& text) {
     return ok;
 }
 
-template <class PFN>
-void Resolve(HMODULE module, const char* name, PFN* out) {
-    ASSERT_TRUE(ResolveExport(module, name, out)) << "missing export " << name;
-}
-
 BOOL CALLBACK CollectDialog(HWND window, LPARAM context) {
     auto* found = reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(context);
     DWORD owner = 0;
@@ -177,19 +172,9 @@ void BridgeTest::InstallHelper(const std::string& path) {
 void BridgeTest::LoadMonitor() {
     m_hLibrary = LoadLibraryA("V_PMON02.DLL");
     ASSERT_NE(nullptr, m_hLibrary) << "error " << GetLastError();
-    Resolve(m_hLibrary, "PrMonitoringStart", &PrMonitoringStart);
-    Resolve(m_hLibrary, "PrMonitoringEnd", &PrMonitoringEnd);
-    Resolve(m_hLibrary, "PrGetChannel", &PrGetChannel);
-    Resolve(m_hLibrary, "PrGetDeviceID", &PrGetDeviceID);
-    Resolve(m_hLibrary, "PrGetStatus", &PrGetStatus);
-    Resolve(m_hLibrary, "PrSendPrinterData", &PrSendPrinterData);
-    Resolve(m_hLibrary, "PrGetPrinterData", &PrGetPrinterData);
-    Resolve(m_hLibrary, "PrReleasePrinterData", &PrReleasePrinterData);
-    Resolve(m_hLibrary, "PrSetRegDefaultValue", &PrSetRegDefaultValue);
-    Resolve(m_hLibrary, "PrReleaseRegistry", &PrReleaseRegistry);
-    Resolve(m_hLibrary, "PrGetTimerValue", &PrGetTimerValue);
-    Resolve(m_hLibrary, "PrStartView", &PrStartView);
-    Resolve(m_hLibrary, "PrStartPreference", &PrStartPreference);
+    ResolveSessionExports(m_hLibrary);
+    ResolveTestExport(m_hLibrary, "PrStartView", &PrStartView);
+    ResolveTestExport(m_hLibrary, "PrStartPreference", &PrStartPreference);
 }
 
 void BridgeTest::UnloadMonitor() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "exports/ExportTypes.h"
+#include "tests/support/SessionExports.h"
 
 extern const char kPrinter[];
 extern const char kDriver[];
@@ -56,7 +57,7 @@ private:
     int m_result = -99;
 };
 
-class BridgeTest : public ::testing::Test {
+class BridgeTest : public ::testing::Test, public CSessionExports {
 protected:
     void TearDown() override;
 
@@ -76,17 +77,6 @@ protected:
     static const char* DefaultsFile();
 
     HMODULE m_hLibrary = nullptr;
-    PFN_PrMonitoringStart PrMonitoringStart = nullptr;
-    PFN_PrMonitoringEnd PrMonitoringEnd = nullptr;
-    PFN_PrGetChannel PrGetChannel = nullptr;
-    PFN_PrGetDeviceID PrGetDeviceID = nullptr;
-    PFN_PrGetStatus PrGetStatus = nullptr;
-    PFN_PrSendPrinterData PrSendPrinterData = nullptr;
-    PFN_PrGetPrinterData PrGetPrinterData = nullptr;
-    PFN_PrReleasePrinterData PrReleasePrinterData = nullptr;
-    PFN_PrSetRegDefaultValue PrSetRegDefaultValue = nullptr;
-    PFN_PrReleaseRegistry PrReleaseRegistry = nullptr;
-    PFN_PrGetTimerValue PrGetTimerValue = nullptr;
     PFN_PrStartView PrStartView = nullptr;
     PFN_PrStartPreference PrStartPreference = nullptr;
     bool m_bWorld = false;
