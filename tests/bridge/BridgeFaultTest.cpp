@@ -7,7 +7,6 @@
 
 namespace {
 
-const char kSetupFile[] = "C:\\Printwatch\\Test\\PX-T.ini";
 const char kReady[] = "Status = @BDC ST\\r\\nST:04;\\f\n";
 
 DWORD OnlyHelper() {
@@ -128,9 +127,7 @@ TEST_F(BridgeTest, HelperThatStopsAnsweringIsEndedAfterTheBound) {
 TEST_F(BridgeTest, HelperKilledWhileItsStatusWindowRuns) {
     ApplyScenario(PrinterScenario(kReady));
     LoadMonitor();
-    PFN_PrStartView startView = PrStartView;
-    CCallThread view(
-        [=] { return startView(2, kPrinter, kDriver, kPrinter, kProfile, kSetupFile, "PWRES.DLL", nullptr, 9); });
+    CCallThread view(StatusWindowCall());
     DWORD helper = 0;
     for (int i = 0; i < 200 && !helper; ++i, Sleep(50)) helper = OnlyHelper();
     ASSERT_NE(0u, helper);

@@ -11,6 +11,7 @@ const char kDriver[] = "VESKA PX-T";
 const char kProfile[] = "PX-T";
 const char kDeviceId[] = "MFG:VESKA;CMD:ESCPL2,BDC;MDL:PX-T;CLS:PRINTER;";
 const char kWindowTitle[] = "VESKA Printwatch : PW Test Printer";
+const char kSetupFile[] = "C:\\Printwatch\\Test\\PX-T.ini";
 
 namespace {
 
@@ -99,6 +100,16 @@ std::vector<DWORD> HelperProcesses() {
     return found;
 }
 
+DWORD WaitForHelper(DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    do {
+        std::vector<DWORD> helpers = HelperProcesses();
+        if (helpers.size() == 1) return helpers.front();
+        Sleep(20);
+    } while (GetTickCount() - start < timeoutMs);
+    return 0;
+}
+
 std::vector<HWND> VisibleDialogs(DWORD processId) {
     std::pair<DWORD, std::vector<HWND>> found(processId, {});
     EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&found));
@@ -175,6 +186,11 @@ void BridgeTest::LoadMonitor() {
     ResolveSessionExports(m_hLibrary);
     ResolveTestExport(m_hLibrary, "PrStartView", &PrStartView);
     ResolveTestExport(m_hLibrary, "PrStartPreference", &PrStartPreference);
+}
+
+std::function<int()> BridgeTest::StatusWindowCall() const {
+    PFN_PrStartView startView = PrStartView;
+    return [=] { return startView(2, kPrinter, kDriver, kPrinter, kProfile, kSetupFile, "PWRES.DLL", nullptr, 9); };
 }
 
 void BridgeTest::UnloadMonitor() {

@@ -20,6 +20,8 @@ extern const char kDriver[];
 extern const char kProfile[];
 extern const char kDeviceId[];
 extern const char kWindowTitle[];
+// The test printer's setup file, in the scenario's setup folder.
+extern const char kSetupFile[];
 
 // The 32-bit build's programs folder, with a trailing backslash.
 std::string Win32Bin();
@@ -34,6 +36,8 @@ std::string PrinterScenario(const std::string& printerLines, const std::string& 
 
 // The running helper processes started by this process.
 std::vector<DWORD> HelperProcesses();
+// Waits up to timeoutMs for the one helper of this process; its ID, or 0.
+DWORD WaitForHelper(DWORD timeoutMs);
 // Top-level visible dialogs of a process.
 std::vector<HWND> VisibleDialogs(DWORD processId);
 // Waits up to timeoutMs for a visible dialog of the process; null when none came.
@@ -68,6 +72,9 @@ protected:
     void InstallHelper(const std::string& path = "");
     void LoadMonitor();
     void UnloadMonitor();
+    // PrStartView of the test printer's status window (request 2), as a host
+    // calls it: the call for a CCallThread.
+    std::function<int()> StatusWindowCall() const;
 
     // The printer's monitoring target key under HKEY_CURRENT_USER, empty when none.
     std::string TargetKey() const;
