@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tests/bridge/BridgePaths.h"
+#include "tests/support/ChildProcess.h"
 
 const char kPrinter[] = "PW Test Printer";
 const char kDriver[] = "VESKA PX-T";
@@ -49,31 +50,13 @@ BOOL CALLBACK CollectDialog(HWND window, LPARAM context) {
 std::string Win32Bin() { return std::string(PW_WIN32_BIN) + "\\"; }
 
 HANDLE StartWin32Program(const std::string& arguments) {
-    std::string command = arguments;
     const std::string directory = Win32Bin();
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    const std::string program = directory + command.substr(0, command.find(' '));
-    if (!CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(), &startup,
-                        &process))
-        return nullptr;
-    CloseHandle(process.hThread);
-    return process.hProcess;
+    const std::string program = directory + arguments.substr(0, arguments.find(' '));
+    return StartChildProcess(arguments, program.c_str(), directory.c_str());
 }
 
 int RunWin32Program(const std::string& arguments, DWORD timeoutMs) {
-    HANDLE process = StartWin32Program(arguments);
-    if (!process) return -1;
-    DWORD code = static_cast<DWORD>(-1);
-    if (WaitForSingleObject(process, timeoutMs) != WAIT_OBJECT_0) {
-        TerminateProcess(process, 1);
-        WaitForSingleObject(process, 5000);
-    } else {
-        GetExitCodeProcess(process, &code);
-    }
-    CloseHandle(process);
-    return static_cast<int>(code);
+    return WaitForChildProcess(StartWin32Program(arguments), timeoutMs);
 }
 
 std::string PrinterScenario(const std::string& printerLines, const std::string& worldLines) {
