@@ -60,27 +60,6 @@ void Settle(DWORD ms) {
     } while (GetTickCount() - start < ms);
 }
 
-std::string ClassOf(HWND window) {
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-std::string TextOf(HWND window) {
-    char text[1100] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-std::string Describe(HWND control) { return std::to_string(GetDlgCtrlID(control)) + " (" + ClassOf(control) + ")"; }
-
-// The controls that only mark a band's end or draw a line between bands.
-bool IsDecoration(HWND control) {
-    if (ClassOf(control) != "Static") return false;
-    const LONG type = GetWindowLongA(control, GWL_STYLE) & SS_TYPEMASK;
-    return type == SS_ETCHEDHORZ || type == SS_ETCHEDVERT || type == SS_ETCHEDFRAME;
-}
-
 // The status window's state in one layout, made as the window makes it.
 class CLayout {
 public:
@@ -142,14 +121,14 @@ protected:
     static void ExpectNoOverlaps(HWND window) {
         std::vector<HWND> shown;
         for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-            if (IsWindowVisible(child) && !IsDecoration(child)) shown.push_back(child);
+            if (IsWindowVisible(child) && !IsEtchedLine(child)) shown.push_back(child);
         for (size_t i = 0; i < shown.size(); ++i) {
             for (size_t j = i + 1; j < shown.size(); ++j) {
                 RECT a, b, both;
                 GetWindowRect(shown[i], &a);
                 GetWindowRect(shown[j], &b);
                 EXPECT_FALSE(IntersectRect(&both, &a, &b))
-                    << Describe(shown[i]) << " and " << Describe(shown[j]) << " overlap";
+                    << DescribeControl(shown[i]) << " and " << DescribeControl(shown[j]) << " overlap";
             }
         }
     }
@@ -159,14 +138,14 @@ protected:
     static void ExpectTextsFit(HWND window) {
         for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
             if (!IsWindowVisible(child)) continue;
-            const std::string cls = ClassOf(child);
+            const std::string cls = WindowClassOf(child);
             const LONG style = GetWindowLongA(child, GWL_STYLE);
             const bool button = cls == "Button";
             const bool textStatic =
                 cls == "Static" && ((style & SS_TYPEMASK) <= SS_RIGHT || (style & SS_TYPEMASK) == SS_LEFTNOWORDWRAP);
             if (!button && !textStatic) continue;
             if (button && (style & BS_TYPEMASK) == BS_OWNERDRAW) continue;  // draws its own caption
-            const std::string text = TextOf(child);
+            const std::string text = WindowTextOf(child);
             if (text.empty()) continue;
             RECT client = {};
             GetClientRect(child, &client);
@@ -184,9 +163,11 @@ protected:
             SelectObject(dc, old);
             ReleaseDC(child, dc);
             if (wraps) {
-                EXPECT_LE(need.bottom, client.bottom) << Describe(child) << " \"" << text << "\" is cut off below";
+                EXPECT_LE(need.bottom, client.bottom)
+                    << DescribeControl(child) << " \"" << text << "\" is cut off below";
             } else {
-                EXPECT_LE(need.right, width) << Describe(child) << " \"" << text << "\" is wider than its control";
+                EXPECT_LE(need.right, width)
+                    << DescribeControl(child) << " \"" << text << "\" is wider than its control";
             }
         }
     }
