@@ -20,13 +20,13 @@
 #include "foundation/AppContext.h"
 #include "foundation/DisplayDpi.h"
 #include "foundation/Handle.h"
-#include "foundation/RegistryPaths.h"
 #include "prefs/PreferenceDialog.h"
 #include "resources/ArtDpiIds.h"
 #include "resources/DetailIds.h"
 #include "resources/PreferenceIds.h"
 #include "status/DialogCondition.h"
 #include "tests/support/ControlNames.h"
+#include "tools/screenshots/PreferenceProfile.h"
 #include "tools/screenshots/ScreenshotStates.h"
 #include "window/DialogView.h"
 
@@ -203,16 +203,10 @@ protected:
     int m_dpi = kBaseDpi;
 };
 
-// The preferences dialog of a printer set up for it: sounds on, the tray icon
-// on, four notification items.
+// The preferences dialog of a printer set up for it as for its screenshot:
+// sounds on, the tray icon on, four notification items.
 const char kPrefsProfile[] = "PWLAYOUT";
 const char kPrefsPrinter[] = "Layout Printer";
-const char kPrefsSetup[] =
-    "[Language]\r\nENGLISH=09,01\r\n"
-    "[ENGLISH]\r\nResDll=PWRES.DLL\r\nSOUND=1\r\n"
-    "[Install]\r\nDRVNAME=VESKA PWLAYOUT\r\n"
-    "[PWLAYOUT]\r\nSoundNotifyEnable=1\r\nTrayIconEnable=1\r\nTrayIconSelected=1\r\nITEMNUM=4\r\n"
-    "ITEM012=1\r\nITEM011=1\r\nITEM009=0\r\nITEM501=1\r\n";
 
 // The check runs on the dialog's own thread, from a thread timer its modal
 // loop dispatches; then the dialog is cancelled.
@@ -234,13 +228,6 @@ void CALLBACK CheckPrefsDialog(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
     if (g_prefsCheck) (*g_prefsCheck)(g_prefsDialog);
     PostMessageA(g_prefsDialog, WM_COMMAND, IDCANCEL, 0);
-}
-
-std::string ProgramDirectory() {
-    char path[MAX_PATH] = "";
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string directory(path, length < sizeof path ? length : 0);
-    return directory.substr(0, directory.find_last_of('\\') + 1);
 }
 
 }  // namespace
@@ -291,18 +278,8 @@ TEST_F(LayoutTest, InkWarningMarksComeInTheSizesOfTheResolution) {
 }
 
 TEST_F(LayoutTest, PreferencesDialogFitsTheResolution) {
-    const std::string setupFile = ProgramDirectory() + "layout-prefs.ini";
-    {
-        CFileHandle file(
-            CreateFileA(setupFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        DWORD written = 0;
-        ASSERT_TRUE(file && WriteFile(file.Get(), kPrefsSetup, sizeof kPrefsSetup - 1, &written, nullptr));
-    }
-    HKEY profiles = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, kProfileKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                             &profiles, nullptr));
-    RegSetValueExA(profiles, kPrefsProfile, 0, REG_SZ, reinterpret_cast<const BYTE*>(setupFile.c_str()),
-                   static_cast<DWORD>(setupFile.size() + 1));
+    const std::string setupFile = SetUpPreferenceProfile(kPrefsProfile, "layout-prefs.ini");
+    ASSERT_FALSE(setupFile.empty()) << "the setup file written and registered";
 
     bool checked = false;
     std::function<void(HWND)> check = [&](HWND dialog) {
@@ -336,8 +313,6 @@ TEST_F(LayoutTest, PreferencesDialogFitsTheResolution) {
         dialog.DoModal();
     }
     g_prefsCheck = nullptr;
-    RegDeleteValueA(profiles, kPrefsProfile);
-    RegCloseKey(profiles);
-    DeleteFileA(setupFile.c_str());
+    RemovePreferenceProfile(kPrefsProfile, setupFile);
     EXPECT_TRUE(checked) << "the dialog did not come";
 }
