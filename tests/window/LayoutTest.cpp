@@ -28,6 +28,7 @@
 #include "tests/support/ControlNames.h"
 #include "tools/screenshots/PreferenceProfile.h"
 #include "tools/screenshots/ScreenshotStates.h"
+#include "tools/screenshots/ViewDialog.h"
 #include "window/DialogView.h"
 
 namespace {
@@ -35,19 +36,6 @@ namespace {
 const char kLocalName[] = "VESKA PX-700";
 const char kProfileName[] = "PX-700";
 const DWORD kSettleMs = 100;
-
-INT_PTR CALLBACK LayoutDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtrA(hwnd, DWLP_USER, lParam);
-        return TRUE;
-    }
-    CDialogView* view = reinterpret_cast<CDialogView*>(GetWindowLongPtrA(hwnd, DWLP_USER));
-    if (message == WM_DRAWITEM && view) {
-        view->DrawItem(wParam, lParam);
-        return TRUE;
-    }
-    return FALSE;
-}
 
 // Dispatches what is waiting, timers aside (blinking and animation stay put).
 void Settle(DWORD ms) {
@@ -65,7 +53,7 @@ class CLayout {
 public:
     CLayout(HINSTANCE resources, const SCREENSHOT_STATE& state, int type) : m_resources(resources) {
         RegisterControlClasses(resources);
-        m_hwnd = CreateDialogParamA(resources, MAKEINTRESOURCEA(IDD_DETAIL), nullptr, LayoutDialogProc,
+        m_hwnd = CreateDialogParamA(resources, MAKEINTRESOURCEA(IDD_DETAIL), nullptr, ViewDialogProc,
                                     reinterpret_cast<LPARAM>(&m_view));
         if (!m_hwnd) return;
         m_view.SetPrinterNames(kLocalName, kLocalName);
