@@ -109,6 +109,15 @@ HWND WaitForDialog(DWORD processId, DWORD timeoutMs) {
     return nullptr;
 }
 
+HWND WaitForHelperDialog() {
+    const DWORD helper = WaitForHelper(10000);
+    if (helper == 0) {
+        ADD_FAILURE() << "no helper came";
+        return nullptr;
+    }
+    return WaitForDialog(helper, 10000);
+}
+
 std::string WindowText(HWND window) {
     char text[256] = "";
     GetWindowTextA(window, text, sizeof(text));

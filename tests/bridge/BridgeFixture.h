@@ -38,6 +38,9 @@ std::string PrinterScenario(const std::string& printerLines, const std::string& 
 std::vector<DWORD> HelperProcesses();
 // Waits up to timeoutMs for the one helper of this process; its ID, or 0.
 DWORD WaitForHelper(DWORD timeoutMs);
+// Waits 10 s for the one helper, then 10 s for a visible dialog of it; null
+// when either did not come (no helper fails the test).
+HWND WaitForHelperDialog();
 // Top-level visible dialogs of a process.
 std::vector<HWND> VisibleDialogs(DWORD processId);
 // Waits up to timeoutMs for a visible dialog of the process; null when none came.

@@ -162,9 +162,7 @@ TEST_F(BridgeTest, StatusWindowRunsInTheHelperUntilItCloses) {
     ApplyScenario(PrinterScenario(StatusLine("ST:04;")));
     LoadMonitor();
     CCallThread view(StatusWindowCall());
-    const DWORD helper = WaitForHelper(10000);
-    ASSERT_NE(0u, helper);
-    HWND window = WaitForDialog(helper, 10000);
+    HWND window = WaitForHelperDialog();
     ASSERT_NE(nullptr, window) << "the status window, a window of the helper";
     EXPECT_EQ(kWindowTitle, WindowText(window));
     EXPECT_FALSE(view.Join(200)) << "PrStartView lasts as long as its window";
@@ -179,9 +177,7 @@ TEST_F(BridgeTest, PreferencesDialogRunsInTheHelper) {
     ASSERT_EQ(0, PrSetRegDefaultValue(kPrinter, kDriver, kPrinter, kProfile, DefaultsFile()));
     PFN_PrStartPreference start = PrStartPreference;
     CCallThread dialog([=] { return start(kPrinter, kDriver, kPrinter, kProfile, nullptr, "PWRES.DLL"); });
-    const DWORD helper = WaitForHelper(10000);
-    ASSERT_NE(0u, helper);
-    HWND window = WaitForDialog(helper, 10000);
+    HWND window = WaitForHelperDialog();
     ASSERT_NE(nullptr, window) << "the preferences dialog";
     EXPECT_FALSE(dialog.Join(200));
     PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
@@ -216,9 +212,7 @@ TEST_F(BridgeTest, ThirtyTwoBitHostHandsItsJobToTheWindowOfThisHost) {
     ApplyScenario(PrinterScenario(StatusLine("ST:04;")));
     LoadMonitor();
     CCallThread view(StatusWindowCall());
-    const DWORD helper = WaitForHelper(10000);
-    ASSERT_NE(0u, helper);
-    HWND window = WaitForDialog(helper, 10000);
+    HWND window = WaitForHelperDialog();
     ASSERT_NE(nullptr, window);
 
     EXPECT_EQ(0, RunWin32Program(ViewHelperArguments("view", 3) + " 1234 2", 20000))
