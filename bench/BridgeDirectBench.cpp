@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/BenchPrinter.h"
 #include "exports/ExportTypes.h"
 
 namespace {
@@ -23,7 +24,8 @@ int TimeStatus(int calls, const char* out) {
         !ResolveExport(library, "PrGetChannel", &channel) || !ResolveExport(library, "PrGetStatus", &status) ||
         !ResolveExport(library, "PrMonitoringEnd", &end))
         return 2;
-    if (start(0, "Bench Printer", "VESKA PX-B", "Bench Printer", "PX-B", nullptr, "PWRES.DLL", nullptr) != 0) return 3;
+    if (start(0, kBenchPrinter, kBenchDriver, kBenchPrinter, kBenchProfile, nullptr, "PWRES.DLL", nullptr) != 0)
+        return 3;
     DWORD mainId = 0, subId = 0;
     if (channel(&mainId, &subId) != 0) return 3;
     FILE* file = std::fopen(out, "w");

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Clock.h"
 #include "bench/ViewThread.h"
 #include "link/BidiApi.h"
 #include "resources/DetailIds.h"
@@ -49,17 +50,6 @@ std::string Scenario(const char* reply) {
            reply + "\n";
 }
 
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 std::string StatusText(HWND window) {
     char text[256] = "";
     DWORD_PTR got = 0;
@@ -70,8 +60,8 @@ std::string StatusText(HWND window) {
 
 // Waits until the window shows `wanted`; the ms it took, or -1 after 5 s.
 double WaitForText(HWND window, const std::string& wanted, double from) {
-    while (Now() - from < 5000) {
-        if (StatusText(window) == wanted) return Now() - from;
+    while (ClockMilliseconds() - from < 5000) {
+        if (StatusText(window) == wanted) return ClockMilliseconds() - from;
         Sleep(0);
     }
     return -1;
@@ -97,13 +87,13 @@ FIGURES Measure(PFN_PrStartView startView, HMODULE resources, bool poll) {
     if (!thread) return figures;
     HWND window = WaitForThreadDialog(view.dwThreadId, IDC_STATUS_TEXT, 5000);
     std::vector<double> latencies;
-    if (window && WaitForText(window, readyText, Now()) >= 0) {
+    if (window && WaitForText(window, readyText, ClockMilliseconds()) >= 0) {
         figures.missed = 0;
         for (int i = 0; i < kChanges; ++i) {
             // Away from any phase of a polling watcher.
             Sleep(20 + (i * 37) % 50);
             const bool toPaperOut = i % 2 == 0;
-            const double start = Now();
+            const double start = ClockMilliseconds();
             SimWriteScenario(kScenarioPath, Scenario(toPaperOut ? kPaperOut : kReady).c_str());
             const double took = WaitForText(window, toPaperOut ? paperOutText : readyText, start);
             if (took < 0)
@@ -150,12 +140,12 @@ FIGURES MeasureNotice(bool poll) {
             Sleep(20 + (i * 37) % 50);
             MSG msg;
             while (PeekMessageA(&msg, window, 0, 0, PM_REMOVE)) {}
-            const double start = Now();
+            const double start = ClockMilliseconds();
             SimWriteScenario(kScenarioPath, Scenario(i % 2 == 0 ? kPaperOut : kReady).c_str());
             double took = -1;
-            while (Now() - start < 5000 && took < 0) {
+            while (ClockMilliseconds() - start < 5000 && took < 0) {
                 if (PeekMessageA(&msg, window, 0x402, 0x402, PM_REMOVE))
-                    took = Now() - start;
+                    took = ClockMilliseconds() - start;
                 else
                     MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_POSTMESSAGE);
             }

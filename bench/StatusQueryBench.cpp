@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchPrinter.h"
 #include "exports/ExportTypes.h"
 #include "link/BidiApi.h"
 #include "foundation/RegistryKey.h"
@@ -21,24 +22,12 @@
 
 namespace {
 
-const char kPrinter[] = "Bench Printer";
-const char kDriver[] = "VESKA PX-B";
-const char kProfile[] = "PX-B";
+const char* const kPrinter = kBenchPrinter;
+const char* const kDriver = kBenchDriver;
+const char* const kProfile = kBenchProfile;
 const int kRounds = 400;     // per piece
 const int kBlocks = 20;      // PrGetStatus and its I/O, taking turns
 const int kBlockCalls = 20;  // calls per block
-
-const char kScenario[] =
-    "[World]\n"
-    "SetupDir = C:\\Printwatch\\Bench\\\n"
-    "[Printer]\n"
-    "Name = Bench Printer\n"
-    "Driver = VESKA PX-B\n"
-    "Profile = PX-B\n"
-    "DeviceID = MFG:VESKA;MDL:PX-B;\n"
-    "Channel = 0x00000004, 0x0007\n"
-    "Channel = 0x10010003, 0x0003\n"
-    "Status = @BDC ST\\r\\nST:04;ER:00;IQ:4B3C50645A4664;WR:10,11;RV:3;TC:0102;RC:00;\\f\n";
 
 template <class PFN>
 PFN Proc(HMODULE module, const char* name) {
@@ -197,7 +186,7 @@ int main() {
     CreateDirectoryA("C:\\Printwatch", nullptr);
     CreateDirectoryA("C:\\Printwatch\\Bench", nullptr);
     const char path[] = "C:\\Printwatch\\Bench\\bench.scn";
-    if (SimWriteScenario(path, kScenario) != 0 || SimApplyWorld(path) != 0) {
+    if (SimWriteScenario(path, kBenchScenario) != 0 || SimApplyWorld(path) != 0) {
         printf("cannot set up the simulated printer: %s\n", SimLastError());
         return 1;
     }

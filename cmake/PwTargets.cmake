@@ -134,6 +134,17 @@ function(pw_test_library name)
   target_precompile_headers(${name} REUSE_FROM pw_test_pch)
 endfunction()
 
+# The main Wine prefix, <build>/wine: one fresh prefix, server and display for
+# each test run, made and removed by the fixture wine that every Wine test
+# requires. Its architecture is the build's, as for pw_wine_prefix below.
+function(pw_wine_main_prefix)
+  add_test(NAME wine.setup COMMAND ${CMAKE_COMMAND} -E env PW_WINE_ARCH=${PW_WINE_ARCH}
+           ${CMAKE_SOURCE_DIR}/tests/wine-env.sh setup ${CMAKE_BINARY_DIR}/wine ${PW_DESKTOP_HOLDER})
+  add_test(NAME wine.cleanup COMMAND ${CMAKE_SOURCE_DIR}/tests/wine-env.sh cleanup ${CMAKE_BINARY_DIR}/wine)
+  set_tests_properties(wine.setup PROPERTIES FIXTURES_SETUP wine TIMEOUT 120 COST 20000)
+  set_tests_properties(wine.cleanup PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
+endfunction()
+
 # A Wine prefix of some tests' own (pw_test PREFIX name): <build>/wine-NAME, made
 # and removed by the fixture wine.NAME, with its own server and display; COST
 # puts its set-up among the first tests to start.

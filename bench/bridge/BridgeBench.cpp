@@ -10,38 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchPrinter.h"
+#include "bench/Clock.h"
 #include "exports/ExportTypes.h"
 
 namespace {
 
 const char kScenarioPath[] = "C:\\Printwatch\\Bench\\bridge.scn";
-const char kScenario[] =
-    "[World]\n"
-    "SetupDir = C:\\Printwatch\\Bench\\\n"
-    "[Printer]\n"
-    "Name = Bench Printer\n"
-    "Driver = VESKA PX-B\n"
-    "Profile = PX-B\n"
-    "DeviceID = MFG:VESKA;MDL:PX-B;\n"
-    "Channel = 0x00000004, 0x0007\n"
-    "Channel = 0x10010003, 0x0003\n"
-    "Status = @BDC ST\\r\\nST:04;ER:00;IQ:4B3C50645A4664;WR:10,11;RV:3;TC:0102;RC:00;\\f\n";
 const int kBlocks = 20;
 const int kBlockCalls = 20;
 const int kStarts = 20;
 
 std::string Bin() { return std::string(PW_WIN32_BIN) + "\\"; }
-
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return 1e6 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // Runs a program of the 32-bit build to its end; its exit code, -1 when it did not start.
 int Run(const std::string& arguments) {
@@ -66,7 +46,7 @@ bool SetUpWorld() {
     CreateDirectoryA("C:\\Printwatch\\Bench", nullptr);
     FILE* file = std::fopen(kScenarioPath, "wb");
     if (!file) return false;
-    std::fputs(kScenario, file);
+    std::fputs(kBenchScenario, file);
     std::fclose(file);
     if (Run(std::string("simworld.exe apply ") + kScenarioPath) != 0) return false;
     const std::string helper = Bin() + "V_PMON32.exe";
@@ -117,7 +97,7 @@ int main() {
         !ResolveExport(library, "PrMonitoringEnd", &end) || !ResolveExport(library, "PrReleaseRegistry", &release))
         return 2;
     DWORD mainId = 0, subId = 0;
-    if (start(0, "Bench Printer", "VESKA PX-B", "Bench Printer", "PX-B", nullptr, "PWRES.DLL", nullptr) != 0 ||
+    if (start(0, kBenchPrinter, kBenchDriver, kBenchPrinter, kBenchProfile, nullptr, "PWRES.DLL", nullptr) != 0 ||
         channel(&mainId, &subId) != 0)
         return 3;
 
@@ -127,9 +107,9 @@ int main() {
     for (int block = 0; block < kBlocks; ++block) {
         for (int i = 0; i < kBlockCalls; ++i) {
             int notify, sound, printState, statusNo, notifyClass;
-            const double from = Now();
+            const double from = ClockMicroseconds();
             const int result = status(0, &notify, &sound, &printState, &statusNo, &notifyClass);
-            bridged.push_back(Now() - from);
+            bridged.push_back(ClockMicroseconds() - from);
             if (result != 1) return 4;
         }
         if (Run("bridge_direct_bench.exe status " + std::to_string(kBlockCalls) + " " + out) != 0) return 5;
@@ -153,16 +133,16 @@ int main() {
         HMODULE fresh = LoadLibraryA("V_PMON02.DLL");
         PFN_PrReleaseRegistry call = nullptr;
         if (!fresh || !ResolveExport(fresh, "PrReleaseRegistry", &call)) return 6;
-        double from = Now();
-        if (call("Bench Printer", "VESKA PX-B", "Bench Printer", "PX-B") != 0) return 6;
-        first.push_back(Now() - from);
-        from = Now();
-        call("Bench Printer", "VESKA PX-B", "Bench Printer", "PX-B");
-        second.push_back(Now() - from);
+        double from = ClockMicroseconds();
+        if (call(kBenchPrinter, kBenchDriver, kBenchPrinter, kBenchProfile) != 0) return 6;
+        first.push_back(ClockMicroseconds() - from);
+        from = ClockMicroseconds();
+        call(kBenchPrinter, kBenchDriver, kBenchPrinter, kBenchProfile);
+        second.push_back(ClockMicroseconds() - from);
         FreeLibrary(fresh);
-        from = Now();
+        from = ClockMicroseconds();
         if (Run("bridge_direct_bench.exe nothing") != 0) return 7;
-        plain.push_back(Now() - from);
+        plain.push_back(ClockMicroseconds() - from);
     }
     std::printf("The helper's start, %d times:\n", kStarts);
     Print("first call (the helper starts)", first);

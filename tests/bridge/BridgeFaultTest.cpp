@@ -5,9 +5,10 @@
 
 #include <tlhelp32.h>
 
+#include "tests/support/ChildProcess.h"
+
 namespace {
 
-const char kSetupFile[] = "C:\\Printwatch\\Test\\PX-T.ini";
 const char kReady[] = "Status = @BDC ST\\r\\nST:04;\\f\n";
 
 DWORD OnlyHelper() {
@@ -34,24 +35,12 @@ bool Ends(DWORD id, DWORD timeoutMs) {
 
 // bridge_peer.exe in this program's folder: its exit code, -1 when it did not end.
 int RunPeer(const std::string& arguments, HANDLE* started = nullptr) {
-    std::string command = "bridge_peer.exe " + arguments;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return -1;
-    CloseHandle(process.hThread);
+    const std::string command = "bridge_peer.exe " + arguments;
     if (started) {
-        *started = process.hProcess;
-        return 0;
+        *started = StartChildProcess(command);
+        return *started ? 0 : -1;
     }
-    DWORD code = static_cast<DWORD>(-1);
-    if (WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0)
-        GetExitCodeProcess(process.hProcess, &code);
-    else
-        TerminateProcess(process.hProcess, 1);
-    CloseHandle(process.hProcess);
-    return static_cast<int>(code);
+    return WaitForChildProcess(StartChildProcess(command), 20000);
 }
 
 }  // namespace
@@ -128,9 +117,7 @@ TEST_F(BridgeTest, HelperThatStopsAnsweringIsEndedAfterTheBound) {
 TEST_F(BridgeTest, HelperKilledWhileItsStatusWindowRuns) {
     ApplyScenario(PrinterScenario(kReady));
     LoadMonitor();
-    PFN_PrStartView startView = PrStartView;
-    CCallThread view(
-        [=] { return startView(2, kPrinter, kDriver, kPrinter, kProfile, kSetupFile, "PWRES.DLL", nullptr, 9); });
+    CCallThread view(StatusWindowCall());
     DWORD helper = 0;
     for (int i = 0; i < 200 && !helper; ++i, Sleep(50)) helper = OnlyHelper();
     ASSERT_NE(0u, helper);

@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include "tests/bridge/BridgePaths.h"
+#include "tests/support/ChildProcess.h"
 
 const char kPrinter[] = "PW Test Printer";
 const char kDriver[] = "VESKA PX-T";
 const char kProfile[] = "PX-T";
 const char kDeviceId[] = "MFG:VESKA;CMD:ESCPL2,BDC;MDL:PX-T;CLS:PRINTER;";
 const char kWindowTitle[] = "VESKA Printwatch : PW Test Printer";
+const char kSetupFile[] = "C:\\Printwatch\\Test\\PX-T.ini";
 
 namespace {
 
@@ -32,11 +34,6 @@ bool WriteWholeFile(const char* path, const std::string& text) {
     return ok;
 }
 
-template <class PFN>
-void Resolve(HMODULE module, const char* name, PFN* out) {
-    ASSERT_TRUE(ResolveExport(module, name, out)) << "missing export " << name;
-}
-
 BOOL CALLBACK CollectDialog(HWND window, LPARAM context) {
     auto* found = reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(context);
     DWORD owner = 0;
@@ -53,31 +50,13 @@ BOOL CALLBACK CollectDialog(HWND window, LPARAM context) {
 std::string Win32Bin() { return std::string(PW_WIN32_BIN) + "\\"; }
 
 HANDLE StartWin32Program(const std::string& arguments) {
-    std::string command = arguments;
     const std::string directory = Win32Bin();
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    const std::string program = directory + command.substr(0, command.find(' '));
-    if (!CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(), &startup,
-                        &process))
-        return nullptr;
-    CloseHandle(process.hThread);
-    return process.hProcess;
+    const std::string program = directory + arguments.substr(0, arguments.find(' '));
+    return StartChildProcess(arguments, program.c_str(), directory.c_str());
 }
 
 int RunWin32Program(const std::string& arguments, DWORD timeoutMs) {
-    HANDLE process = StartWin32Program(arguments);
-    if (!process) return -1;
-    DWORD code = static_cast<DWORD>(-1);
-    if (WaitForSingleObject(process, timeoutMs) != WAIT_OBJECT_0) {
-        TerminateProcess(process, 1);
-        WaitForSingleObject(process, 5000);
-    } else {
-        GetExitCodeProcess(process, &code);
-    }
-    CloseHandle(process);
-    return static_cast<int>(code);
+    return WaitForChildProcess(StartWin32Program(arguments), timeoutMs);
 }
 
 std::string PrinterScenario(const std::string& printerLines, const std::string& worldLines) {
@@ -104,6 +83,16 @@ std::vector<DWORD> HelperProcesses() {
     return found;
 }
 
+DWORD WaitForHelper(DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    do {
+        std::vector<DWORD> helpers = HelperProcesses();
+        if (helpers.size() == 1) return helpers.front();
+        Sleep(20);
+    } while (GetTickCount() - start < timeoutMs);
+    return 0;
+}
+
 std::vector<HWND> VisibleDialogs(DWORD processId) {
     std::pair<DWORD, std::vector<HWND>> found(processId, {});
     EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&found));
@@ -118,6 +107,15 @@ HWND WaitForDialog(DWORD processId, DWORD timeoutMs) {
         Sleep(50);
     } while (GetTickCount() - start < timeoutMs);
     return nullptr;
+}
+
+HWND WaitForHelperDialog() {
+    const DWORD helper = WaitForHelper(10000);
+    if (helper == 0) {
+        ADD_FAILURE() << "no helper came";
+        return nullptr;
+    }
+    return WaitForDialog(helper, 10000);
 }
 
 std::string WindowText(HWND window) {
@@ -177,19 +175,14 @@ void BridgeTest::InstallHelper(const std::string& path) {
 void BridgeTest::LoadMonitor() {
     m_hLibrary = LoadLibraryA("V_PMON02.DLL");
     ASSERT_NE(nullptr, m_hLibrary) << "error " << GetLastError();
-    Resolve(m_hLibrary, "PrMonitoringStart", &PrMonitoringStart);
-    Resolve(m_hLibrary, "PrMonitoringEnd", &PrMonitoringEnd);
-    Resolve(m_hLibrary, "PrGetChannel", &PrGetChannel);
-    Resolve(m_hLibrary, "PrGetDeviceID", &PrGetDeviceID);
-    Resolve(m_hLibrary, "PrGetStatus", &PrGetStatus);
-    Resolve(m_hLibrary, "PrSendPrinterData", &PrSendPrinterData);
-    Resolve(m_hLibrary, "PrGetPrinterData", &PrGetPrinterData);
-    Resolve(m_hLibrary, "PrReleasePrinterData", &PrReleasePrinterData);
-    Resolve(m_hLibrary, "PrSetRegDefaultValue", &PrSetRegDefaultValue);
-    Resolve(m_hLibrary, "PrReleaseRegistry", &PrReleaseRegistry);
-    Resolve(m_hLibrary, "PrGetTimerValue", &PrGetTimerValue);
-    Resolve(m_hLibrary, "PrStartView", &PrStartView);
-    Resolve(m_hLibrary, "PrStartPreference", &PrStartPreference);
+    ResolveSessionExports(m_hLibrary);
+    ResolveTestExport(m_hLibrary, "PrStartView", &PrStartView);
+    ResolveTestExport(m_hLibrary, "PrStartPreference", &PrStartPreference);
+}
+
+std::function<int()> BridgeTest::StatusWindowCall() const {
+    PFN_PrStartView startView = PrStartView;
+    return [=] { return startView(2, kPrinter, kDriver, kPrinter, kProfile, kSetupFile, "PWRES.DLL", nullptr, 9); };
 }
 
 void BridgeTest::UnloadMonitor() {

@@ -13,12 +13,15 @@
 #include <vector>
 
 #include "exports/ExportTypes.h"
+#include "tests/support/SessionExports.h"
 
 extern const char kPrinter[];
 extern const char kDriver[];
 extern const char kProfile[];
 extern const char kDeviceId[];
 extern const char kWindowTitle[];
+// The test printer's setup file, in the scenario's setup folder.
+extern const char kSetupFile[];
 
 // The 32-bit build's programs folder, with a trailing backslash.
 std::string Win32Bin();
@@ -33,6 +36,11 @@ std::string PrinterScenario(const std::string& printerLines, const std::string& 
 
 // The running helper processes started by this process.
 std::vector<DWORD> HelperProcesses();
+// Waits up to timeoutMs for the one helper of this process; its ID, or 0.
+DWORD WaitForHelper(DWORD timeoutMs);
+// Waits 10 s for the one helper, then 10 s for a visible dialog of it; null
+// when either did not come (no helper fails the test).
+HWND WaitForHelperDialog();
 // Top-level visible dialogs of a process.
 std::vector<HWND> VisibleDialogs(DWORD processId);
 // Waits up to timeoutMs for a visible dialog of the process; null when none came.
@@ -56,7 +64,7 @@ private:
     int m_result = -99;
 };
 
-class BridgeTest : public ::testing::Test {
+class BridgeTest : public ::testing::Test, public CSessionExports {
 protected:
     void TearDown() override;
 
@@ -67,6 +75,9 @@ protected:
     void InstallHelper(const std::string& path = "");
     void LoadMonitor();
     void UnloadMonitor();
+    // PrStartView of the test printer's status window (request 2), as a host
+    // calls it: the call for a CCallThread.
+    std::function<int()> StatusWindowCall() const;
 
     // The printer's monitoring target key under HKEY_CURRENT_USER, empty when none.
     std::string TargetKey() const;
@@ -76,17 +87,6 @@ protected:
     static const char* DefaultsFile();
 
     HMODULE m_hLibrary = nullptr;
-    PFN_PrMonitoringStart PrMonitoringStart = nullptr;
-    PFN_PrMonitoringEnd PrMonitoringEnd = nullptr;
-    PFN_PrGetChannel PrGetChannel = nullptr;
-    PFN_PrGetDeviceID PrGetDeviceID = nullptr;
-    PFN_PrGetStatus PrGetStatus = nullptr;
-    PFN_PrSendPrinterData PrSendPrinterData = nullptr;
-    PFN_PrGetPrinterData PrGetPrinterData = nullptr;
-    PFN_PrReleasePrinterData PrReleasePrinterData = nullptr;
-    PFN_PrSetRegDefaultValue PrSetRegDefaultValue = nullptr;
-    PFN_PrReleaseRegistry PrReleaseRegistry = nullptr;
-    PFN_PrGetTimerValue PrGetTimerValue = nullptr;
     PFN_PrStartView PrStartView = nullptr;
     PFN_PrStartPreference PrStartPreference = nullptr;
     bool m_bWorld = false;

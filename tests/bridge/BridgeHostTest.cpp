@@ -10,7 +10,6 @@
 
 namespace {
 
-const char kSetupFile[] = "C:\\Printwatch\\Test\\PX-T.ini";
 const UINT kZbapiStatus = WM_USER + 2;  // what the library posts to the notify window
 
 std::string StatusLine(const char* fields) { return std::string("Status = @BDC ST\\r\\n") + fields + "\\f\n"; }
@@ -18,17 +17,6 @@ std::string StatusLine(const char* fields) { return std::string("Status = @BDC S
 std::string ViewHelperArguments(const char* verb, int request) {
     return std::string("pwviewhelper.exe ") + verb + " " + std::to_string(request) + " \"" + kPrinter + "\" \"" +
            kDriver + "\" \"" + kProfile + "\" \"" + kSetupFile + "\"";
-}
-
-// The one helper of this process, once it runs.
-DWORD WaitForHelper(DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    do {
-        std::vector<DWORD> helpers = HelperProcesses();
-        if (helpers.size() == 1) return helpers.front();
-        Sleep(20);
-    } while (GetTickCount() - start < timeoutMs);
-    return 0;
 }
 
 }  // namespace
@@ -173,12 +161,8 @@ TEST_F(BridgeTest, NotifyWindowOfTheHostGetsTheLibrarysMessages) {
 TEST_F(BridgeTest, StatusWindowRunsInTheHelperUntilItCloses) {
     ApplyScenario(PrinterScenario(StatusLine("ST:04;")));
     LoadMonitor();
-    PFN_PrStartView startView = PrStartView;
-    CCallThread view(
-        [=] { return startView(2, kPrinter, kDriver, kPrinter, kProfile, kSetupFile, "PWRES.DLL", nullptr, 9); });
-    const DWORD helper = WaitForHelper(10000);
-    ASSERT_NE(0u, helper);
-    HWND window = WaitForDialog(helper, 10000);
+    CCallThread view(StatusWindowCall());
+    HWND window = WaitForHelperDialog();
     ASSERT_NE(nullptr, window) << "the status window, a window of the helper";
     EXPECT_EQ(kWindowTitle, WindowText(window));
     EXPECT_FALSE(view.Join(200)) << "PrStartView lasts as long as its window";
@@ -193,9 +177,7 @@ TEST_F(BridgeTest, PreferencesDialogRunsInTheHelper) {
     ASSERT_EQ(0, PrSetRegDefaultValue(kPrinter, kDriver, kPrinter, kProfile, DefaultsFile()));
     PFN_PrStartPreference start = PrStartPreference;
     CCallThread dialog([=] { return start(kPrinter, kDriver, kPrinter, kProfile, nullptr, "PWRES.DLL"); });
-    const DWORD helper = WaitForHelper(10000);
-    ASSERT_NE(0u, helper);
-    HWND window = WaitForDialog(helper, 10000);
+    HWND window = WaitForHelperDialog();
     ASSERT_NE(nullptr, window) << "the preferences dialog";
     EXPECT_FALSE(dialog.Join(200));
     PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
@@ -229,12 +211,8 @@ TEST_F(BridgeTest, JobBlockGoesToTheWindowOfAThirtyTwoBitHost) {
 TEST_F(BridgeTest, ThirtyTwoBitHostHandsItsJobToTheWindowOfThisHost) {
     ApplyScenario(PrinterScenario(StatusLine("ST:04;")));
     LoadMonitor();
-    PFN_PrStartView startView = PrStartView;
-    CCallThread view(
-        [=] { return startView(2, kPrinter, kDriver, kPrinter, kProfile, kSetupFile, "PWRES.DLL", nullptr, 9); });
-    const DWORD helper = WaitForHelper(10000);
-    ASSERT_NE(0u, helper);
-    HWND window = WaitForDialog(helper, 10000);
+    CCallThread view(StatusWindowCall());
+    HWND window = WaitForHelperDialog();
     ASSERT_NE(nullptr, window);
 
     EXPECT_EQ(0, RunWin32Program(ViewHelperArguments("view", 3) + " 1234 2", 20000))

@@ -47,25 +47,10 @@ void ExportsTest::ApplyScenario(const std::string& text) { ASSERT_TRUE(m_printer
 
 void ExportsTest::RewriteScenario(const std::string& text) { ASSERT_TRUE(m_printer.Rewrite(text)); }
 
-template <class PFN>
-static void Resolve(HMODULE module, const char* name, PFN* out) {
-    ASSERT_TRUE(ResolveExport(module, name, out)) << "missing export " << name;
-}
-
 void ExportsTest::LoadMonitor() {
     m_hLibrary = LoadLibraryA("V_PMON02.DLL");
     ASSERT_NE(nullptr, m_hLibrary) << "error " << GetLastError();
-    Resolve(m_hLibrary, "PrMonitoringStart", &PrMonitoringStart);
-    Resolve(m_hLibrary, "PrMonitoringEnd", &PrMonitoringEnd);
-    Resolve(m_hLibrary, "PrGetChannel", &PrGetChannel);
-    Resolve(m_hLibrary, "PrGetDeviceID", &PrGetDeviceID);
-    Resolve(m_hLibrary, "PrGetStatus", &PrGetStatus);
-    Resolve(m_hLibrary, "PrSendPrinterData", &PrSendPrinterData);
-    Resolve(m_hLibrary, "PrGetPrinterData", &PrGetPrinterData);
-    Resolve(m_hLibrary, "PrReleasePrinterData", &PrReleasePrinterData);
-    Resolve(m_hLibrary, "PrSetRegDefaultValue", &PrSetRegDefaultValue);
-    Resolve(m_hLibrary, "PrReleaseRegistry", &PrReleaseRegistry);
-    Resolve(m_hLibrary, "PrGetTimerValue", &PrGetTimerValue);
+    ResolveSessionExports(m_hLibrary);
 }
 
 int ExportsTest::Start(const char* profile, DWORD window) {

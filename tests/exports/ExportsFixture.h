@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "exports/ExportTypes.h"
+#include "tests/support/SessionExports.h"
 #include "tests/support/SimPrinter.h"
 
 #include <string>
@@ -30,7 +31,7 @@ struct STATUS_RESULT {
     int notifyClass;
 };
 
-class ExportsTest : public ::testing::Test {
+class ExportsTest : public ::testing::Test, public CSessionExports {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -52,15 +53,4 @@ protected:
 
     CSimPrinter m_printer;
     HMODULE m_hLibrary = nullptr;
-    PFN_PrMonitoringStart PrMonitoringStart = nullptr;
-    PFN_PrMonitoringEnd PrMonitoringEnd = nullptr;
-    PFN_PrGetChannel PrGetChannel = nullptr;
-    PFN_PrGetDeviceID PrGetDeviceID = nullptr;
-    PFN_PrGetStatus PrGetStatus = nullptr;
-    PFN_PrSendPrinterData PrSendPrinterData = nullptr;
-    PFN_PrGetPrinterData PrGetPrinterData = nullptr;
-    PFN_PrReleasePrinterData PrReleasePrinterData = nullptr;
-    PFN_PrSetRegDefaultValue PrSetRegDefaultValue = nullptr;
-    PFN_PrReleaseRegistry PrReleaseRegistry = nullptr;
-    PFN_PrGetTimerValue PrGetTimerValue = nullptr;
 };

@@ -350,19 +350,7 @@ int ForgetTargetAndEnsureIt(const char* local, const char*, const char* network,
 
 TEST_F(PrefsTest, PrinterLibraryIsNotCalledAgainFromInsideItself) {
     PRINTER_LIBRARY_STATE state;
-    memset(&state, 0, sizeof(state));
-    state.result = 7;
-    state.pfnForward = ForgetTargetAndEnsureIt;
-    char address[32];
-    snprintf(address, sizeof(address), "%lx", reinterpret_cast<unsigned long>(&state));
-    SetEnvironmentVariableA(PWPRNLIB_STATE_VARIABLE, address);
-    char bin[MAX_PATH];
-    GetCurrentDirectoryA(sizeof(bin), bin);
-    RegisterSetupFile(WriteSetupFile("forward.ini", "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n[" PREFS_TEST_PROFILE
-                                                    "]\r\nPrnDll=PWPRNLIB.DLL\r\n"));
-    SetInstallPath(bin);
-    ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, kTargetRootNetwork, "unused", 0));
-    ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, kTargetRootLocal, "unused", 0));
+    ASSERT_NO_FATAL_FAILURE(UseForwardingPrinterLibrary(&state, ForgetTargetAndEnsureIt, "forward.ini"));
 
     g_forwards = 0;
     int network = -1;
@@ -408,19 +396,7 @@ int StartAnotherTargetAndLinger(const char*, const char*, const char*, const cha
 
 TEST_F(PrefsTest, AnotherThreadsPrinterLibraryCallWaitsForTheOneInProgress) {
     PRINTER_LIBRARY_STATE state;
-    memset(&state, 0, sizeof(state));
-    state.result = 7;
-    state.pfnForward = StartAnotherTargetAndLinger;
-    char address[32];
-    snprintf(address, sizeof(address), "%lx", reinterpret_cast<unsigned long>(&state));
-    SetEnvironmentVariableA(PWPRNLIB_STATE_VARIABLE, address);
-    char bin[MAX_PATH];
-    GetCurrentDirectoryA(sizeof(bin), bin);
-    RegisterSetupFile(WriteSetupFile("linger.ini", "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER "\r\n[" PREFS_TEST_PROFILE
-                                                   "]\r\nPrnDll=PWPRNLIB.DLL\r\n"));
-    SetInstallPath(bin);
-    ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, kTargetRootNetwork, "unused", 0));
-    ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, kTargetRootLocal, "unused", 0));
+    ASSERT_NO_FATAL_FAILURE(UseForwardingPrinterLibrary(&state, StartAnotherTargetAndLinger, "linger.ini"));
 
     CThread other;
     g_otherThread = &other;

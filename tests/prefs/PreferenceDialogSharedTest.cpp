@@ -84,6 +84,17 @@ protected:
         RemoveDirectoryA(m_serviceDir.c_str());
     }
 
+    // Cancels the dialog, which then returns IDCANCEL, and lets its thread and
+    // the library go, so that the next one opens anew.
+    void CancelAndUnload(HWND dialog) {
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(m_thread->Join(10000));
+        EXPECT_EQ(IDCANCEL, m_thread->Result());
+        m_thread.reset();
+        m_custom.reset();
+        UnloadLibrary();
+    }
+
     static void ClearSystemState() {
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, kSharedAgentKey);
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, kSharedAgent2Key);
@@ -200,12 +211,7 @@ TEST_F(SharedMonitoringDialogTest, ANonAdministratorCannotChangeTheChoiceButTheS
         EXPECT_TRUE(IsChecked(dialog, 208));
         CompanionRecord record = TrayRecord();
         EXPECT_EQ("\"" + InstalledServicePath() + "\" /IS", record["commandline"]);
-        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        ASSERT_TRUE(m_thread->Join(10000));
-        EXPECT_EQ(IDCANCEL, m_thread->Result());
-        m_thread.reset();
-        m_custom.reset();
-        UnloadLibrary();
+        ASSERT_NO_FATAL_FAILURE(CancelAndUnload(dialog));
     }
 }
 
@@ -374,10 +380,5 @@ TEST_F(SharedMonitoringDialogTest, DialogAndTraySelectorCatchAndTraceAHandlersEx
         ExpectBarrierHolds(handlers, dialog, "SharedModalDialogProc");
         ExpectBarrierHolds(handlers, GetDlgItem(dialog, IDC_TRAY_SELECTOR), "CTrayIconSelector");
     }
-    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(m_thread->Join(10000));
-    EXPECT_EQ(IDCANCEL, m_thread->Result());
-    m_thread.reset();
-    m_custom.reset();
-    UnloadLibrary();
+    ASSERT_NO_FATAL_FAILURE(CancelAndUnload(dialog));
 }

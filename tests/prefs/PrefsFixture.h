@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "prefs/MonitoringTarget.h"
+#include "tests/prefs/PrinterLibraryState.h"
 #include "tests/support/Registry.h"
 
 #define PREFS_TEST_DRIVER "PwPrefsTestDriver"
@@ -96,6 +98,26 @@ protected:
     }
     static void SetInstallPath(const std::string& path) {
         ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, PREFS_TEST_DRIVER_KEY, "InstallPath", path));
+    }
+    // Has the test printer library (PWPRNLIB.DLL in this program's folder, named
+    // by a setup file of the test's own) call `forward` and return 7, counting
+    // its calls in the state; both target roots exist, so that a new target is
+    // one the library is asked to fill.
+    void UseForwardingPrinterLibrary(PRINTER_LIBRARY_STATE* state, decltype(PRINTER_LIBRARY_STATE::pfnForward) forward,
+                                     const char* setupFileName) {
+        memset(state, 0, sizeof(*state));
+        state->result = 7;
+        state->pfnForward = forward;
+        char address[32];
+        snprintf(address, sizeof(address), "%lx", reinterpret_cast<unsigned long>(state));
+        SetEnvironmentVariableA(PWPRNLIB_STATE_VARIABLE, address);
+        char bin[MAX_PATH];
+        GetCurrentDirectoryA(sizeof(bin), bin);
+        RegisterSetupFile(WriteSetupFile(setupFileName, "[Install]\r\nDRVNAME=" PREFS_TEST_DRIVER
+                                                        "\r\n[" PREFS_TEST_PROFILE "]\r\nPrnDll=PWPRNLIB.DLL\r\n"));
+        SetInstallPath(bin);
+        ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, kTargetRootNetwork, "unused", 0));
+        ASSERT_TRUE(WriteRegistryDword(HKEY_CURRENT_USER, kTargetRootLocal, "unused", 0));
     }
 
     std::string m_dir;

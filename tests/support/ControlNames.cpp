@@ -2,26 +2,13 @@
 
 #include <oleacc.h>
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
 
-std::string TextOf(HWND window) {
-    char text[512] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-std::string ClassOf(HWND window) {
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
 // Controls whose window text is what the user types or picks, not their name.
 bool TakesItsLabelsName(HWND control) {
-    const std::string name = ClassOf(control);
+    const std::string name = WindowClassOf(control);
     for (const char* cls : {"Edit", "ListBox", "ComboBox", "SysListView32", "RichEdit", "RichEdit20A"})
         if (_stricmp(name.c_str(), cls) == 0) return true;
     return false;
@@ -31,9 +18,9 @@ bool TakesItsLabelsName(HWND control) {
 // subclass draws over (a picture or bar draws over its own procedure), or an
 // etched line between bands.
 bool ShowsNothing(HWND control) {
-    if (_stricmp(ClassOf(control).c_str(), "Static") != 0) return false;
+    if (_stricmp(WindowClassOf(control).c_str(), "Static") != 0) return false;
+    if (IsEtchedLine(control)) return true;
     const LONG type = GetWindowLongA(control, GWL_STYLE) & SS_TYPEMASK;
-    if (type == SS_ETCHEDHORZ || type == SS_ETCHEDVERT || type == SS_ETCHEDFRAME) return true;
     const bool textStyle =
         type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP;
     WNDCLASSA cls = {};
@@ -44,10 +31,32 @@ bool ShowsNothing(HWND control) {
 
 }  // namespace
 
+std::string WindowClassOf(HWND window) {
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::string WindowTextOf(HWND window) {
+    char text[1100] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::string DescribeControl(HWND control) {
+    return std::to_string(GetDlgCtrlID(control)) + " (" + WindowClassOf(control) + ")";
+}
+
+bool IsEtchedLine(HWND control) {
+    if (_stricmp(WindowClassOf(control).c_str(), "Static") != 0) return false;
+    const LONG type = GetWindowLongA(control, GWL_STYLE) & SS_TYPEMASK;
+    return type == SS_ETCHEDHORZ || type == SS_ETCHEDVERT || type == SS_ETCHEDFRAME;
+}
+
 std::string ControlName(HWND control) {
-    if (!TakesItsLabelsName(control)) return TextOf(control);
+    if (!TakesItsLabelsName(control)) return WindowTextOf(control);
     for (HWND before = GetWindow(control, GW_HWNDPREV); before; before = GetWindow(before, GW_HWNDPREV)) {
-        const std::string text = TextOf(before);
+        const std::string text = WindowTextOf(before);
         if (!text.empty()) return text;
     }
     return "";
@@ -64,9 +73,7 @@ std::vector<std::string> UnnamedVisibleControls(HWND dialog) {
     std::vector<std::string> unnamed;
     for (HWND child : VisibleControls(dialog)) {
         if (!ControlName(child).empty() || ShowsNothing(child)) continue;
-        char line[128];
-        std::snprintf(line, sizeof line, "%d (%s)", GetDlgCtrlID(child), ClassOf(child).c_str());
-        unnamed.push_back(line);
+        unnamed.push_back(DescribeControl(child));
     }
     return unnamed;
 }

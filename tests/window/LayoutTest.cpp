@@ -20,14 +20,15 @@
 #include "foundation/AppContext.h"
 #include "foundation/DisplayDpi.h"
 #include "foundation/Handle.h"
-#include "foundation/RegistryPaths.h"
 #include "prefs/PreferenceDialog.h"
 #include "resources/ArtDpiIds.h"
 #include "resources/DetailIds.h"
 #include "resources/PreferenceIds.h"
 #include "status/DialogCondition.h"
 #include "tests/support/ControlNames.h"
+#include "tools/screenshots/PreferenceProfile.h"
 #include "tools/screenshots/ScreenshotStates.h"
+#include "tools/screenshots/ViewDialog.h"
 #include "window/DialogView.h"
 
 namespace {
@@ -35,19 +36,6 @@ namespace {
 const char kLocalName[] = "VESKA PX-700";
 const char kProfileName[] = "PX-700";
 const DWORD kSettleMs = 100;
-
-INT_PTR CALLBACK LayoutDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtrA(hwnd, DWLP_USER, lParam);
-        return TRUE;
-    }
-    CDialogView* view = reinterpret_cast<CDialogView*>(GetWindowLongPtrA(hwnd, DWLP_USER));
-    if (message == WM_DRAWITEM && view) {
-        view->DrawItem(wParam, lParam);
-        return TRUE;
-    }
-    return FALSE;
-}
 
 // Dispatches what is waiting, timers aside (blinking and animation stay put).
 void Settle(DWORD ms) {
@@ -60,33 +48,12 @@ void Settle(DWORD ms) {
     } while (GetTickCount() - start < ms);
 }
 
-std::string ClassOf(HWND window) {
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-std::string TextOf(HWND window) {
-    char text[1100] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-std::string Describe(HWND control) { return std::to_string(GetDlgCtrlID(control)) + " (" + ClassOf(control) + ")"; }
-
-// The controls that only mark a band's end or draw a line between bands.
-bool IsDecoration(HWND control) {
-    if (ClassOf(control) != "Static") return false;
-    const LONG type = GetWindowLongA(control, GWL_STYLE) & SS_TYPEMASK;
-    return type == SS_ETCHEDHORZ || type == SS_ETCHEDVERT || type == SS_ETCHEDFRAME;
-}
-
 // The status window's state in one layout, made as the window makes it.
 class CLayout {
 public:
     CLayout(HINSTANCE resources, const SCREENSHOT_STATE& state, int type) : m_resources(resources) {
         RegisterControlClasses(resources);
-        m_hwnd = CreateDialogParamA(resources, MAKEINTRESOURCEA(IDD_DETAIL), nullptr, LayoutDialogProc,
+        m_hwnd = CreateDialogParamA(resources, MAKEINTRESOURCEA(IDD_DETAIL), nullptr, ViewDialogProc,
                                     reinterpret_cast<LPARAM>(&m_view));
         if (!m_hwnd) return;
         m_view.SetPrinterNames(kLocalName, kLocalName);
@@ -142,14 +109,14 @@ protected:
     static void ExpectNoOverlaps(HWND window) {
         std::vector<HWND> shown;
         for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-            if (IsWindowVisible(child) && !IsDecoration(child)) shown.push_back(child);
+            if (IsWindowVisible(child) && !IsEtchedLine(child)) shown.push_back(child);
         for (size_t i = 0; i < shown.size(); ++i) {
             for (size_t j = i + 1; j < shown.size(); ++j) {
                 RECT a, b, both;
                 GetWindowRect(shown[i], &a);
                 GetWindowRect(shown[j], &b);
                 EXPECT_FALSE(IntersectRect(&both, &a, &b))
-                    << Describe(shown[i]) << " and " << Describe(shown[j]) << " overlap";
+                    << DescribeControl(shown[i]) << " and " << DescribeControl(shown[j]) << " overlap";
             }
         }
     }
@@ -159,14 +126,14 @@ protected:
     static void ExpectTextsFit(HWND window) {
         for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
             if (!IsWindowVisible(child)) continue;
-            const std::string cls = ClassOf(child);
+            const std::string cls = WindowClassOf(child);
             const LONG style = GetWindowLongA(child, GWL_STYLE);
             const bool button = cls == "Button";
             const bool textStatic =
                 cls == "Static" && ((style & SS_TYPEMASK) <= SS_RIGHT || (style & SS_TYPEMASK) == SS_LEFTNOWORDWRAP);
             if (!button && !textStatic) continue;
             if (button && (style & BS_TYPEMASK) == BS_OWNERDRAW) continue;  // draws its own caption
-            const std::string text = TextOf(child);
+            const std::string text = WindowTextOf(child);
             if (text.empty()) continue;
             RECT client = {};
             GetClientRect(child, &client);
@@ -184,9 +151,11 @@ protected:
             SelectObject(dc, old);
             ReleaseDC(child, dc);
             if (wraps) {
-                EXPECT_LE(need.bottom, client.bottom) << Describe(child) << " \"" << text << "\" is cut off below";
+                EXPECT_LE(need.bottom, client.bottom)
+                    << DescribeControl(child) << " \"" << text << "\" is cut off below";
             } else {
-                EXPECT_LE(need.right, width) << Describe(child) << " \"" << text << "\" is wider than its control";
+                EXPECT_LE(need.right, width)
+                    << DescribeControl(child) << " \"" << text << "\" is wider than its control";
             }
         }
     }
@@ -222,16 +191,10 @@ protected:
     int m_dpi = kBaseDpi;
 };
 
-// The preferences dialog of a printer set up for it: sounds on, the tray icon
-// on, four notification items.
+// The preferences dialog of a printer set up for it as for its screenshot:
+// sounds on, the tray icon on, four notification items.
 const char kPrefsProfile[] = "PWLAYOUT";
 const char kPrefsPrinter[] = "Layout Printer";
-const char kPrefsSetup[] =
-    "[Language]\r\nENGLISH=09,01\r\n"
-    "[ENGLISH]\r\nResDll=PWRES.DLL\r\nSOUND=1\r\n"
-    "[Install]\r\nDRVNAME=VESKA PWLAYOUT\r\n"
-    "[PWLAYOUT]\r\nSoundNotifyEnable=1\r\nTrayIconEnable=1\r\nTrayIconSelected=1\r\nITEMNUM=4\r\n"
-    "ITEM012=1\r\nITEM011=1\r\nITEM009=0\r\nITEM501=1\r\n";
 
 // The check runs on the dialog's own thread, from a thread timer its modal
 // loop dispatches; then the dialog is cancelled.
@@ -253,13 +216,6 @@ void CALLBACK CheckPrefsDialog(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
     if (g_prefsCheck) (*g_prefsCheck)(g_prefsDialog);
     PostMessageA(g_prefsDialog, WM_COMMAND, IDCANCEL, 0);
-}
-
-std::string ProgramDirectory() {
-    char path[MAX_PATH] = "";
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string directory(path, length < sizeof path ? length : 0);
-    return directory.substr(0, directory.find_last_of('\\') + 1);
 }
 
 }  // namespace
@@ -310,18 +266,8 @@ TEST_F(LayoutTest, InkWarningMarksComeInTheSizesOfTheResolution) {
 }
 
 TEST_F(LayoutTest, PreferencesDialogFitsTheResolution) {
-    const std::string setupFile = ProgramDirectory() + "layout-prefs.ini";
-    {
-        CFileHandle file(
-            CreateFileA(setupFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        DWORD written = 0;
-        ASSERT_TRUE(file && WriteFile(file.Get(), kPrefsSetup, sizeof kPrefsSetup - 1, &written, nullptr));
-    }
-    HKEY profiles = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, kProfileKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                             &profiles, nullptr));
-    RegSetValueExA(profiles, kPrefsProfile, 0, REG_SZ, reinterpret_cast<const BYTE*>(setupFile.c_str()),
-                   static_cast<DWORD>(setupFile.size() + 1));
+    const std::string setupFile = SetUpPreferenceProfile(kPrefsProfile, "layout-prefs.ini");
+    ASSERT_FALSE(setupFile.empty()) << "the setup file written and registered";
 
     bool checked = false;
     std::function<void(HWND)> check = [&](HWND dialog) {
@@ -355,8 +301,6 @@ TEST_F(LayoutTest, PreferencesDialogFitsTheResolution) {
         dialog.DoModal();
     }
     g_prefsCheck = nullptr;
-    RegDeleteValueA(profiles, kPrefsProfile);
-    RegCloseKey(profiles);
-    DeleteFileA(setupFile.c_str());
+    RemovePreferenceProfile(kPrefsProfile, setupFile);
     EXPECT_TRUE(checked) << "the dialog did not come";
 }

@@ -18,6 +18,12 @@ namespace {
 
 const DWORD kMixMs = 3000;
 
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
 class ThreadMixTest : public WindowTest {
 protected:
     void SetUp() override {
@@ -35,6 +41,24 @@ protected:
         const THREAD_MIX_RESULT r = RunThreadMix(m_pr, printer, mix);
         printf("%lu session rounds, %lu polls, %lu windows\n", r.nSessionRounds, r.nPolls, r.nWindows);
         return r;
+    }
+
+    // Runs the mix and checks what every mix must give: no unexpected result,
+    // each kind of thread started came through at least once, and the library
+    // works for one thread afterwards.
+    void RunAndExpectEachKindRan(int sessionThreads, int pollers, int windowThreads) {
+        const THREAD_MIX_RESULT r = Run(sessionThreads, pollers, windowThreads);
+        EXPECT_TRUE(r.unexpected.empty()) << Lines(r.unexpected);
+        if (sessionThreads > 0) {
+            EXPECT_GT(r.nSessionRounds, 0u);
+        }
+        if (pollers > 0) {
+            EXPECT_GT(r.nPolls, 0u);
+        }
+        if (windowThreads > 0) {
+            EXPECT_GT(r.nWindows, 0u);
+        }
+        ExpectOneThreadWorks();
     }
 
     // After the mix, one thread at a time: the session's holds may stand at
@@ -56,36 +80,14 @@ protected:
     std::string m_setupFile;
 };
 
-std::string Lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
-}
-
 }  // namespace
 
-TEST_F(ThreadMixTest, TwoThreadsStartingAndEndingSessions) {
-    const THREAD_MIX_RESULT r = Run(2, 0, 0);
-    EXPECT_TRUE(r.unexpected.empty()) << Lines(r.unexpected);
-    EXPECT_GT(r.nSessionRounds, 0u);
-    ExpectOneThreadWorks();
-}
+TEST_F(ThreadMixTest, TwoThreadsStartingAndEndingSessions) { RunAndExpectEachKindRan(2, 0, 0); }
 
-TEST_F(ThreadMixTest, SessionThreadsWithFourPollers) {
-    const THREAD_MIX_RESULT r = Run(2, 4, 0);
-    EXPECT_TRUE(r.unexpected.empty()) << Lines(r.unexpected);
-    EXPECT_GT(r.nSessionRounds, 0u);
-    EXPECT_GT(r.nPolls, 0u);
-    ExpectOneThreadWorks();
-}
+TEST_F(ThreadMixTest, SessionThreadsWithFourPollers) { RunAndExpectEachKindRan(2, 4, 0); }
 
 TEST_F(ThreadMixTest, SessionsPollsAndEightThreadsOpeningStatusWindows) {
-    const THREAD_MIX_RESULT r = Run(2, 4, 8);
-    EXPECT_TRUE(r.unexpected.empty()) << Lines(r.unexpected);
-    EXPECT_GT(r.nSessionRounds, 0u);
-    EXPECT_GT(r.nPolls, 0u);
-    EXPECT_GT(r.nWindows, 0u);
-    ExpectOneThreadWorks();
+    RunAndExpectEachKindRan(2, 4, 8);
     // No window of the mix is left registered: a new one shows itself.
     std::unique_ptr<CWindowThread> thread = StartView(REQUEST_DETAIL);
     HWND window = thread->WaitForVisibleWindow(5000);

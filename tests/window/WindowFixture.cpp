@@ -5,6 +5,7 @@
 #include "resources/DetailIds.h"
 #include "sim/Scenario.h"
 #include "sim/SimWorld.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Registry.h"
 
 const char kReadyReply[] = "@BDC ST\\r\\nST:04;\\f";
@@ -63,21 +64,7 @@ std::string WindowTest::HelperViewArguments(int request) const {
 }
 
 int WindowTest::RunHelper(const std::string& arguments, DWORD ms) {
-    std::string command = "pwviewhelper.exe " + arguments;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return -1;
-    CloseHandle(process.hThread);
-    DWORD code = static_cast<DWORD>(-1);
-    if (WaitForSingleObject(process.hProcess, ms) == WAIT_OBJECT_0) {
-        GetExitCodeProcess(process.hProcess, &code);
-    } else {
-        TerminateProcess(process.hProcess, 77);
-    }
-    CloseHandle(process.hProcess);
-    return static_cast<int>(code);
+    return WaitForChildProcess(StartChildProcess("pwviewhelper.exe " + arguments), ms);
 }
 
 std::string StatusTextOf(UINT stringId) { return ResourceString(stringId); }

@@ -4,21 +4,14 @@
 #include <string>
 
 #include "foundation/Handle.h"
-#include "foundation/RegistryPaths.h"
 #include "prefs/PreferenceDialog.h"
+#include "tools/screenshots/PreferenceProfile.h"
 
 namespace {
 
 const char kProfile[] = "PWSHOTS";
 const char kPrinter[] = "Office Printer";
 const char kSetupFileName[] = "pwshots-prefs.ini";
-// Sounds on, the second tray icon, three of the four items on.
-const char kSetupFile[] =
-    "[Language]\r\nENGLISH=09,01\r\n"
-    "[ENGLISH]\r\nResDll=PWRES.DLL\r\nSOUND=1\r\n"
-    "[Install]\r\nDRVNAME=VESKA PWSHOTS\r\n"
-    "[PWSHOTS]\r\nSoundNotifyEnable=1\r\nTrayIconEnable=1\r\nTrayIconSelected=1\r\nITEMNUM=4\r\n"
-    "ITEM012=1\r\nITEM011=1\r\nITEM009=0\r\nITEM501=1\r\n";
 const DWORD kWaitMs = 10000;
 const DWORD kSettleMs = 500;
 
@@ -53,30 +46,11 @@ DWORD WINAPI CaptureWhenShown(void* param) {
     return 0;
 }
 
-std::string ProgramDirectory() {
-    char path[MAX_PATH] = "";
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string directory(path, length < sizeof path ? length : 0);
-    return directory.substr(0, directory.find_last_of('\\') + 1);
-}
-
 }  // namespace
 
 bool RenderPreferences(CAPTURED_IMAGE* image) {
-    const std::string setupFile = ProgramDirectory() + kSetupFileName;
-    {
-        CFileHandle file(
-            CreateFileA(setupFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        DWORD written = 0;
-        if (!file || !WriteFile(file.Get(), kSetupFile, sizeof kSetupFile - 1, &written, nullptr)) return false;
-    }
-    HKEY profiles = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kProfileKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &profiles, nullptr) !=
-        ERROR_SUCCESS)
-        return false;
-    CRegKeyHandle profileKey(profiles);
-    RegSetValueExA(profiles, kProfile, 0, REG_SZ, reinterpret_cast<const BYTE*>(setupFile.c_str()),
-                   static_cast<DWORD>(setupFile.size() + 1));
+    const std::string setupFile = SetUpPreferenceProfile(kProfile, kSetupFileName);
+    if (setupFile.empty()) return false;
 
     CAPTURE_JOB job = {image, false};
     {
@@ -90,7 +64,6 @@ bool RenderPreferences(CAPTURED_IMAGE* image) {
             }
         }
     }
-    RegDeleteValueA(profiles, kProfile);
-    DeleteFileA(setupFile.c_str());
+    RemovePreferenceProfile(kProfile, setupFile);
     return job.captured;
 }

@@ -32,6 +32,7 @@
 #include "tools/screenshots/PngFile.h"
 #include "tools/screenshots/PreferenceShot.h"
 #include "tools/screenshots/ScreenshotStates.h"
+#include "tools/screenshots/ViewDialog.h"
 #include "tools/screenshots/WindowCapture.h"
 #include "window/DialogView.h"
 
@@ -49,28 +50,6 @@ const DWORD kSettleMs = 150;
 const int kTypes[] = {DIALOG_TYPE_POPUP, DIALOG_TYPE_DETAIL, DIALOG_TYPE_PROGRESS};
 
 int TypeBit(int type) { return 1 << type; }
-
-// WM_DRAWITEM goes to the view switcher when it takes it (the owner-drawn
-// tips button); a switcher without DrawItem draws nothing itself.
-template <class View>
-auto PassDrawItem(View* view, WPARAM wParam, LPARAM lParam, int) -> decltype(view->DrawItem(wParam, lParam), void()) {
-    view->DrawItem(wParam, lParam);
-}
-template <class View>
-void PassDrawItem(View*, WPARAM, LPARAM, long) {}
-
-INT_PTR CALLBACK ShotDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtrA(hwnd, DWLP_USER, lParam);
-        return TRUE;
-    }
-    CDialogView* view = reinterpret_cast<CDialogView*>(GetWindowLongPtrA(hwnd, DWLP_USER));
-    if (message == WM_DRAWITEM && view) {
-        PassDrawItem(view, wParam, lParam, 0);
-        return TRUE;
-    }
-    return FALSE;
-}
 
 bool IsTimerMessage(UINT message) { return message == WM_TIMER || message == 0x0118; /* WM_SYSTIMER: the caret */ }
 
@@ -102,7 +81,7 @@ bool Render(HINSTANCE resources, const SCREENSHOT_STATE& state, int type, CAPTUR
     ClearPerUserData();  // no remembered tip index, popup position or tips switch
     std::unique_ptr<CDialogView> view(new CDialogView());
     RegisterControlClasses(resources);
-    HWND hwnd = CreateDialogParamA(resources, MAKEINTRESOURCEA(IDD_DETAIL), nullptr, ShotDialogProc,
+    HWND hwnd = CreateDialogParamA(resources, MAKEINTRESOURCEA(IDD_DETAIL), nullptr, ViewDialogProc,
                                    reinterpret_cast<LPARAM>(view.get()));
     if (!hwnd) {
         printf("template %d: CreateDialogParam failed (error %lu)\n", IDD_DETAIL,
