@@ -127,6 +127,10 @@ void CDetail::OnCancel() {
 }
 
 int CDetail::OnActivate(WPARAM state) {
+    // The window coming forward without a focus of its own: it takes one by
+    // the layout's rule before the system's own choice, the first tab stop,
+    // which in the progress layout is the stop button.
+    if (LOWORD(state) != WA_INACTIVE && m_pStatusChannel) m_dialogView.KeepFocus();
     if (LOWORD(state) == WA_ACTIVE && m_hWaitDialog) SetForegroundWindow(m_hWaitDialog);
     return 1;
 }

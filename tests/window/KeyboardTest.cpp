@@ -173,3 +173,18 @@ TEST_F(KeyboardTest, TheCloseBoxClosesOnceWhereEscWould) {
     EXPECT_EQ(2, m_thread->Result());
     EXPECT_EQ(1u, Count(Trace(), "CDetail::Cleanup")) << Trace();
 }
+
+TEST_F(KeyboardTest, TheProgressWindowComingForwardTakesTheFocusByTheRuleNotOnStop) {
+    // The progress layout comes without taking the focus; when the user brings
+    // it forward, the first tab stop (the stop button) is not where the focus goes.
+    HWND window = OpenIn(kStates[3], DIALOG_TYPE_PROGRESS);
+    ASSERT_NE(nullptr, window);
+    SetForegroundWindow(GetDesktopWindow());
+    ASSERT_TRUE(WaitUntil([&] { return ThreadInfo().hwndActive != window; }, 2000));
+    SetForegroundWindow(window);
+    ASSERT_TRUE(WaitUntil([&] { return ThreadInfo().hwndActive == window; }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return Focus() != nullptr; }, 1000));
+    EXPECT_EQ(GetDlgItem(window, IDC_PRNPAUSE_BTN), Focus()) << Name(Focus());
+    EXPECT_TRUE(FocusOnReachableButton(window));
+    End(window);
+}
