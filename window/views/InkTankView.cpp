@@ -101,10 +101,11 @@ int CInkTankView::Init(HWND hwnd, HINSTANCE module, const char* setupFile, const
 int CInkTankView::SetViewMode(int mode) {
     if (mode == m_nMode && mode != 0) return 0;
     m_nMode = mode;
-    // Each mode has its own ink label (the ink information button in the detail
-    // mode): the one that comes says what the last status said, not what it
-    // was left at when its mode last went.
-    if (m_nInksShown >= 0) EnableItem(InkLabel(), m_nInksShown);
+    // The "Ink levels" label of the short modes says what the last status
+    // said, not what it was left at when its mode last went (the detail mode
+    // has the ink information button in its place, which opens the dialog
+    // whatever the status).
+    if (m_nInksShown >= 0 && InkLabel() == IDC_INK_LABEL) EnableItem(IDC_INK_LABEL, m_nInksShown);
     return 1;
 }
 

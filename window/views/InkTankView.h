@@ -59,6 +59,6 @@ private:
     HINSTANCE m_hClassModule;
     INK_LEVEL_BLOCK m_levels;
     // Whether the last status showed the seven inks (its label enabled), -1
-    // before any: a mode change gives the new mode's label the same state.
+    // before any: a change to a short mode gives "Ink levels" the same state.
     int m_nInksShown;
 };

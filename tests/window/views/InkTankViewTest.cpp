@@ -419,10 +419,13 @@ TEST_F(InkTankViewTest, TheInkLabelOfANewModeSaysWhatTheLastStatusSaid) {
     view.SetShown(1);
     EXPECT_TRUE(Enabled(IDC_INK_LABEL)) << "the label is grey beside meters that show levels";
     EXPECT_TRUE(Enabled(IDC_BLACK_METER));
-    // And back: a status without the inks, then the detail mode again.
+    // And back: a status without the inks, then the progress layout's mode.
     view.SetViewStatus(none.get(), nullptr);
     view.SetViewMode(INK_MODE_DETAIL);
-    EXPECT_FALSE(Enabled(IDC_INKINFO_BTN));
+    Show(view, 7, kFull);
+    view.SetViewStatus(none.get(), nullptr);
+    view.SetViewMode(INK_MODE_HIDDEN);
+    EXPECT_FALSE(Enabled(IDC_INK_LABEL));
 }
 
 TEST_F(InkTankViewTest, TheDetailModeShowsTheIRTextWithAReplyAsFarAsTheBandIsShown) {
