@@ -24,16 +24,21 @@ TEST_F(KeyboardTest, TabWalksEveryReachableButtonInTheOrderTheyAreSeen) {
             const std::vector<HWND> buttons = ReachableButtons(window);
             ASSERT_FALSE(buttons.empty()) << label;
             ASSERT_TRUE(FocusOnReachableButton(window)) << label;
-            const size_t start = std::find(buttons.begin(), buttons.end(), Focus()) - buttons.begin();
-            // Once round and back to the start.
+            // Each Tab goes on to the next button as seen, from wherever the
+            // focus was when it was typed; once round, every button had it.
+            std::vector<HWND> visited;
             for (size_t step = 1; step <= buttons.size(); ++step) {
-                Key(window, VK_TAB);
-                HWND expected = buttons[(start + step) % buttons.size()];
+                HWND before = Key(window, VK_TAB);
+                const size_t at = std::find(buttons.begin(), buttons.end(), before) - buttons.begin();
+                ASSERT_LT(at, buttons.size()) << label << ", Tab " << step << ": typed on " << Name(before);
+                HWND expected = buttons[(at + 1) % buttons.size()];
                 EXPECT_TRUE(WaitUntil([&] { return Focus() == expected; }, 1000))
-                    << label << ", Tab " << step << ": " << Name(expected) << " expected, the focus is on "
-                    << Name(Focus());
+                    << label << ", Tab " << step << ": " << Name(expected) << " expected after " << Name(before)
+                    << ", the focus is on " << Name(Focus());
                 EXPECT_TRUE(FocusOnReachableButton(window)) << label << ", Tab " << step;
+                if (std::find(visited.begin(), visited.end(), Focus()) == visited.end()) visited.push_back(Focus());
             }
+            EXPECT_EQ(buttons.size(), visited.size()) << label << ": not every button was reached";
             End(window);
         }
     }

@@ -136,8 +136,20 @@ protected:
     }
     HWND Focus() const { return ThreadInfo().hwndFocus; }
 
-    // A key typed into the window, as the system delivers it.
-    void Key(HWND window, UINT vk) {
+    // Brings the window forward as a click on it would, when it is not the
+    // active one: other programs of the shared test display may have taken
+    // the foreground, and keys go to the active window only.
+    void BringForward(HWND window) {
+        if (ThreadInfo().hwndActive == window) return;
+        SetForegroundWindow(window);
+        WaitUntil([&] { return ThreadInfo().hwndActive == window; }, 2000);
+        WaitUntil([&] { return Focus() != nullptr; }, 500);
+    }
+
+    // A key typed into the window, as the system delivers it; -> the control
+    // that had the focus when it was typed.
+    HWND Key(HWND window, UINT vk) {
+        BringForward(window);
         const GUITHREADINFO info = ThreadInfo();
         HWND target = info.hwndFocus;
         UINT down = WM_KEYDOWN, up = WM_KEYUP;
@@ -151,6 +163,7 @@ protected:
         // The window's thread takes them in its own time: each test waits for
         // what it expects, this only keeps one key from overtaking the next.
         Sleep(80);
+        return info.hwndFocus;
     }
 
     // The buttons the user can reach, in the order they are seen: rows top to
@@ -176,6 +189,7 @@ protected:
     // The focus is on a button the user can reach; a push button there is the
     // window's default one, so that Enter presses it.
     ::testing::AssertionResult FocusOnReachableButton(HWND window) {
+        BringForward(window);
         HWND focus = Focus();
         const std::vector<HWND> buttons = ReachableButtons(window);
         if (std::find(buttons.begin(), buttons.end(), focus) == buttons.end())
