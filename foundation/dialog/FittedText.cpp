@@ -57,7 +57,9 @@ CRefString FittedTextFor(HWND control, const char* text) {
     CWindowDC dc(control);
     if (!dc.Get()) return CRefString(text);
     CSelectObject selectFont(dc.Get(), font.Get());
-    return CRefString(FitText(dc.Get(), DrawFlagsOf(control), text, length, shown.get(), client.right - client.left) ? shown.get() : text);
+    return CRefString(FitText(dc.Get(), DrawFlagsOf(control), text, length, shown.get(), client.right - client.left)
+                          ? shown.get()
+                          : text);
 }
 
 }  // namespace

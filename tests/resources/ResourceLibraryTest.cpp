@@ -648,8 +648,8 @@ TEST_F(ResourceLibraryTest, EveryButtonOfTheStatusWindowAndItsDialogsHasAMnemoni
         int nButton;
         UINT nString;
     } kWindowCaptions[] = {
-        {IDC_OK_BTN, IDS_BUTTON_OK},        {IDC_OK_BTN, IDS_STOP},          {IDC_OK_BTN, IDS_DISCHARGE_PAPER},
-        {IDC_OK_BTN, IDS_INK_CANCEL},       {IDC_SUB_BTN, IDS_BUTTON_SUB},   {IDC_PRNPAUSE_BTN, IDS_BUTTON_PAUSE},
+        {IDC_OK_BTN, IDS_BUTTON_OK},           {IDC_OK_BTN, IDS_STOP},          {IDC_OK_BTN, IDS_DISCHARGE_PAPER},
+        {IDC_OK_BTN, IDS_INK_CANCEL},          {IDC_SUB_BTN, IDS_BUTTON_SUB},   {IDC_PRNPAUSE_BTN, IDS_BUTTON_PAUSE},
         {IDC_PRNPAUSE_BTN, IDS_BUTTON_RESUME}, {IDC_TIPS_BTN, IDS_BUTTON_TIPS},
     };
     const UINT dialogs[] = {IDD_DETAIL, IDD_PROGRESS_WAIT, IDD_KTAG};
@@ -662,8 +662,7 @@ TEST_F(ResourceLibraryTest, EveryButtonOfTheStatusWindowAndItsDialogsHasAMnemoni
             char where[48];
             snprintf(where, sizeof where, "dialog %u, language 0x%04X", dialog, language);
             DWORD size = 0;
-            const BYTE* data =
-                ResourceIn(m_module, RT_DIALOG, MAKEINTRESOURCEA(dialog), language, &size);
+            const BYTE* data = ResourceIn(m_module, RT_DIALOG, MAKEINTRESOURCEA(dialog), language, &size);
             ASSERT_NE(nullptr, data) << where;
             std::vector<std::pair<int, std::string>> captions;
             ASSERT_TRUE(TemplateButtons(data, size, &captions)) << where;

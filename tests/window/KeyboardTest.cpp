@@ -14,7 +14,6 @@ namespace {
 class KeyboardTest : public StatusWindowStateTest {};
 }  // namespace
 
-
 TEST_F(KeyboardTest, TabWalksEveryReachableButtonInTheOrderTheyAreSeen) {
     for (const auto& layout : kLayouts) {
         for (const PRINTER_STATE& state : kStates) {
@@ -38,8 +37,9 @@ TEST_F(KeyboardTest, TabWalksEveryReachableButtonInTheOrderTheyAreSeen) {
                     WaitUntil([&] { return Focus() == expected || ThreadInfo().hwndActive != window; }, 1000);
                     if (ThreadInfo().hwndActive == window) break;
                 }
-                EXPECT_EQ(expected, Focus()) << label << ", Tab " << step << ": " << Name(expected) << " expected after "
-                                             << Name(before) << ", the focus is on " << Name(Focus());
+                EXPECT_EQ(expected, Focus())
+                    << label << ", Tab " << step << ": " << Name(expected) << " expected after " << Name(before)
+                    << ", the focus is on " << Name(Focus());
                 EXPECT_TRUE(FocusOnReachableButton(window)) << label << ", Tab " << step;
             }
             End(window);
@@ -141,12 +141,9 @@ TEST_F(KeyboardTest, EscClosesAClosableWindowAndNothingElse) {
         int type;
         bool closes;
     } cases[] = {
-        {kStates[0], DIALOG_TYPE_DETAIL, true},
-        {kStates[0], DIALOG_TYPE_POPUP, true},
-        {kStates[1], DIALOG_TYPE_DETAIL, false},
-        {kStates[1], DIALOG_TYPE_POPUP, false},
-        {kStates[2], DIALOG_TYPE_POPUP, false},
-        {kStates[3], DIALOG_TYPE_PROGRESS, false},
+        {kStates[0], DIALOG_TYPE_DETAIL, true},  {kStates[0], DIALOG_TYPE_POPUP, true},
+        {kStates[1], DIALOG_TYPE_DETAIL, false}, {kStates[1], DIALOG_TYPE_POPUP, false},
+        {kStates[2], DIALOG_TYPE_POPUP, false},  {kStates[3], DIALOG_TYPE_PROGRESS, false},
     };
     for (const auto& c : cases) {
         const std::string label = std::string(c.state.name) + ", " + kLayouts[c.type - 1].name;

@@ -34,7 +34,8 @@ TEST_F(StatusTextsTest, StatusTextsNameOnlyButtonsTheLayoutShows) {
             ASSERT_NE(nullptr, window) << label;
             std::vector<std::string> shown;
             EnumChildWindows(window, CollectShownCaption, reinterpret_cast<LPARAM>(&shown));
-            const std::string texts = ControlText(window, IDC_STATUS_TEXT) + "\n" + ControlText(window, IDC_MESSAGE_TEXT);
+            const std::string texts =
+                ControlText(window, IDC_STATUS_TEXT) + "\n" + ControlText(window, IDC_MESSAGE_TEXT);
             for (UINT id : captions) {
                 const std::string caption = Plain(ResourceString(id));
                 if (texts.find("click " + caption) == std::string::npos) continue;

@@ -103,8 +103,7 @@ protected:
                 // A state the popup does not stay for (the job goes on in the
                 // progress layout) is put back in it once its tick is over.
                 Sleep(300);
-                if (Ask(window, WM_TEST_GETTYPE) != DIALOG_TYPE_POPUP)
-                    Ask(window, WM_TEST_SETTYPE, DIALOG_TYPE_POPUP);
+                if (Ask(window, WM_TEST_GETTYPE) != DIALOG_TYPE_POPUP) Ask(window, WM_TEST_SETTYPE, DIALOG_TYPE_POPUP);
             }
         } else if (type == DIALOG_TYPE_PROGRESS) {
             EXPECT_TRUE(ShowJob(window, DIALOG_TYPE_PROGRESS));
@@ -140,10 +139,16 @@ protected:
     // active one: other programs of the shared test display may have taken
     // the foreground, and keys go to the active window only.
     void BringForward(HWND window) {
-        if (ThreadInfo().hwndActive == window) return;
-        SetForegroundWindow(window);
-        WaitUntil([&] { return ThreadInfo().hwndActive == window; }, 2000);
-        WaitUntil([&] { return Focus() != nullptr; }, 500);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (ThreadInfo().hwndActive != window) {
+                SetForegroundWindow(window);
+                WaitUntil([&] { return ThreadInfo().hwndActive == window; }, 1000);
+            }
+            // Coming forward, the window puts its focus at once; an active
+            // window without one after that has lost it.
+            WaitUntil([&] { return Focus() != nullptr || ThreadInfo().hwndActive != window; }, 500);
+            if (ThreadInfo().hwndActive == window) return;
+        }
     }
 
     // A key typed into the window, as the system delivers it; -> the control

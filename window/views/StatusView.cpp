@@ -73,8 +73,8 @@ RECT ClientRectOf(HWND parent, int id) {
 
 CStatusView::CStatusView()
     : m_nLayout(0), m_rcCompactText{0, 0, 0, 0}, m_rcFullText{0, 0, 0, 0}, m_nTextX(0), m_nTextY(0), m_bOkEnabled(0),
-      m_bSubEnabled(0), m_bOkShown(0), m_bSubShown(0), m_nOkButtonId(0), m_nSupportKind(SUPPORT_NONE), m_nLastIcon(0), m_nLastOverlay(0),
-      m_hTemplateFont(nullptr) {}
+      m_bSubEnabled(0), m_bOkShown(0), m_bSubShown(0), m_nOkButtonId(0), m_nSupportKind(SUPPORT_NONE), m_nLastIcon(0),
+      m_nLastOverlay(0), m_hTemplateFont(nullptr) {}
 
 CStatusView::~CStatusView() {
     // The control may outlive the view: give it back the template's font before
@@ -220,9 +220,7 @@ int CStatusView::OnTypeChanged() {
     return 1;
 }
 
-int CStatusView::IsOkButtonDestructive() const {
-    return m_nOkButtonId == IDS_STOP || m_nOkButtonId == IDS_INK_CANCEL;
-}
+int CStatusView::IsOkButtonDestructive() const { return m_nOkButtonId == IDS_STOP || m_nOkButtonId == IDS_INK_CANCEL; }
 
 int CStatusView::SetViewStatus(const CStatusObject* record, const CCurrentJob* job) {
     if (record) {
