@@ -87,7 +87,9 @@ protected:
     HWND OpenIn(const PRINTER_STATE& state, int type) {
         const bool popup = type == DIALOG_TYPE_POPUP;
         Prepare(StatusLine(popup ? kPaperOutReply : state.reply) + kReplies);
-        if (popup) WriteTargetDword("Notify", "012", 1);
+        // Only the popup is asked for by a status to be notified of; the
+        // setting of an earlier case must not bring it over another layout.
+        WriteTargetDword("Notify", "012", popup ? 1 : 0);
         HWND window = StartDetail();
         if (!window) {
             ADD_FAILURE() << "no window";
@@ -107,6 +109,7 @@ protected:
             }
         } else if (type == DIALOG_TYPE_PROGRESS) {
             EXPECT_TRUE(ShowJob(window, DIALOG_TYPE_PROGRESS));
+            Sleep(300);  // the layout stays once its tick is over
         }
         EXPECT_EQ(type, Ask(window, WM_TEST_GETTYPE));
         return window;
