@@ -102,17 +102,27 @@ protected:
                 RewriteScenario(PrinterScenario(m_lines + StatusLine(state.reply) + kReplies));
                 PostMessageA(window, WM_STATUS_READ, 0, 0);
                 EXPECT_TRUE(ShowsStatus(window, state.text));
-                // A state the popup does not stay for (the job goes on in the
-                // progress layout) is put back in it once its tick is over.
-                Sleep(300);
-                if (Ask(window, WM_TEST_GETTYPE) != DIALOG_TYPE_POPUP) Ask(window, WM_TEST_SETTYPE, DIALOG_TYPE_POPUP);
             }
         } else if (type == DIALOG_TYPE_PROGRESS) {
             EXPECT_TRUE(ShowJob(window, DIALOG_TYPE_PROGRESS));
-            Sleep(300);  // the layout stays once its tick is over
         }
+        EXPECT_TRUE(Settle(window, type));
         EXPECT_EQ(type, Ask(window, WM_TEST_GETTYPE));
         return window;
+    }
+
+    // Waits until the status ticks the test asked for are over (the next one
+    // is a minute away), putting the window back in the layout when a tick
+    // took it elsewhere (a job with a ready printer goes on in the progress
+    // layout). False when it does not come to rest.
+    bool Settle(HWND window, int type) {
+        for (int round = 0; round < 10; ++round) {
+            const size_t ticks = Count(Trace(), "Status Timer");
+            if (Ask(window, WM_TEST_GETTYPE) != type) Ask(window, WM_TEST_SETTYPE, static_cast<WPARAM>(type));
+            Sleep(700);
+            if (Count(Trace(), "Status Timer") == ticks && Ask(window, WM_TEST_GETTYPE) == type) return true;
+        }
+        return false;
     }
 
     // Gives the window a job and has it check its layout at once.
