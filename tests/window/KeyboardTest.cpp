@@ -35,7 +35,10 @@ TEST_F(KeyboardTest, TabWalksEveryReachableButtonInTheOrderTheyAreSeen) {
                     ASSERT_LT(at, buttons.size()) << label << ", Tab " << step << ": typed on " << Name(before);
                     expected = buttons[(at + 1) % buttons.size()];
                     WaitUntil([&] { return Focus() == expected || ThreadInfo().hwndActive != window; }, 1000);
-                    if (ThreadInfo().hwndActive == window) break;
+                    if (Focus() == expected) break;
+                    // Only a window in the foreground takes keys: lost to
+                    // another program, the Tab is typed again once it is back.
+                    if (ThreadInfo().hwndActive == window && GetForegroundWindow() == window) break;
                 }
                 EXPECT_EQ(expected, Focus())
                     << label << ", Tab " << step << ": " << Name(expected) << " expected after " << Name(before)
