@@ -1,4 +1,5 @@
 #include "cartridge/KtagResultDialog.h"
+#include "foundation/dialog/DialogFocus.h"
 
 #include "resources/CartridgeIds.h"
 #include "resources/ResourceIds.h"
@@ -49,7 +50,9 @@ int CKtagResultDialog::OnInitDialog() {
     SetWindowTextA(m_hFirstText, m_strFirstPage);
     ShowWindow(m_hFirstText, SW_SHOW);
     ShowWindow(m_hSecondText, SW_HIDE);
-    SetFocus(m_hNextButton);
+    // Through the dialog manager, so that the default button goes with the
+    // focus: Enter turns the page instead of printing anyway.
+    FocusControl(m_hWnd, m_hNextButton);
     SetForegroundWindow(m_hWnd);
     return 0;
 }
@@ -63,7 +66,7 @@ void CKtagResultDialog::OnNextButton() {
     SendMessageA(m_hAcceptButton, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
     SendMessageA(m_hWnd, DM_SETDEFID, IDC_KTAG_DECLINE_BTN, 0);
     SendMessageA(m_hDeclineButton, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-    SetFocus(m_hDeclineButton);
+    FocusControl(m_hWnd, m_hDeclineButton);
     SetWindowTextA(m_hSecondText, m_strSecondPage);
     ShowWindow(m_hSecondText, SW_SHOW);
 }

@@ -124,6 +124,10 @@ private:
     void OnTipHelp();
     int OnSysCommand(WPARAM command);
     int OnClose();
+    // IDCANCEL (Esc, and the close box through WM_CLOSE): closes as WM_CLOSE does.
+    void OnCancel();
+    // WM_INITDIALOG's result: 0 once the window has put its focus itself.
+    int FocusAfterInit(int result);
     int OnTimer(UINT_PTR id);
     int OnMove();
     int OnWindowPosChanging(WINDOWPOS* pos);

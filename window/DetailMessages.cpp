@@ -34,7 +34,7 @@ private:
 
 int CDetail::DialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG: return OnInitDialog();
+    case WM_INITDIALOG: return FocusAfterInit(OnInitDialog());
     case WM_COMMAND: return OnCommand(LOWORD(wParam));
     case WM_SYSCOMMAND: return OnSysCommand(wParam);
     case WM_CLOSE: return OnClose();
@@ -64,6 +64,7 @@ int CDetail::DialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
 int CDetail::OnCommand(WORD id) {
     switch (id) {
     case IDOK: OnOK(); break;
+    case IDCANCEL: OnCancel(); break;
     case IDC_SERVICE_CALL: OnServiceCall(); break;
     case IDC_SUPPORT_BTN: OnSupportButton(); break;
     case IDC_PRNSTOP_BTN: OnJobCancelButton("IDC_PRNSTOP_BTN"); break;
@@ -108,7 +109,28 @@ int CDetail::OnClose() {
     return 0;
 }
 
+int CDetail::FocusAfterInit(int result) {
+    // A window that ended at once (hand-over) has nothing to focus. Otherwise
+    // the layout's button takes the focus, and the system is told so (0):
+    // its own choice, the first tab stop, would keep the template's default
+    // button, and Enter would press that one.
+    if (!result || !m_pStatusChannel) return result;
+    m_dialogView.FocusLayout();
+    return GetFocus() && IsChild(m_hWnd, GetFocus()) ? 0 : result;
+}
+
+void CDetail::OnCancel() {
+    // Esc, and the close box after WM_CLOSE: the same rule as WM_CLOSE. After
+    // the window's end (a close that WM_CLOSE allowed) nothing is left to close.
+    if (!m_pStatusChannel) return;
+    OnClose();
+}
+
 int CDetail::OnActivate(WPARAM state) {
+    // The window coming forward without a focus of its own: it takes one by
+    // the layout's rule before the system's own choice, the first tab stop,
+    // which in the progress layout is the stop button.
+    if (LOWORD(state) != WA_INACTIVE && m_pStatusChannel) m_dialogView.KeepFocus();
     if (LOWORD(state) == WA_ACTIVE && m_hWaitDialog) SetForegroundWindow(m_hWaitDialog);
     return 1;
 }

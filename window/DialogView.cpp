@@ -120,6 +120,7 @@ int CDialogView::SetViewStatus(const CStatusObject* record, const CCurrentJob* j
         m_nSubButtonId = record->GetSubButton();
         m_statusView.SetButtons(m_nOkButtonId, m_nSubButtonId);
         SetSysCommand(SC_CLOSE, m_nOkButtonId == IDS_BUTTON_OK ? MF_ENABLED : MF_GRAYED);
+        FocusNewButtons();
     }
     return 1;
 }
@@ -153,6 +154,7 @@ int CDialogView::ChangeDialogType(int type) {
     Relayout();
     BringToFront(type);
     if (type != DIALOG_TYPE_PROGRESS) m_statusView.OnTypeChanged();
+    KeepFocus();
     return previous;
 }
 
@@ -247,17 +249,24 @@ void CDialogView::DrawItem(WPARAM wParam, LPARAM lParam) {
     for (CViewBase* view : m_pViews) view->DrawItem(wParam, lParam);
 }
 
+// Disabling moves the focus on from a button that has it (CViewBase); buttons
+// enabled again take it back when nothing has it.
 void CDialogView::EnableOkButtons(int enable) {
     SetEnabledBit(m_statusView, IDC_OK_BTN, enable);
     SetEnabledBit(m_statusView, IDC_SUB_BTN, enable);
+    if (enable) KeepFocus();
 }
 
 void CDialogView::EnableStopButtons(int enable) {
     SetEnabledBit(m_progressView, IDC_PRNSTOP_BTN, enable);
     SetEnabledBit(m_statusView, IDC_PRNCANCEL_BTN, enable);
+    if (enable) KeepFocus();
 }
 
-void CDialogView::EnablePauseButton(int enable) { SetEnabledBit(m_progressView, IDC_PRNPAUSE_BTN, enable); }
+void CDialogView::EnablePauseButton(int enable) {
+    SetEnabledBit(m_progressView, IDC_PRNPAUSE_BTN, enable);
+    if (enable) KeepFocus();
+}
 
 void CDialogView::SetSysCommand(UINT command, UINT state) {
     HMENU menu = GetSystemMenu(m_hWnd, FALSE);

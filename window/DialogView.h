@@ -58,6 +58,15 @@ public:
     void EnableStopButtons(int enable);
     void EnablePauseButton(int enable);
 
+    // The keyboard focus (DialogViewFocus.cpp). FocusLayout gives it to the
+    // layout's button (CStatusView::OnTypeChanged), else to the first control
+    // whose command destroys nothing; KeepFocus does so only when no control
+    // has the focus; FocusNewButtons also when it is on OK or the sub button,
+    // whose commands a new status changed. Only while the window is active.
+    void FocusLayout();
+    void KeepFocus();
+    void FocusNewButtons();
+
     // The ink information dialog registers its window here while it runs;
     // leaving the detail layout closes it.
     void SetInkInfoDialog(HWND dialog) { m_hInkInfoDialog = dialog; }
@@ -81,6 +90,9 @@ private:
     void SetSysCommand(UINT command, UINT state);
     void SetMinimizeBox(int on);
     void KeepOnScreen();
+    bool MayMoveFocus() const;
+    // OK as a stop or reset, the stop and the cancel buttons.
+    bool IsDestructiveControl(HWND control) const;
 
     HWND m_hInkInfoDialog;
     CStatusView m_statusView;

@@ -18,16 +18,26 @@ CGdiObject CopyControlFont(HWND control) {
     return CGdiObject(CreateFontIndirectA(&lf));
 }
 
+// How the control draws its text: a label with SS_NOPREFIX shows "&" as it is,
+// every other one takes it for the prefix of the underlined letter. The
+// measuring must count the text as the control draws it.
+UINT DrawFlagsOf(HWND control) {
+    char name[16] = {0};
+    GetClassNameA(control, name, sizeof(name));
+    const bool literal = lstrcmpiA(name, "Static") == 0 && (GetWindowLongA(control, GWL_STYLE) & SS_NOPREFIX);
+    return DT_CALCRECT | DT_SINGLELINE | (literal ? DT_NOPREFIX : 0);
+}
+
 // Cuts `shown` (a copy of `full`, with room for the ellipsis) back one
 // character at a time until it is narrower than `width`. False when a
 // measurement fails.
-bool FitText(HDC dc, const char* full, int length, char* shown, LONG width) {
+bool FitText(HDC dc, UINT flags, const char* full, int length, char* shown, LONG width) {
     const char* cut = full + length;
     int shownLength = length;
     for (;;) {
-        SIZE extent;
-        if (!GetTextExtentPoint32A(dc, shown, shownLength, &extent)) return false;
-        if (extent.cx < width || cut == full) return true;
+        RECT extent = {0, 0, 0, 0};
+        if (shownLength > 0 && !DrawTextA(dc, shown, shownLength, &extent, flags)) return false;
+        if (extent.right - extent.left < width || cut == full) return true;
         cut = CharPrevA(full, cut);
         const int kept = static_cast<int>(cut - full);
         std::memcpy(shown + kept, kEllipsis, kEllipsisLength + 1);
@@ -47,7 +57,9 @@ CRefString FittedTextFor(HWND control, const char* text) {
     CWindowDC dc(control);
     if (!dc.Get()) return CRefString(text);
     CSelectObject selectFont(dc.Get(), font.Get());
-    return CRefString(FitText(dc.Get(), text, length, shown.get(), client.right - client.left) ? shown.get() : text);
+    return CRefString(FitText(dc.Get(), DrawFlagsOf(control), text, length, shown.get(), client.right - client.left)
+                          ? shown.get()
+                          : text);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include "foundation/RefString.h"
 
 // Sets the control's text, cut back to the longest prefix that fits its client
-// width with "..." after it, as the control's own font measures it.
+// width with "..." after it, as the control's own font measures it and as the
+// control draws "&" (a prefix, unless a label has SS_NOPREFIX).
 void SetFittedText(HWND control, const char* text);
 
 // A label that shows its text fitted as SetFittedText fits it, measured again

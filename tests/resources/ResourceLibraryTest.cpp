@@ -14,6 +14,8 @@
 
 #include "controls/ControlCodes.h"
 #include "resources/ArtDpiIds.h"
+#include "resources/CartridgeIds.h"
+#include "resources/ProgressIds.h"
 #include "resources/DetailIds.h"
 #include "resources/ResourceIds.h"
 #include "resources/StatusArtIds.h"
@@ -563,6 +565,165 @@ TEST(ResourceLibraryImage, HoldsNoCodeNoImportsAndNoExports) {
         EXPECT_EQ(0u, length % 4) << name;
     }
     EXPECT_TRUE(resources) << "no resource section";
+}
+
+// A resource's bytes in one language, or null.
+const BYTE* ResourceIn(HMODULE module, LPCSTR type, LPCSTR name, WORD language, DWORD* size) {
+    HRSRC found = FindResourceExA(module, type, name, language);
+    if (!found) return nullptr;
+    *size = SizeofResource(module, found);
+    HGLOBAL loaded = LoadResource(module, found);
+    return loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+}
+
+BOOL CALLBACK CollectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR param) {
+    reinterpret_cast<std::vector<WORD>*>(param)->push_back(language);
+    return TRUE;
+}
+
+std::string Narrow(const WCHAR* text, size_t length) {
+    std::string out;
+    for (size_t i = 0; i < length; ++i) out += text[i] < 0x80 ? static_cast<char>(text[i]) : '?';
+    return out;
+}
+
+// Reads a DIALOGEX template's push buttons: control ID and caption. False when
+// the template is not one (or runs past its end).
+bool TemplateButtons(const BYTE* data, DWORD size, std::vector<std::pair<int, std::string>>* buttons) {
+    size_t at = 0;
+    auto word = [&](WORD* out) {
+        if (at + 2 > size) return false;
+        std::memcpy(out, data + at, 2);
+        at += 2;
+        return true;
+    };
+    auto dword = [&](DWORD* out) {
+        if (at + 4 > size) return false;
+        std::memcpy(out, data + at, 4);
+        at += 4;
+        return true;
+    };
+    // A name or ordinal; the text of a name into *text.
+    auto nameOrOrdinal = [&](std::string* text, WORD* ordinal) {
+        WORD first = 0;
+        if (!word(&first)) return false;
+        if (first == 0) return true;
+        if (first == 0xFFFF) return word(ordinal);
+        std::vector<WCHAR> chars{first};
+        for (WORD c = 0; word(&c) && c;) chars.push_back(c);
+        if (text) *text = Narrow(chars.data(), chars.size());
+        return true;
+    };
+    WORD version = 0, signature = 0, count = 0, ignored = 0;
+    DWORD help = 0, exStyle = 0, style = 0;
+    if (!word(&version) || !word(&signature) || version != 1 || signature != 0xFFFF) return false;
+    if (!dword(&help) || !dword(&exStyle) || !dword(&style) || !word(&count)) return false;
+    at += 8;  // x, y, cx, cy
+    if (!nameOrOrdinal(nullptr, &ignored) || !nameOrOrdinal(nullptr, &ignored) || !nameOrOrdinal(nullptr, &ignored))
+        return false;
+    if (style & DS_SETFONT) {
+        at += 6;  // point size, weight, italic, character set
+        if (!nameOrOrdinal(nullptr, &ignored)) return false;
+    }
+    for (WORD i = 0; i < count; ++i) {
+        at = (at + 3) & ~static_cast<size_t>(3);
+        DWORD id = 0;
+        if (!dword(&help) || !dword(&exStyle) || !dword(&style)) return false;
+        at += 8;
+        if (!dword(&id)) return false;
+        std::string className, caption;
+        WORD classOrdinal = 0;
+        if (!nameOrOrdinal(&className, &classOrdinal) || !nameOrOrdinal(&caption, &ignored)) return false;
+        WORD extra = 0;
+        if (!word(&extra)) return false;
+        at += extra;
+        const DWORD type = style & BS_TYPEMASK;
+        const bool button = classOrdinal == 0x0080 || lstrcmpiA(className.c_str(), "Button") == 0;
+        if (button && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW))
+            buttons->push_back({static_cast<int>(static_cast<short>(LOWORD(id))), caption});
+    }
+    return at <= size;
+}
+
+// A string of the library in one language ("" when it is missing).
+std::string StringIn(HMODULE module, UINT id, WORD language) {
+    DWORD size = 0;
+    const BYTE* block = ResourceIn(module, RT_STRING, MAKEINTRESOURCEA(id / 16 + 1), language, &size);
+    if (!block) return std::string();
+    size_t at = 0;
+    for (UINT i = 0; i < 16 && at + 2 <= size; ++i) {
+        WORD length = 0;
+        std::memcpy(&length, block + at, 2);
+        at += 2;
+        if (at + length * 2u > size) return std::string();
+        if (i == id % 16) return Narrow(reinterpret_cast<const WCHAR*>(block + at), length);
+        at += length * 2u;
+    }
+    return std::string();
+}
+
+// The mnemonic letter of a caption (upper case), 0 when it has none: "&&" is
+// an ampersand, not a mnemonic.
+char MnemonicOf(const std::string& caption) {
+    for (size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[i + 1])));
+    }
+    return 0;
+}
+
+TEST_F(ResourceLibraryTest, EveryButtonOfTheStatusWindowAndItsDialogsHasAMnemonicOfItsOwn) {
+    // The captions the window gives its buttons from the string table, with
+    // the button they go on: the same button may repeat a letter, another may not.
+    const struct {
+        int nButton;
+        UINT nString;
+    } kWindowCaptions[] = {
+        {IDC_OK_BTN, IDS_BUTTON_OK},           {IDC_OK_BTN, IDS_STOP},          {IDC_OK_BTN, IDS_DISCHARGE_PAPER},
+        {IDC_OK_BTN, IDS_INK_CANCEL},          {IDC_SUB_BTN, IDS_BUTTON_SUB},   {IDC_PRNPAUSE_BTN, IDS_BUTTON_PAUSE},
+        {IDC_PRNPAUSE_BTN, IDS_BUTTON_RESUME}, {IDC_TIPS_BTN, IDS_BUTTON_TIPS},
+    };
+    const UINT dialogs[] = {IDD_DETAIL, IDD_PROGRESS_WAIT, IDD_KTAG};
+    for (UINT dialog : dialogs) {
+        std::vector<WORD> languages;
+        EnumResourceLanguagesA(m_module, RT_DIALOG, MAKEINTRESOURCEA(dialog), CollectLanguage,
+                               reinterpret_cast<LONG_PTR>(&languages));
+        ASSERT_FALSE(languages.empty()) << "dialog " << dialog;
+        for (WORD language : languages) {
+            char where[48];
+            snprintf(where, sizeof where, "dialog %u, language 0x%04X", dialog, language);
+            DWORD size = 0;
+            const BYTE* data = ResourceIn(m_module, RT_DIALOG, MAKEINTRESOURCEA(dialog), language, &size);
+            ASSERT_NE(nullptr, data) << where;
+            std::vector<std::pair<int, std::string>> captions;
+            ASSERT_TRUE(TemplateButtons(data, size, &captions)) << where;
+            ASSERT_FALSE(captions.empty()) << where;
+            if (dialog == IDD_DETAIL)
+                for (const auto& c : kWindowCaptions) {
+                    const std::string text = StringIn(m_module, c.nString, language);
+                    EXPECT_FALSE(text.empty()) << where << ", string " << c.nString;
+                    captions.push_back({c.nButton, text});
+                }
+            std::vector<std::pair<char, int>> owners;  // letter, button
+            for (const auto& caption : captions) {
+                // A button the window always captions itself (the sub button).
+                if (caption.second.empty()) continue;
+                const char letter = MnemonicOf(caption.second);
+                EXPECT_NE(0, letter) << where << ": \"" << caption.second << "\" (" << caption.first
+                                     << ") has no mnemonic";
+                if (!letter) continue;
+                for (const auto& owner : owners)
+                    EXPECT_FALSE(owner.first == letter && owner.second != caption.first)
+                        << where << ": \"" << caption.second << "\" (" << caption.first << ") takes " << letter
+                        << ", which button " << owner.second << " has";
+                owners.push_back({letter, caption.first});
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -313,7 +313,7 @@ TEST_F(CommandTest, StopOutsideThePopupOnlyDisablesTheButtons) {
 TEST_F(CommandTest, PlainOkWithNoJobListedEndsWithOne) {
     HWND window = Open(StatusLine(kReadyReply), kReadyText);
     ASSERT_NE(nullptr, window);
-    ASSERT_EQ("OK", ControlText(window, IDC_OK_BTN));
+    ASSERT_EQ(ResourceString(IDS_BUTTON_OK), ControlText(window, IDC_OK_BTN));
     Press(window, IDC_OK_BTN);
     ASSERT_TRUE(m_thread->Join(5000));
     EXPECT_EQ(1, m_thread->Result());

@@ -90,7 +90,7 @@ TEST_F(DetailTest, DetailRequestShowsTheDetailLayoutCentred) {
         // clang-format on
     };
     for (const auto& c : controls) EXPECT_EQ(c.visible, ControlVisible(window, c.id)) << c.name;
-    EXPECT_EQ("OK", ControlText(window, IDC_OK_BTN));
+    EXPECT_EQ(ResourceString(IDS_BUTTON_OK), ControlText(window, IDC_OK_BTN));
     EXPECT_TRUE(ControlEnabled(window, IDC_OK_BTN));
 
     // The bands are stacked: the support band (its button hidden while no support
@@ -216,7 +216,7 @@ TEST_F(DetailTest, CloseBoxFollowsTheStatusButton) {
     // The printer recovers; the plain OK button brings the close box back.
     RewriteScenario(PrinterScenario("Channel = 0x10000005, 0x0003\n" + StatusLine(kReadyReply)));
     EXPECT_TRUE(ShowsStatus(window, kReady));
-    EXPECT_EQ("OK", ControlText(window, IDC_OK_BTN));
+    EXPECT_EQ(ResourceString(IDS_BUTTON_OK), ControlText(window, IDC_OK_BTN));
     Close(window);
 }
 

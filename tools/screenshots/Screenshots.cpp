@@ -103,6 +103,8 @@ bool Render(HINSTANCE resources, const SCREENSHOT_STATE& state, int type, CAPTUR
         view->ChangeDialogType(type);
         view->ShowDialog(SW_SHOW);
         view->BringToFront(type);
+        // The focus as the window puts it once it is up (CDetail's first focus).
+        view->FocusLayout();
         view->SetViewStatus(record.get(), &job);
         PumpWithoutTimers(kSettleMs);
         RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);

@@ -41,7 +41,7 @@ int ClampLevel(uint8_t value) { return value > kMaxLevel ? kMaxLevel : value; }
 
 CInkTankView::CInkTankView(HINSTANCE module)
     : m_nMode(0), m_nShortHeight(0), m_nDetailHeight(0), m_bRegistered(0),
-      m_hClassModule(module ? module : GetResourceInstance()), m_levels() {
+      m_hClassModule(module ? module : GetResourceInstance()), m_levels(), m_nInksShown(-1) {
     ResetLevels();
     // The template's meters need their class before the window is made.
     RegisterControlClasses(m_hClassModule);
@@ -101,6 +101,11 @@ int CInkTankView::Init(HWND hwnd, HINSTANCE module, const char* setupFile, const
 int CInkTankView::SetViewMode(int mode) {
     if (mode == m_nMode && mode != 0) return 0;
     m_nMode = mode;
+    // The "Ink levels" label of the short modes says what the last status
+    // said, not what it was left at when its mode last went (the detail mode
+    // has the ink information button in its place, which opens the dialog
+    // whatever the status).
+    if (m_nInksShown >= 0 && InkLabel() == IDC_INK_LABEL) EnableItem(IDC_INK_LABEL, m_nInksShown);
     return 1;
 }
 
@@ -149,6 +154,7 @@ int CInkTankView::SetActive(int flag) {
 }
 
 void CInkTankView::DisableAll() {
+    m_nInksShown = 0;
     ResetLevels();
     EnableItem(IDC_BLACK_METER, 0);
     EnableItem(IDC_COLOR_METER, 0);
@@ -175,6 +181,7 @@ int CInkTankView::SetViewStatus(const CStatusObject* record, const CCurrentJob*)
     // The "IR:" text belongs to the band: it is not shown out of a hidden one.
     if (m_nMode == INK_MODE_DETAIL) ShowItem(IDC_IR_TEXT, m_bShown);
 
+    m_nInksShown = 1;
     EnableItem(InkLabel(), 1);
     const bool blackKnown = !IsUnknownLevel(reply.IQ[0]);
     if (blackKnown) m_levels.nLevel[0] = ClampLevel(reply.IQ[0]);

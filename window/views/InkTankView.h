@@ -58,4 +58,7 @@ private:
     int m_bRegistered;
     HINSTANCE m_hClassModule;
     INK_LEVEL_BLOCK m_levels;
+    // Whether the last status showed the seven inks (its label enabled), -1
+    // before any: a change to a short mode gives "Ink levels" the same state.
+    int m_nInksShown;
 };

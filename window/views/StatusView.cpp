@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/dialog/DialogFocus.h"
 #include "foundation/dialog/FittedText.h"
 #include "foundation/dialog/WindowText.h"
 #include "resources/DetailIds.h"
@@ -73,8 +74,8 @@ RECT ClientRectOf(HWND parent, int id) {
 
 CStatusView::CStatusView()
     : m_nLayout(0), m_rcCompactText{0, 0, 0, 0}, m_rcFullText{0, 0, 0, 0}, m_nTextX(0), m_nTextY(0), m_bOkEnabled(0),
-      m_bSubEnabled(0), m_bOkShown(0), m_bSubShown(0), m_nSupportKind(SUPPORT_NONE), m_nLastIcon(0), m_nLastOverlay(0),
-      m_hTemplateFont(nullptr) {}
+      m_bSubEnabled(0), m_bOkShown(0), m_bSubShown(0), m_nOkButtonId(0), m_nSupportKind(SUPPORT_NONE), m_nLastIcon(0),
+      m_nLastOverlay(0), m_hTemplateFont(nullptr) {}
 
 CStatusView::~CStatusView() {
     // The control may outlive the view: give it back the template's font before
@@ -180,6 +181,7 @@ void CStatusView::SetButtons(int okId, int subId) {
         loaded[i] = ids[i] > 0 && LoadStringA(m_hModule, static_cast<UINT>(ids[i]), caption, sizeof(caption)) > 0;
         if (loaded[i]) SetItemText(controls[i], caption);
     }
+    m_nOkButtonId = okId;
     m_bOkEnabled = m_bOkShown = loaded[0];
     m_bSubEnabled = m_bSubShown = loaded[1];
     ApplyButtons();
@@ -210,11 +212,16 @@ int CStatusView::OnTypeChanged() {
         id = IDC_SUB_BTN;
     else if (m_nLayout == STATUS_LAYOUT_FULL)
         id = IDC_OK_BTN;
+    // An OK button that stops the job or resets the printer does not take the
+    // focus from a sub button beside it: a reflex Enter must not cancel a job.
+    if (id == IDC_OK_BTN && IsOkButtonDestructive() && CanTakeFocus(Item(IDC_SUB_BTN))) id = IDC_SUB_BTN;
     HWND button = id ? Item(id) : nullptr;
-    if (!button || !(ReadControlState(id) & CONTROL_VISIBLE)) return 0;
-    SetFocus(button);
+    if (!CanTakeFocus(button)) return 0;
+    FocusControl(m_hWnd, button);
     return 1;
 }
+
+int CStatusView::IsOkButtonDestructive() const { return m_nOkButtonId == IDS_STOP || m_nOkButtonId == IDS_INK_CANCEL; }
 
 int CStatusView::SetViewStatus(const CStatusObject* record, const CCurrentJob* job) {
     if (record) {

@@ -25,6 +25,9 @@ public:
     void Release() override;
     int SetActive(int flag) override;
     int SetShown(int flag) override;
+    // The layout's button takes the focus: the sub button in the compact
+    // layout, OK in the full one, or the sub button when OK's command stops the
+    // job or resets the printer. -> 1 when it did.
     int OnTypeChanged() override;
     int SetViewStatus(const CStatusObject* record, const CCurrentJob* job) override;
 
@@ -33,6 +36,9 @@ public:
     int GetLayout() const { return m_nLayout; }
     // Captions of the OK and sub buttons (string IDs; a missing string hides the button).
     void SetButtons(int okId, int subId);
+    // Whether the OK button's caption is a command that stops the job or resets
+    // the printer (IDS_STOP, IDS_INK_CANCEL).
+    int IsOkButtonDestructive() const;
     // For 1, 210, 212, 215, 241, 307, 310, 325, 383 and 384; other IDs read as 0
     // and are not written.
     int GetControlState(int id) const;
@@ -61,6 +67,7 @@ private:
     int m_bSubEnabled;  // the sub button's, likewise
     int m_bOkShown;     // whether SetButtons found the OK button's caption
     int m_bSubShown;    // the sub button's, likewise
+    int m_nOkButtonId;  // the OK button's caption ID from SetButtons
     int m_nSupportKind;
     int m_nLastIcon;
     int m_nLastOverlay;

@@ -1,5 +1,6 @@
 #include "window/views/ViewBase.h"
 
+#include "foundation/dialog/DialogFocus.h"
 #include "foundation/dialog/WindowText.h"
 
 CViewBase::CViewBase()
@@ -93,7 +94,11 @@ void CViewBase::ShowItem(int id, int show) const {
     // A control shown already would still be moved in place and told so
     // (WM_WINDOWPOSCHANGING, a round trip to the window system).
     const bool visible = (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) != 0;
-    if (visible != (show != 0)) ShowWindow(control, show ? SW_SHOWNA : SW_HIDE);
+    if (visible == (show != 0)) return;
+    // A hidden control would hand the focus to the window itself, where Tab
+    // finds nothing: it goes on to the next control first.
+    if (!show) MoveFocusFrom(m_hWnd, control);
+    ShowWindow(control, show ? SW_SHOWNA : SW_HIDE);
 }
 
 void CViewBase::SetItemText(int id, const char* text) const { SetChangedText(Item(id), text); }
@@ -102,7 +107,10 @@ void CViewBase::EnableItem(int id, int enable) const {
     HWND control = Item(id);
     // Disabling a control that is disabled already would still cancel its
     // mode (WM_CANCELMODE, and a round trip to the window system).
-    if (control && (IsWindowEnabled(control) != FALSE) != (enable != 0)) EnableWindow(control, enable ? TRUE : FALSE);
+    if (!control || (IsWindowEnabled(control) != FALSE) == (enable != 0)) return;
+    // A disabled control would leave the window without focus.
+    if (!enable) MoveFocusFrom(m_hWnd, control);
+    EnableWindow(control, enable ? TRUE : FALSE);
 }
 
 int CViewBase::ReadControlState(int id) const {

@@ -61,6 +61,33 @@ TEST_F(FittedTextTest, TooWideTextIsCutToTheLongestPrefixThatFitsWithEllipsis) {
     }
 }
 
+// Width of the text as a label draws it: "&" as a prefix, or as it stands.
+int DrawnWidthIn(HWND label, const std::string& text, UINT flags) {
+    CWindowDC dc(label);
+    CSelectObject font(dc.Get(), reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
+    RECT rc = {0, 0, 0, 0};
+    DrawTextA(dc.Get(), text.c_str(), static_cast<int>(text.size()), &rc, DT_CALCRECT | DT_SINGLELINE | flags);
+    return rc.right - rc.left;
+}
+
+TEST_F(FittedTextTest, AmpersandsAreMeasuredAsTheLabelDrawsThem) {
+    // "&&" draws one "&" on a label that takes "&" as a prefix, two on one
+    // with SS_NOPREFIX: the same text fits the one and not the other.
+    std::string text = "R";
+    while (DrawnWidthIn(m_label, text + "&&", 0) < kLabelWidth) text += "&&";
+    ASSERT_GE(DrawnWidthIn(m_label, text, DT_NOPREFIX), kLabelWidth) << "precondition: too wide as it stands";
+    SetFittedText(m_label, text.c_str());
+    EXPECT_EQ(text, TextOf(m_label)) << "the prefix label draws it within its width";
+
+    HWND literal = m_host.AddChild("STATIC", SS_LEFT | SS_NOPREFIX, 10, 10, kLabelWidth, 20);
+    SendMessageA(literal, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    SetFittedText(literal, text.c_str());
+    const std::string shown = TextOf(literal);
+    EXPECT_NE(text, shown);
+    EXPECT_EQ("...", shown.substr(shown.size() - 3));
+    EXPECT_LT(DrawnWidthIn(literal, shown, DT_NOPREFIX), kLabelWidth) << shown;
+}
+
 // The label measures and sets again only when something it rests on changed;
 // what it shows is always what SetFittedText would show.
 TEST_F(FittedTextTest, LabelSetsTheFittedTextOnlyWhenItWouldChange) {

@@ -401,6 +401,33 @@ TEST_F(InkTankViewTest, AReplyThatCannotBeShownResetsTheLevelsAndDisablesTheBand
     EXPECT_FALSE(Enabled(IDC_BLACK_METER));
 }
 
+TEST_F(InkTankViewTest, TheInkLabelOfANewModeSaysWhatTheLastStatusSaid) {
+    // As the window starts: a first status without a reply before any mode,
+    // then the detail mode with levels, then the short mode of the progress
+    // layout: its "Ink levels" label goes with the meters that show levels.
+    CInkTankView view(Module());
+    ASSERT_EQ(1, view.Init(Dialog(), Module(), "", ""));
+    const auto none = Record(0, nullptr);
+    view.SetViewStatus(none.get(), nullptr);
+    EXPECT_FALSE(Enabled(IDC_INK_LABEL));
+    view.SetViewMode(INK_MODE_DETAIL);
+    view.SetActive(1);
+    view.SetShown(1);
+    Show(view, 7, kFull);
+    EXPECT_TRUE(Enabled(IDC_INKINFO_BTN));
+    view.SetViewMode(INK_MODE_SHORT);
+    view.SetShown(1);
+    EXPECT_TRUE(Enabled(IDC_INK_LABEL)) << "the label is grey beside meters that show levels";
+    EXPECT_TRUE(Enabled(IDC_BLACK_METER));
+    // And back: a status without the inks, then the progress layout's mode.
+    view.SetViewStatus(none.get(), nullptr);
+    view.SetViewMode(INK_MODE_DETAIL);
+    Show(view, 7, kFull);
+    view.SetViewStatus(none.get(), nullptr);
+    view.SetViewMode(INK_MODE_HIDDEN);
+    EXPECT_FALSE(Enabled(IDC_INK_LABEL));
+}
+
 TEST_F(InkTankViewTest, TheDetailModeShowsTheIRTextWithAReplyAsFarAsTheBandIsShown) {
     CInkTankView view(Module());
     Bind(view, INK_MODE_DETAIL);

@@ -605,6 +605,35 @@ TEST_F(StatusViewTest, OnTypeChangedFocusesTheLayoutsButton) {
     }
 }
 
+TEST_F(StatusViewTest, OnTypeChangedKeepsTheFocusOffAStopOrResetBesideTheSubButton) {
+    // layout                 OK caption      sub caption      focused
+    const struct {
+        const char* label;
+        int layout;
+        UINT okId, subId;
+        int focused;
+    } cases[] = {
+        {"full: reset beside the sub button", STATUS_LAYOUT_FULL, IDS_INK_CANCEL, IDS_BUTTON_SUB, IDC_SUB_BTN},
+        {"full: stop beside the sub button", STATUS_LAYOUT_FULL, IDS_STOP, IDS_BUTTON_SUB, IDC_SUB_BTN},
+        {"full: reset alone", STATUS_LAYOUT_FULL, IDS_INK_CANCEL, 0, IDC_OK_BTN},
+        {"full: eject paper beside the sub button", STATUS_LAYOUT_FULL, IDS_DISCHARGE_PAPER, IDS_BUTTON_SUB,
+         IDC_OK_BTN},
+        {"compact: the sub button", STATUS_LAYOUT_COMPACT, IDS_INK_CANCEL, IDS_BUTTON_SUB, IDC_SUB_BTN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        CStatusView& view = View(c.layout, 1, 1);
+        view.SetButtons(static_cast<int>(c.okId), static_cast<int>(c.subId));
+        SetFocus(Item(IDC_SUPPORT_BTN));
+        EXPECT_EQ(1, view.OnTypeChanged());
+        EXPECT_EQ(Item(c.focused), GetFocus());
+        // The default push button went with the focus: Enter presses that one.
+        EXPECT_TRUE(SendMessageA(Item(c.focused), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON);
+        const int other = c.focused == IDC_OK_BTN ? IDC_SUB_BTN : IDC_OK_BTN;
+        EXPECT_FALSE(SendMessageA(Item(other), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON);
+    }
+}
+
 TEST_F(StatusViewTest, ANullRecordShowsNothingNew) {
     CStatusView& view = View();
     // Before any record.
