@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 
-#include <memory>
+#include "foundation/PrinterTraits.h"
 
 class CSpoolerJobs {
 public:
@@ -19,5 +19,5 @@ public:
     bool HasJob(DWORD jobId) const;
 
 private:
-    HANDLE m_hPrinter;
+    CPrinterHandle m_printer;
 };
