@@ -150,14 +150,9 @@ endfunction()
 # puts its set-up among the first tests to start.
 # The prefix's architecture is the build's (PW_WINE_ARCH); the 64-bit build
 # takes the desktop holder of the 32-bit build (PW_WIN32_BUILD), which WoW64 runs.
-# A third argument sets the prefix's display resolution (LogPixels, dots per inch).
 function(pw_wine_prefix name cost)
   set(dir ${CMAKE_BINARY_DIR}/wine-${name})
-  set(dpi)
-  if(ARGC GREATER 2)
-    set(dpi PW_WINE_DPI=${ARGV2})
-  endif()
-  add_test(NAME wine.${name}.setup COMMAND ${CMAKE_COMMAND} -E env PW_WINE_ARCH=${PW_WINE_ARCH} ${dpi}
+  add_test(NAME wine.${name}.setup COMMAND ${CMAKE_COMMAND} -E env PW_WINE_ARCH=${PW_WINE_ARCH}
            ${CMAKE_SOURCE_DIR}/tests/wine-env.sh setup ${dir} ${PW_DESKTOP_HOLDER})
   add_test(NAME wine.${name}.cleanup COMMAND ${CMAKE_SOURCE_DIR}/tests/wine-env.sh cleanup ${dir})
   set_tests_properties(wine.${name}.setup PROPERTIES FIXTURES_SETUP wine.${name} TIMEOUT 120 COST ${cost})

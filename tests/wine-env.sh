@@ -7,7 +7,6 @@
 #   wine-env.sh setup DIR [HOLDER]  make a fresh prefix and start the server and display
 #   wine-env.sh start DIR [HOLDER]  the same, but keep a prefix that an earlier setup made
 #   wine-env.sh cleanup DIR  stop this prefix's server and its display
-# With PW_WINE_DPI=N a new prefix's display runs at N dots per inch (LogPixels).
 # Sourced, it gives pw_wine_env DIR, which exports what a Wine process needs.
 # With PW_WINE_SPOOLER=1 it loads our own winspool.drv (sim/) in place of Wine's
 # for the programs that lie beside it: docs/simulation.md, "The spooler".
@@ -102,10 +101,6 @@ REGEDIT4
 [HKEY_CURRENT_USER\Software\Wine\Drivers]
 "Audio"=""
 REG
-  # PW_WINE_DPI: the display's resolution of this prefix (the layout tests').
-  if [ -n "${PW_WINE_DPI-}" ]; then
-    printf '\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%08x\n' "$PW_WINE_DPI" >>"$dir/settings.reg"
-  fi
   wine reg import "$dir/settings.reg" </dev/null >/dev/null 2>&1 || true
   # Wine loads its own Tahoma and Marlett only from the prefix's font folder.
   if [ -d /usr/share/wine/fonts ]; then

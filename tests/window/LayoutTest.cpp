@@ -1,5 +1,6 @@
 // The status window's layouts at the display's resolution: the program runs in
-// prefixes at 96, 120, 144 and 192 DPI (PW_EXPECTED_DPI says which). In every
+// the main prefix at 96 DPI and in the keyboard tests' prefix at 120, 144 and
+// 192 DPI (tests/window/at-dpi.sh; PW_EXPECTED_DPI says which). In every
 // layout of every state no two visible controls overlap, no text is wider than
 // its control, each picture, icon and ink mark has its 96-DPI size scaled for
 // the resolution, and every visible control has a name. The window is the real template 102 driven through its
