@@ -137,11 +137,21 @@ endfunction()
 # The main Wine prefix, <build>/wine: one fresh prefix, server and display for
 # each test run, made and removed by the fixture wine that every Wine test
 # requires. Its architecture is the build's, as for pw_wine_prefix below.
+# Every prefix of a test run is a copy of one made first (fixture wine.template,
+# <build>/wine-template, removed once every prefix is set up): a copy takes a
+# second or two, where a new prefix took tens of seconds on two cores.
 function(pw_wine_main_prefix)
-  add_test(NAME wine.setup COMMAND ${CMAKE_COMMAND} -E env PW_WINE_ARCH=${PW_WINE_ARCH}
+  set(template ${CMAKE_BINARY_DIR}/wine-template)
+  add_test(NAME wine.template.setup COMMAND ${CMAKE_COMMAND} -E env PW_WINE_ARCH=${PW_WINE_ARCH}
+           ${CMAKE_SOURCE_DIR}/tests/wine-env.sh template ${template})
+  add_test(NAME wine.template.cleanup COMMAND ${CMAKE_COMMAND} -E rm -rf ${template})
+  set_tests_properties(wine.template.setup PROPERTIES FIXTURES_SETUP wine.template TIMEOUT 120 COST 30000)
+  set_tests_properties(wine.template.cleanup PROPERTIES FIXTURES_CLEANUP wine.template TIMEOUT 60)
+  add_test(NAME wine.setup COMMAND ${CMAKE_COMMAND} -E env PW_WINE_ARCH=${PW_WINE_ARCH} PW_WINE_TEMPLATE=${template}
            ${CMAKE_SOURCE_DIR}/tests/wine-env.sh setup ${CMAKE_BINARY_DIR}/wine ${PW_DESKTOP_HOLDER})
   add_test(NAME wine.cleanup COMMAND ${CMAKE_SOURCE_DIR}/tests/wine-env.sh cleanup ${CMAKE_BINARY_DIR}/wine)
-  set_tests_properties(wine.setup PROPERTIES FIXTURES_SETUP wine TIMEOUT 120 COST 20000)
+  set_tests_properties(wine.setup PROPERTIES FIXTURES_SETUP wine FIXTURES_REQUIRED wine.template TIMEOUT 120
+                       COST 20000)
   set_tests_properties(wine.cleanup PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
 endfunction()
 
@@ -153,9 +163,11 @@ endfunction()
 function(pw_wine_prefix name cost)
   set(dir ${CMAKE_BINARY_DIR}/wine-${name})
   add_test(NAME wine.${name}.setup COMMAND ${CMAKE_COMMAND} -E env PW_WINE_ARCH=${PW_WINE_ARCH}
+           PW_WINE_TEMPLATE=${CMAKE_BINARY_DIR}/wine-template
            ${CMAKE_SOURCE_DIR}/tests/wine-env.sh setup ${dir} ${PW_DESKTOP_HOLDER})
   add_test(NAME wine.${name}.cleanup COMMAND ${CMAKE_SOURCE_DIR}/tests/wine-env.sh cleanup ${dir})
-  set_tests_properties(wine.${name}.setup PROPERTIES FIXTURES_SETUP wine.${name} TIMEOUT 120 COST ${cost})
+  set_tests_properties(wine.${name}.setup PROPERTIES FIXTURES_SETUP wine.${name} FIXTURES_REQUIRED wine.template
+                       TIMEOUT 120 COST ${cost})
   set_tests_properties(wine.${name}.cleanup PROPERTIES FIXTURES_CLEANUP wine.${name} TIMEOUT 60)
 endfunction()
 

@@ -7,6 +7,10 @@
 #   wine-env.sh setup DIR [HOLDER]  make a fresh prefix and start the server and display
 #   wine-env.sh start DIR [HOLDER]  the same, but keep a prefix that an earlier setup made
 #   wine-env.sh cleanup DIR  stop this prefix's server and its display
+#   wine-env.sh template DIR  make a prefix to copy, its server stopped so that
+#                             its registry is on disk
+# With PW_WINE_TEMPLATE=DIR (made by template, same architecture) setup copies
+# that prefix instead of making one: a copy is as new as the one it copies.
 # Sourced, it gives pw_wine_env DIR, which exports what a Wine process needs.
 # With PW_WINE_SPOOLER=1 it loads our own winspool.drv (sim/) in place of Wine's
 # for the programs that lie beside it: docs/simulation.md, "The spooler".
@@ -87,9 +91,15 @@ pw_wine_setup() {
   pw_wine_env "$dir"
   # A persistent server spares every Wine process its wait for services at exit.
   # The first process of a server hands its output to the services: keep it off pipes.
-  setsid wineserver -p </dev/null >/dev/null 2>&1 || true
-  wineboot -i </dev/null >/dev/null 2>&1 || true
-  cat >"$dir/settings.reg" <<'REG'
+  template=${PW_WINE_TEMPLATE-}
+  if [ -n "$template" ] && [ -f "$template/prefix/.printwatch-ready" ] && cp -a "$template/prefix" "$dir/prefix"; then
+    setsid wineserver -p </dev/null >/dev/null 2>&1 || true
+    wineboot </dev/null >/dev/null 2>&1 || true
+  else
+    rm -rf "$dir/prefix"
+    setsid wineserver -p </dev/null >/dev/null 2>&1 || true
+    wineboot -i </dev/null >/dev/null 2>&1 || true
+    cat >"$dir/settings.reg" <<'REG'
 REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
@@ -101,10 +111,11 @@ REGEDIT4
 [HKEY_CURRENT_USER\Software\Wine\Drivers]
 "Audio"=""
 REG
-  wine reg import "$dir/settings.reg" </dev/null >/dev/null 2>&1 || true
-  # Wine loads its own Tahoma and Marlett only from the prefix's font folder.
-  if [ -d /usr/share/wine/fonts ]; then
-    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
+    wine reg import "$dir/settings.reg" </dev/null >/dev/null 2>&1 || true
+    # Wine loads its own Tahoma and Marlett only from the prefix's font folder.
+    if [ -d /usr/share/wine/fonts ]; then
+      cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
+    fi
   fi
   # The RPC service holds the endpoint mapper. Wine starts it on first use, which
   # in a fresh prefix took long enough to fail the first registration; start it
@@ -114,6 +125,11 @@ REG
   touch "$WINEPREFIX/.printwatch-ready"
   pw_wine_hold_desktop "$dir" "${2-}"
   return 0
+}
+
+pw_wine_template() {
+  PW_WINE_TEMPLATE='' pw_wine_setup "$1"
+  pw_wine_cleanup "$1"
 }
 
 pw_wine_cleanup() {
@@ -135,5 +151,6 @@ if [ "${0##*/}" = "wine-env.sh" ]; then
     setup) pw_wine_setup "$2" "${3-}" ;;
     start) pw_wine_start "$2" "${3-}" ;;
     cleanup) pw_wine_cleanup "$2" ;;
+    template) pw_wine_template "$2" ;;
   esac
 fi
