@@ -14,22 +14,14 @@
 #include "status/DialogCondition.h"
 #include "tests/support/TempFolder.h"
 #include "tests/window/TracedDetailTest.h"
+#include "tests/window/WindowReplies.h"
 
 namespace {
 
 // Status replies and what the window shows for them (status number: text, OK
 // button).
 const char kInkLowReply[] = "@BDC ST\\r\\nST:00;ER:05;IQ:0A4B4B4B4B4B4B;\\f";  // 3: IDS_STOP, support
-const char kPaperJamReply[] = "@BDC ST\\r\\nST:00;ER:04;\\f";                  // 6: IDS_DISCHARGE_PAPER
-const UINT kReadyText = 3004, kPaperOutText = 3012, kInkLowText = 3021, kPaperJamText = 3010;
-const DWORD kJobId = 0x4D;
-
-const char kPaperOutRecovery[] = "70 65 01 00 01";
-const char kPaperJamRecovery[] = "70 6A 01 00 01";
-const char kReset[] = "72 73 01 00 01";
-const char kCartridgeStatusRequest[] = "69 72 01 00 80";
-
-std::string StatusLine(const char* reply) { return std::string("Status = ") + reply + "\n"; }
+const UINT kInkLowText = 3021;
 
 // A message box of the thread, as a user sees it.
 struct MESSAGE_BOX {

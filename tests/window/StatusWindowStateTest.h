@@ -14,24 +14,16 @@
 #include "resources/ResourceIds.h"
 #include "status/DialogCondition.h"
 #include "tests/window/TracedDetailTest.h"
+#include "tests/window/WindowReplies.h"
 
 // Each test program has its own copy.
 namespace {
 
-const char kPaperJamReply[] = "@BDC ST\\r\\nST:00;ER:04;\\f";  // 6: IDS_DISCHARGE_PAPER
-const UINT kReadyText = 3004, kPaperOutText = 3012, kPaperJamText = 3010, kPrintingText = 3002;
-const DWORD kJobId = 0x4D;
-
-const char kPaperOutRecovery[] = "70 65 01 00 01";
-const char kPaperJamRecovery[] = "70 6A 01 00 01";
-const char kReset[] = "72 73 01 00 01";
-const char kCartridgeStatusRequest[] = "69 72 01 00 80";
+const UINT kPrintingText = 3002;
 
 // The printer answers each recovery and the reset a little later, as
 // WM_ZBAPI_READ; the buttons the command disabled come back with it.
 const char kReplies[] = "Reply = pe, 600, pe:01:OK\nReply = pj, 600, pj:01:OK\nReply = rs, 600, rs:01:OK\n";
-
-std::string StatusLine(const char* reply) { return std::string("Status = ") + reply + "\n"; }
 
 // The printer states of the tests: the reply and the status text it shows.
 struct PRINTER_STATE {
