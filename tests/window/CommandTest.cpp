@@ -129,21 +129,7 @@ protected:
     // What went to the printer, but for the cartridge status request that the
     // detail layout sends by itself on its cartridge channel.
     // Each as its bytes in hexadecimal, "70 65 01 00 01".
-    std::vector<std::string> Sent() const {
-        std::vector<std::string> sent;
-        const std::vector<SIM_SENT_COMMAND> all = m_printer.SentCommands();
-        for (size_t i = m_sentBefore; i < all.size(); ++i) {
-            std::string hex;
-            for (unsigned char c : all[i].strBytes) {
-                char two[4];
-                snprintf(two, sizeof two, "%02X", c);
-                if (!hex.empty()) hex += ' ';
-                hex += two;
-            }
-            if (hex != kCartridgeStatusRequest) sent.push_back(hex);
-        }
-        return sent;
-    }
+    std::vector<std::string> Sent() const { return SentAfter(m_printer.SentCommands(), m_sentBefore); }
     static std::vector<std::string> Lines(const std::string& path) {
         std::vector<std::string> lines;
         const std::string text = ReadWholeFile(path);

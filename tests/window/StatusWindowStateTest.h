@@ -210,21 +210,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    std::vector<std::string> Sent() const {
-        std::vector<std::string> sent;
-        const std::vector<SIM_SENT_COMMAND> all = m_printer.SentCommands();
-        for (size_t i = m_sentBefore; i < all.size(); ++i) {
-            std::string hex;
-            for (unsigned char c : all[i].strBytes) {
-                char two[4];
-                snprintf(two, sizeof two, "%02X", c);
-                if (!hex.empty()) hex += ' ';
-                hex += two;
-            }
-            if (hex != kCartridgeStatusRequest) sent.push_back(hex);
-        }
-        return sent;
-    }
+    std::vector<std::string> Sent() const { return SentAfter(m_printer.SentCommands(), m_sentBefore); }
 
     std::string m_lines;
     size_t m_sentBefore = 0;

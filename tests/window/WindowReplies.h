@@ -4,7 +4,11 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
+
+#include "sim/SentCommand.h"
 
 // Each test program has its own copy.
 namespace {
@@ -20,5 +24,23 @@ const char kCartridgeStatusRequest[] = "69 72 01 00 80";
 
 // A scenario's line for a status reply.
 inline std::string StatusLine(const char* reply) { return std::string("Status = ") + reply + "\n"; }
+
+// The commands from the one at `first` on, each as its bytes in hexadecimal
+// ("70 65 01 00 01"), but for the cartridge status request that the detail
+// layout sends by itself on its cartridge channel.
+inline std::vector<std::string> SentAfter(const std::vector<SIM_SENT_COMMAND>& all, size_t first) {
+    std::vector<std::string> sent;
+    for (size_t i = first; i < all.size(); ++i) {
+        std::string hex;
+        for (unsigned char c : all[i].strBytes) {
+            char two[4];
+            snprintf(two, sizeof two, "%02X", c);
+            if (!hex.empty()) hex += ' ';
+            hex += two;
+        }
+        if (hex != kCartridgeStatusRequest) sent.push_back(hex);
+    }
+    return sent;
+}
 
 }  // namespace
