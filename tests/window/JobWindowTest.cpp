@@ -403,9 +403,15 @@ TEST_P(JobWindowStuckProviderTest, TheWindowEndsWithinTheBoundAndNothingIsLeftOn
     if (end.bQuit) {
         PostThreadMessageA(thread.ThreadId(), WM_QUIT, 0, 0);
     } else {
-        // The progress layout greys the close box; a host's WM_CLOSE comes all the same.
-        EnableMenuItem(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
-        PostMessageA(window, WM_CLOSE, 0, 0);
+        // The progress layout greys the close box; a host's WM_CLOSE comes all
+        // the same. The window's own tick may grey it again between the two
+        // steps, so they are repeated until the window's thread ends.
+        const DWORD kRepeatMs = 100;
+        while (!thread.IsDone() && GetTickCount() - start < kWorkerStopWaitMs + 3000) {
+            EnableMenuItem(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+            PostMessageA(window, WM_CLOSE, 0, 0);
+            WaitUntil([&] { return thread.IsDone(); }, kRepeatMs);
+        }
     }
     ASSERT_TRUE(thread.Join(kWorkerStopWaitMs + 3000)) << "PrStartView returns";
     const DWORD took = GetTickCount() - start;
